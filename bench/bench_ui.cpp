@@ -19,6 +19,8 @@
 #include "common/Options.h"
 #include "mainwindow/FolderTreeModel.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ReportJobs.h"
+#include "mainwindow/ScanCommands.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -51,12 +53,13 @@ int main(int argc, char** argv) {
 
     clock.start();
     probe.start();
-    const int64_t windowTicksBefore = window.TimerTicks();
-    window.ScanPath(root);
+    int64_t windowTicks = 0;
+    QObject::connect(window.Jobs().findChild<QTimer*>("tmrPoll"), &QTimer::timeout,
+                     [&windowTicks] { ++windowTicks; });
+    window.ScanCommands().ScanPath(root);
     while (window.ScanRunning()) app.processEvents(QEventLoop::WaitForMoreEvents, 50);
     probe.stop();
     const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
-    const int64_t windowTicks = window.TimerTicks() - windowTicksBefore;
     std::printf("scan on the worker: %.2f s\n", seconds);
     std::printf("window poll timer (100 ms): %lld ticks, %.1f per second\n",
                 static_cast<long long>(windowTicks), static_cast<double>(windowTicks) / seconds);

@@ -56,8 +56,7 @@ struct TOptions {
     TReginfo Reginfo;
 
     // ---- run-time state of the main window (never stored) -----------------------------
-    bool Busy = false;      // a scan, custom scan or load is running
-    bool Updating = false;  // Search and Update is running
+    // (Busy and Updating belong to the window's job runner.)
     // The report tabs' "computed for the folder shown" flags; RefreshView clears all eight.
     bool TypesDone = false, AttrDone = false, SizeDone = false, DateDone = false;
     bool TimeDone = false, OwnerDone = false, SpDone = false, AllFoldDone = false;

@@ -4,8 +4,16 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace fscope {
+
+// What a save dialog answered: the path as typed or picked, and the filter entry chosen
+// ("HTML Files (*.html)"), which decides the kind of file to write.
+struct TSaveChoice {
+    std::string path;
+    std::string filter;
+};
 
 enum class TMsgIcon { None, Information, Warning, Error, Question };
 
@@ -27,14 +35,28 @@ public:
     virtual std::optional<std::string> OpenFileDialog(const std::string& caption,
                                                       const std::string& folder,
                                                       const std::string& filter) = 0;
-    // `initial` is the suggested path (folder + file name); the answer is the chosen full path.
-    virtual std::optional<std::string> SaveFileDialog(const std::string& caption,
+    // `initial` is the suggested path (folder + file name); the answer is the chosen full path
+    // and filter entry. The dialog itself never asks about an existing file: AskSaveFile does,
+    // under the name that will really be written.
+    virtual std::optional<TSaveChoice> SaveFileDialog(const std::string& caption,
                                                       const std::string& initial,
                                                       const std::string& filter) = 0;
     // A folder (no trailing '/' required); nullopt when cancelled.
     virtual std::optional<std::string> FolderDialog(const std::string& caption,
                                                     const std::string& startFolder) = 0;
 };
+
+// The entries of a Qt filter text ("A (*.a);;B (*.b *.c)" gives both entries).
+std::vector<std::string> FilterEntries(const std::string& filter);
+// The name a save will really write: `path` with the first extension of the filter entry
+// appended when its file name ends in none of the entry's patterns ("report" with
+// "HTML Files (*.html)" gives "report.html"; "a.HTML" stays; "*" adds nothing).
+std::string NameForFilter(const std::string& path, const std::string& filterEntry);
+// The program's save question: the save dialog, then the real name (NameForFilter); when a
+// file of that name exists, asks whether to replace it and shows the dialog again on No.
+// nullopt when cancelled.
+std::optional<TSaveChoice> AskSaveFile(const std::string& caption, const std::string& initial,
+                                       const std::string& filter);
 
 // The program-wide prompt. Until the window layer installs one, messages go to standard error
 // and every question is answered No / cancelled, so nothing proceeds on a guess.

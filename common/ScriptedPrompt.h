@@ -26,6 +26,8 @@ public:
     std::deque<TAnswer> yesNoAnswers;
     // One queue for the text answers (input box and the three dialogs), nullopt = cancel.
     std::deque<std::optional<std::string>> textAnswers;
+    // The filter entries the save dialogs answer with, in order.
+    std::deque<std::string> saveFilters;
 
     void MessageBox(const std::string& text, const std::string& caption, TMsgIcon icon) override {
         calls.push_back({TKind::Message, caption, text, icon});
@@ -45,10 +47,20 @@ public:
                                               const std::string&) override {
         return NextText(TKind::OpenFile, caption, folder);
     }
-    std::optional<std::string> SaveFileDialog(const std::string& caption,
+    // The path comes from textAnswers; the filter entry from saveFilters, else the first entry.
+    std::optional<TSaveChoice> SaveFileDialog(const std::string& caption,
                                               const std::string& initial,
-                                              const std::string&) override {
-        return NextText(TKind::SaveFile, caption, initial);
+                                              const std::string& filter) override {
+        std::optional<std::string> path = NextText(TKind::SaveFile, caption, initial);
+        if (!path) return std::nullopt;
+        std::string chosen;
+        if (!saveFilters.empty()) {
+            chosen = saveFilters.front();
+            saveFilters.pop_front();
+        } else if (const auto entries = FilterEntries(filter); !entries.empty()) {
+            chosen = entries.front();
+        }
+        return TSaveChoice{*path, chosen};
     }
     std::optional<std::string> FolderDialog(const std::string& caption,
                                             const std::string& startFolder) override {

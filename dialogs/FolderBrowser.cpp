@@ -16,6 +16,7 @@
 
 #include "common/Options.h"
 #include "common/Prompt.h"
+#include "dialogs/FolderPickers.h"
 #include "dialogs/FolderTreeNodes.h"
 #include "dialogs/ProductHeader.h"
 #include "dialogs/WindowFont.h"
@@ -26,6 +27,7 @@ namespace fscope {
 namespace {
 
 constexpr size_t kHistoryLimit = 10;
+constexpr char kHistorySeparator = ';';
 
 QString DecodedPath(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(path));
@@ -66,6 +68,8 @@ QWidget* MakeHeader(QWidget* parent) {
 }  // namespace
 
 void AddToScanHistory(std::vector<std::string>& history, const std::string& path) {
+    // The stored list separates its entries with ';': such a path could not be read back.
+    if (path.find(kHistorySeparator) != std::string::npos) return;
     if (std::find(history.begin(), history.end(), path) != history.end()) return;
     if (history.size() >= kHistoryLimit) history.erase(history.begin());
     history.push_back(path);
@@ -155,7 +159,9 @@ std::string TfrmFoldBrow::PathFromText(const QString& text) const {
 }
 
 std::string TfrmFoldBrow::SelectedPath() const {
-    return PathFromText(cbPath_->currentText().trimmed());
+    const QString text = cbPath_->currentText();
+    if (!treePath_.empty() && text == DecodedPath(treePath_)) return treePath_;
+    return PathAsTyped(PathFromText(text));
 }
 
 void TfrmFoldBrow::btStartClick() {

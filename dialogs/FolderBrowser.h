@@ -16,7 +16,8 @@ namespace fscope {
 class IEntrySource;
 
 // The recent-path rule: a path not yet in `history` (exact comparison) is appended; when the
-// list already holds 10 or more entries the oldest (first) is dropped first.
+// list already holds 10 or more entries the oldest (first) is dropped first. A path holding
+// ';' (the stored list's separator) is not recorded.
 void AddToScanHistory(std::vector<std::string>& history, const std::string& path);
 
 // Start Search's check of the chosen path (already trimmed): an empty one is refused with the
@@ -31,8 +32,8 @@ public:
     TfrmFoldBrow(std::vector<std::string>& history, QWidget* parent = nullptr);
     TfrmFoldBrow(std::vector<std::string>& history, IEntrySource& source, QWidget* parent);
 
-    // The path of the box after Start Search (trimmed, bytes, no trailing '/' added). A path
-    // picked from the tree or the recent list keeps its exact bytes; typed text is encoded.
+    // The path of the box after Start Search (bytes, no trailing '/' added). A path picked
+    // from the tree keeps its exact bytes; a recent or typed path follows PathAsTyped.
     std::string SelectedPath() const;
 
     // Whether the window may close now; false until Start Search or Cancel allows it.

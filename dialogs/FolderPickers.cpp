@@ -1,11 +1,24 @@
 #include "dialogs/FolderPickers.h"
 
+#include <sys/stat.h>
+
 #include "common/Prompt.h"
 #include "dialogs/FolderBrowser.h"
 #include "engine/TextHelpers.h"
 #include "platform/Paths.h"
 
 namespace fscope {
+
+std::string PathAsTyped(const std::string& typed) {
+    struct stat info;
+    std::string path = typed;
+    if (path.empty() || stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        path = std::string(TrimBlanks(typed));
+    if (path.empty() || path.front() == PathDelim) return path;
+    const bool endsInDelim = path.back() == PathDelim;
+    const std::string absolute = NormalisePath(path);
+    return endsInDelim ? WithTrailingDelim(absolute) : absolute;
+}
 
 IFolderPickers* InstalledFolderPickers() { return dynamic_cast<IFolderPickers*>(&Prompt()); }
 
@@ -17,7 +30,7 @@ std::optional<std::string> ChooseScanFolder(std::vector<std::string>& history) {
     for (;;) {
         const std::optional<std::string> answer = Prompt().FolderDialog("Folder Browser", "");
         if (!answer) return std::nullopt;
-        const std::string path(TrimBlanks(*answer));
+        const std::string path = PathAsTyped(*answer);
         if (AcceptScanPath(history, path)) return path;
     }
 }

@@ -24,6 +24,12 @@ public:
     virtual std::optional<std::string> ShowShellFolderDialog(TShBrowse& request) = 0;
 };
 
+// A typed folder path as the program uses it: as typed when a folder of exactly that name
+// exists (names may begin or end in blanks), else without its surrounding blanks; a relative
+// path is made absolute against the current folder. A folder picked in a tree never comes here:
+// it is used byte for byte.
+std::string PathAsTyped(const std::string& typed);
+
 // The picker behind the installed prompt, or null when it has none.
 IFolderPickers* InstalledFolderPickers();
 

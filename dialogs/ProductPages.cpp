@@ -28,7 +28,7 @@ std::string ErrorReportUrl(const std::string& error, const std::string& form,
     return url;
 }
 
-void OpenProductPage(const char* url) { ShellServices().OpenUrl(url); }
+void OpenProductPage(const char* url) { OpenUrlOrSay(url); }
 
 void OpenShippedFile(const char* relativePath, const char* missingMessage) {
     const std::string path = DataFilePath(relativePath);
@@ -36,7 +36,7 @@ void OpenShippedFile(const char* relativePath, const char* missingMessage) {
         ShowMessageBox(missingMessage);
         return;
     }
-    ShellServices().OpenPath(path);
+    OpenPathOrSay(path);
 }
 
 void OpenUserGuide() { OpenShippedFile(kUserGuideFile, "The user guide is not installed."); }

@@ -2,18 +2,20 @@
 
 #include "common/Prompt.h"
 #include "dialogs/FolderPickers.h"
-#include "engine/TextHelpers.h"
 
 namespace fscope {
 
 bool TShBrowse::Execute() {
     std::optional<std::string> answer;
-    if (IFolderPickers* pickers = InstalledFolderPickers())
+    // A folder picked in the dialog's tree is used byte for byte; a typed answer as typed.
+    if (IFolderPickers* pickers = InstalledFolderPickers()) {
         answer = pickers->ShowShellFolderDialog(*this);
-    else
+    } else {
         answer = Prompt().FolderDialog(Caption, InitialFolder);
+        if (answer) answer = PathAsTyped(*answer);
+    }
     if (!answer) return false;
-    Folder = std::string(TrimBlanks(*answer));
+    Folder = *answer;
     return true;
 }
 

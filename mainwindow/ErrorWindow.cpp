@@ -72,7 +72,7 @@ void TfrmErrorMsg::SetError(const std::string& error, const std::string& form,
 }
 
 void TfrmErrorMsg::btnSendErrClick() {
-    ShellServices().OpenUrl(ErrorReportUrl(error_, form_, proc_));
+    OpenUrlOrSay(ErrorReportUrl(error_, form_, proc_));
 }
 
 }  // namespace fscope

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <unordered_map>
 
 #include "common/SizeFormat.h"
 #include "engine/TextHelpers.h"
@@ -64,6 +65,21 @@ int CompareExplorerRows(const TFoldInfo& a, const TFoldInfo& b, int column, bool
     return descending ? -result : result;
 }
 
+TRowTotals RowTotals(const std::vector<TFoldInfo*>& rows) {
+    TRowTotals totals;
+    for (const TFoldInfo* row : rows) {
+        if (row->IsFolder()) {
+            totals.folders += row->FFolderCount + 1;
+            totals.files += row->FFileCount;
+        } else {
+            ++totals.files;
+        }
+        totals.size += row->FSize;
+        totals.alloc += row->FAllocSize;
+    }
+    return totals;
+}
+
 void SortExplorerRows(std::vector<TFoldInfo*>& rows, int column, bool descending) {
     std::stable_sort(rows.begin(), rows.end(), [=](const TFoldInfo* a, const TFoldInfo* b) {
         return CompareExplorerRows(*a, *b, column, descending) < 0;
@@ -96,7 +112,21 @@ TFoldInfo* TExplorerModel::RowAt(int row) const {
 
 void TExplorerModel::Sort(int column, bool descending) {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Selections and current rows (persistent indexes) follow their entries, not row numbers.
+    const QModelIndexList before = persistentIndexList();
+    std::vector<const TFoldInfo*> items;
+    items.reserve(static_cast<size_t>(before.size()));
+    for (const QModelIndex& index : before) items.push_back(RowAt(index.row()));
     SortExplorerRows(rows_, column, descending);
+    std::unordered_map<const TFoldInfo*, int> rowOf;
+    rowOf.reserve(rows_.size());
+    for (size_t row = 0; row < rows_.size(); ++row)
+        rowOf.emplace(rows_[row], static_cast<int>(row));
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype n = 0; n < before.size(); ++n)
+        after.push_back(index(rowOf.at(items[static_cast<size_t>(n)]), before[n].column()));
+    changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 

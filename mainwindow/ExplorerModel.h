@@ -33,6 +33,16 @@ struct TSizeFormat {
 int CompareExplorerRows(const TFoldInfo& a, const TFoldInfo& b, int column, bool descending);
 void SortExplorerRows(std::vector<TFoldInfo*>& rows, int column, bool descending);
 
+// The status bar's totals of the rows shown: sizes, and files and folders with everything
+// below the folder rows (a folder row counts itself and its subfolders).
+struct TRowTotals {
+    double size = 0;
+    double alloc = 0;
+    int64_t files = 0;
+    int64_t folders = 0;
+};
+TRowTotals RowTotals(const std::vector<TFoldInfo*>& rows);
+
 // The "% of Parent" text: two decimals and " %".
 std::string PercentText(double percent);
 

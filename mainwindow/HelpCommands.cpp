@@ -1,9 +1,27 @@
 #include "mainwindow/HelpCommands.h"
 
 #include "dialogs/ProductPages.h"
+#include "mainwindow/AboutWindow.h"
+#include "mainwindow/ModalHost.h"
+#include "mainwindow/TipsWindow.h"
 
 namespace fscope {
 
-void OpenWhatsNew() { OpenShippedFile(kWhatsNewFile, "The release notes are not installed."); }
+void THelpCommands::UsersGuide() { OpenUserGuide(); }
+
+void THelpCommands::WhatsNew() {
+    OpenShippedFile(kWhatsNewFile, "The release notes are not installed.");
+}
+
+void THelpCommands::GettingStarted() { ShowGettingStarted(&owner_, "Close"); }
+
+void THelpCommands::ContactSupport() { OpenProductPage(ProductPages::kSupport); }
+
+void THelpCommands::VisitWebsite() { OpenProductPage(ProductPages::kHome); }
+
+void THelpCommands::About() {
+    TfrmAbout about(&owner_);
+    ExecModal(about);
+}
 
 }  // namespace fscope

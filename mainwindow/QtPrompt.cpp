@@ -11,6 +11,7 @@
 #include "dialogs/FolderBrowser.h"
 #include "dialogs/ShBrowse.h"
 #include "dialogs/ShellFolderDialog.h"
+#include "mainwindow/ModalHost.h"
 #include "platform/DirEntry.h"
 
 namespace fscope {
@@ -77,11 +78,21 @@ std::optional<std::string> TQtPrompt::OpenFileDialog(const std::string& caption,
         QFileDialog::getOpenFileName(owner_, Text(caption), PathText(folder), Text(filter)));
 }
 
-std::optional<std::string> TQtPrompt::SaveFileDialog(const std::string& caption,
+std::optional<TSaveChoice> TQtPrompt::SaveFileDialog(const std::string& caption,
                                                      const std::string& initial,
                                                      const std::string& filter) {
-    return ChosenPath(
-        QFileDialog::getSaveFileName(owner_, Text(caption), PathText(initial), Text(filter)));
+    QFileDialog dialog(owner_, Text(caption), PathText(initial), Text(filter));
+    dialog.setObjectName("dlgSaveFile");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The caller asks about an existing file under the name it really writes (with the chosen
+    // filter's extension), which the dialog cannot know.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    std::optional<std::string> path = ChosenPath(dialog.selectedFiles().front());
+    if (!path) return std::nullopt;
+    return TSaveChoice{*path, dialog.selectedNameFilter().toStdString()};
 }
 
 std::optional<std::string> TQtPrompt::FolderDialog(const std::string& caption,
@@ -94,14 +105,14 @@ std::optional<std::string> TQtPrompt::FolderDialog(const std::string& caption,
 
 std::optional<std::string> TQtPrompt::ShowFolderBrowser(std::vector<std::string>& history) {
     TfrmFoldBrow dialog(history, owner_);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (ExecModal(dialog) != QDialog::Accepted) return std::nullopt;
     return dialog.SelectedPath();
 }
 
 std::optional<std::string> TQtPrompt::ShowBrowseFolders(const std::string& startPath) {
     TfrmBrowse dialog(owner_);
     dialog.SetStartPath(startPath);
-    if (dialog.exec() != QDialog::Accepted || dialog.FCancelled()) return std::nullopt;
+    if (ExecModal(dialog) != QDialog::Accepted || dialog.FCancelled()) return std::nullopt;
     return dialog.FSelectedPath();
 }
 
@@ -116,7 +127,7 @@ std::optional<std::string> TQtPrompt::ShowShellFolderDialog(TShBrowse& request) 
         }
     }
     dialog.move(request.Left, request.Top);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (ExecModal(dialog) != QDialog::Accepted) return std::nullopt;
     const std::string folder = dialog.SelectedFolder();
     if (folder.empty()) return std::nullopt;
     return folder;

@@ -23,7 +23,7 @@ public:
                                         const std::string& initial) override;
     std::optional<std::string> OpenFileDialog(const std::string& caption, const std::string& folder,
                                               const std::string& filter) override;
-    std::optional<std::string> SaveFileDialog(const std::string& caption,
+    std::optional<TSaveChoice> SaveFileDialog(const std::string& caption,
                                               const std::string& initial,
                                               const std::string& filter) override;
     // The destination folder dialog with `caption`, starting at `startFolder`.

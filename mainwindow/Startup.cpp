@@ -10,10 +10,12 @@
 #include "common/Options.h"
 #include "common/Prompt.h"
 #include "common/ShellServices.h"
+#include "mainwindow/AppTexts.h"
 #include "mainwindow/DesktopShell.h"
 #include "mainwindow/ErrorWindow.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/QtPrompt.h"
+#include "mainwindow/ScanCommands.h"
 #include "mainwindow/TipsWindow.h"
 
 namespace fscope {
@@ -36,13 +38,13 @@ bool TFolioscopeApp::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
-        Prompt().MessageBox(error.what(), TfrmMain::kAppTitle, TMsgIcon::Error);
+        Prompt().MessageBox(error.what(), kAppTitle, TMsgIcon::Error);
     }
     return false;
 }
 
 std::unique_ptr<TfrmMain> StartProgram(const QStringList& arguments, const TStartupHooks& hooks) {
-    QCoreApplication::setApplicationName(TfrmMain::kAppTitle);
+    QCoreApplication::setApplicationName(kAppTitle);
     const std::string filters = CustTypesReadPath(ConfigFolder());
     if (filters.empty()) {
         ShowStartupError(kFiltersMissing);
@@ -51,7 +53,9 @@ std::unique_ptr<TfrmMain> StartProgram(const QStringList& arguments, const TStar
     try {
         ReadCustTypes(filters);
     } catch (const ECustTypesError& error) {
-        ShowStartupError(kFiltersMissing);
+        // It is there but cannot be read: say so and why, rather than call it missing.
+        ShowStartupError("Folioscope Pro cannot read its filters file " + filters + ":\n" +
+                         error.what());
         return nullptr;
     }
     std::string error;
@@ -61,17 +65,19 @@ std::unique_ptr<TfrmMain> StartProgram(const QStringList& arguments, const TStar
         return nullptr;
     }
     auto window = std::make_unique<TfrmMain>();
+    // Dialogs of the start (the Folder Browser) open centred on the main window.
+    if (auto* qtPrompt = dynamic_cast<TQtPrompt*>(&Prompt())) qtPrompt->SetOwner(window.get());
     // The error window lives as long as the main window and stays hidden: errors that commands
     // do not handle are shown by the application's message box instead.
     new TfrmErrorMsg(window.get());
     window->showMaximized();
     if (Options().Reginfo.ShowTips == "1") {
         if (hooks.showGettingStarted) hooks.showGettingStarted(*window);
-        window->RunCommand([&window] { window->AnalyzeDrive(); });
+        window->RunCommand([&window] { window->ScanCommands().AnalyzeDrive(); });
     }
     if (!arguments.isEmpty()) {
         const std::string path = QFile::encodeName(arguments.front()).toStdString();
-        window->RunCommand([&window, &path] { window->ScanPathWhenIdle(path); });
+        window->RunCommand([&window, &path] { window->ScanCommands().ScanPathWhenIdle(path); });
     }
     return window;
 }
@@ -90,7 +96,6 @@ int RunProgram(int argc, char** argv) {
     arguments.removeFirst();
     std::unique_ptr<TfrmMain> window = StartProgram(arguments, hooks);
     if (!window) return 1;
-    prompt.SetOwner(window.get());
     const int code = app.exec();
     prompt.SetOwner(nullptr);
     const bool workerLeftRunning = window->WorkerLeftRunning();

@@ -11,6 +11,7 @@
 #include "dialogs/ProductHeader.h"
 #include "dialogs/ProductPages.h"
 #include "dialogs/WindowFont.h"
+#include "mainwindow/ModalHost.h"
 
 namespace fscope {
 namespace {
@@ -86,7 +87,7 @@ void TfrmTip::chkShowTipClick(bool checked) { showTips_ = checked ? "1" : "0"; }
 void ShowGettingStarted(QWidget* owner, const QString& closeCaption) {
     TfrmTip tips(Options().Reginfo.ShowTips, owner);
     tips.SetCloseCaption(closeCaption);
-    tips.exec();
+    ExecModal(tips);
 }
 
 }  // namespace fscope

@@ -3,6 +3,8 @@
 #include <sys/statvfs.h>
 
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 namespace fscope {
@@ -33,25 +35,23 @@ std::string Unescape(const std::string& s) {
 
 // The type of the mount whose mount point is the longest prefix of `path`.
 std::string MountTypeOf(const std::string& path) {
-    std::ifstream in("/proc/self/mountinfo");
-    std::string line, best, bestType;
-    while (std::getline(in, line)) {
-        std::istringstream ls(line);
-        std::string id, parent, devno, root, mountPoint, field;
-        ls >> id >> parent >> devno >> root >> mountPoint;
-        while (ls >> field && field != "-") {
-        }
-        std::string type;
-        ls >> type;
-        mountPoint = Unescape(mountPoint);
-        std::string prefix = mountPoint == "/" ? "/" : mountPoint + "/";
-        if ((path.compare(0, prefix.size(), prefix) == 0 || path == mountPoint) &&
-            mountPoint.size() >= best.size()) {
-            best = mountPoint;
-            bestType = type;
+    std::string best, bestType;
+    for (const TMountEntry& mount : ReadMountTable()) {
+        const std::string prefix = mount.mountPoint == "/" ? "/" : mount.mountPoint + "/";
+        if ((path.compare(0, prefix.size(), prefix) == 0 || path == mount.mountPoint) &&
+            mount.mountPoint.size() >= best.size()) {
+            best = mount.mountPoint;
+            bestType = mount.type;
         }
     }
     return bestType;
+}
+
+bool IsNetworkType(const std::string& type) {
+    static const std::set<std::string> kNetworkTypes = {
+        "nfs", "nfs4", "cifs", "smb3", "smbfs", "9p", "ceph", "glusterfs", "afs", "ncpfs",
+        "fuse.sshfs", "fuse.rclone", "fuse.glusterfs", "davfs", "fuse.davfs2"};
+    return kNetworkTypes.count(type) != 0;
 }
 }  // namespace
 
@@ -60,6 +60,39 @@ std::string WindowsFileSystemName(const std::string& t) {
     if (t == "vfat" || t == "msdos") return "FAT32";
     if (t == "exfat") return "exFAT";
     return t;
+}
+
+std::vector<TMountEntry> ReadMountTable(const std::string& mountInfoPath) {
+    std::vector<TMountEntry> table;
+    std::ifstream in(mountInfoPath);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string id, parent, devno, root, mountPoint, field;
+        fields >> id >> parent >> devno >> root >> mountPoint;
+        while (fields >> field && field != "-") {
+        }
+        TMountEntry entry;
+        fields >> entry.type >> entry.source;
+        if (mountPoint.empty() || entry.type.empty()) continue;
+        entry.mountPoint = Unescape(mountPoint);
+        entry.source = Unescape(entry.source);
+        table.push_back(std::move(entry));
+    }
+    return table;
+}
+
+std::vector<TMountEntry> BlockDeviceMounts(const std::vector<TMountEntry>& table) {
+    std::map<std::string, TMountEntry> byMountPoint;
+    for (const TMountEntry& mount : table) {
+        if (mount.source.rfind("/dev/", 0) == 0 && !IsNetworkType(mount.type))
+            byMountPoint[mount.mountPoint] = mount;
+        else
+            byMountPoint.erase(mount.mountPoint);  // something else is mounted over it now
+    }
+    std::vector<TMountEntry> mounts;
+    for (auto& [mountPoint, mount] : byMountPoint) mounts.push_back(mount);
+    return mounts;
 }
 
 TVolumeInfo QueryVolume(const std::string& path) {

@@ -16,7 +16,10 @@
 #include "common/Options.h"
 #include "common/ScriptedPrompt.h"
 #include "common/ShellServices.h"
+#include "mainwindow/AppTexts.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/ReportJobs.h"
+#include "mainwindow/ScanCommands.h"
 #include "mainwindow/Startup.h"
 #include "support/TempTree.h"
 

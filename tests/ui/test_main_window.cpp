@@ -193,7 +193,7 @@ TEST_F(MainWindowTest, OpenAndStopWithoutAnythingShowTheirMessages) {
     Trigger(*window, "actOpen");
     Trigger(*window, "actStopScan");
     Trigger(*window, "actUp");
-    const std::vector<std::string> expected(3, TfrmMain::kNoReportMessage);
+    const std::vector<std::string> expected(3, kNoReportMessage);
     EXPECT_EQ(prompt_.Messages(), expected);
 }
 
@@ -202,7 +202,7 @@ TEST_F(MainWindowTest, EmptyFolderGivesNoReport) {
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->ReportList().empty());
     EXPECT_EQ(prompt_.Messages(), std::vector<std::string>{"No files and folders were found"});
-    EXPECT_FALSE(Options().Busy);
+    EXPECT_FALSE(window->Jobs().Busy());
 }
 
 class ScanControlTest : public MainWindowTest {
@@ -222,9 +222,9 @@ TEST_F(ScanControlTest, StopKeepsAPartialReportAndNewScansWaitMeanwhile) {
     ASSERT_NE(window, nullptr);
     window->SetEntrySource(&source_);
     source_.CloseGateAfter(20);
-    window->ScanPath("/fake/");
+    window->ScanCommands().ScanPath("/fake/");
     source_.WaitUntilHeld();
-    EXPECT_TRUE(Options().Busy);
+    EXPECT_TRUE(window->Jobs().Busy());
     Trigger(*window, "actScan");  // F3 during a scan: nothing, not even the Folder Browser
     EXPECT_TRUE(prompt_.calls.empty());
     Trigger(*window, "actStopScan");
@@ -234,7 +234,7 @@ TEST_F(ScanControlTest, StopKeepsAPartialReportAndNewScansWaitMeanwhile) {
     const TFolioscope& report = *window->ReportList()[0];
     EXPECT_TRUE(report.FStop);
     EXPECT_LT(report.FFileCount, 500);
-    EXPECT_FALSE(Options().Busy);
+    EXPECT_FALSE(window->Jobs().Busy());
     EXPECT_EQ(window->CurReport(), &report);
     EXPECT_EQ(window->ScanReport(), nullptr);
 }
@@ -244,7 +244,7 @@ TEST_F(ScanControlTest, ClosingDuringAScanStopsItAndWaits) {
     ASSERT_NE(window, nullptr);
     window->SetEntrySource(&source_);
     source_.CloseGateAfter(20);
-    window->ScanPath("/fake/");
+    window->ScanCommands().ScanPath("/fake/");
     source_.OpenGateOn(&window->ScanReport()->FStop);
     source_.WaitUntilHeld();
     window->close();
@@ -262,7 +262,7 @@ TEST_F(ScanControlTest, ClosingLeavesAHungScanAndItsReportAlone) {
     window->SetEntrySource(hung);
     window->SetCloseWait(50);
     hung->CloseGateAfter(1);
-    window->ScanPath("/fake/");
+    window->ScanCommands().ScanPath("/fake/");
     hung->WaitUntilHeld();
     window->close();
     EXPECT_TRUE(window->WorkerLeftRunning());

@@ -115,8 +115,8 @@ TEST_F(MenusTest, TreeMenuHoldsItsItemsEnabledByNodeKind) {
     QMenu& menu = Menu(*window, "popTree");
     EXPECT_EQ(
         ItemsOf(menu),
-        Expected({{"OpenwithWindowsExplorer3", "Open with Windows Explorer"},
-                  {"CommandPromptHere3", "Command Prompt Here"},
+        Expected({{"OpenwithWindowsExplorer3", "Open with File Manager"},
+                  {"CommandPromptHere3", "Open Terminal Here"},
                   {"ViewAllfilesincludingsubfolders2", "View All files (including sub folders)"},
                   {"SavetoXML1", "Save to disk"},
                   {"Refresh2", "Search and Update"},
@@ -180,7 +180,7 @@ TEST_F(MenusTest, TreeMenuOpensTheFolderInTheFileManagerAndATerminal) {
     RemoveTree(fixture_.Root() + "Sub dir");
     Trigger(*window, "CommandPromptHere3");
     ASSERT_EQ(prompt_.calls.size(), 1u);
-    EXPECT_EQ(prompt_.calls[0].caption, TfrmMain::kAppTitle);
+    EXPECT_EQ(prompt_.calls[0].caption, kAppTitle);
     EXPECT_EQ(prompt_.calls[0].text, "The folder " + fixture_.Root() + "Sub dir/ does not exist.");
 }
 
@@ -194,8 +194,8 @@ TEST_F(MenusTest, ListMenuOpensCopiesPathsAndWaitsForTheFileCommands) {
                   {nullptr, nullptr},
                   {"Open1", "&Open"},
                   {"OpenWith1", "Open &With..."},
-                  {"OpeninExplorer1", "Open With Windows &Explorer"},
-                  {"CommandPromptHere1", "Co&mmand Prompt Here"},
+                  {"OpeninExplorer1", "Open With File &Manager"},
+                  {"CommandPromptHere1", "Open Ter&minal Here"},
                   {"NewFolder1", "Create &New Folder..."},
                   {"FilePreview2", "File Preview"},
                   {nullptr, nullptr},
@@ -267,7 +267,7 @@ TEST_F(MenusTest, ShortcutsRunTheirCommandOnce) {
     QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
     QTest::keyClick(window.get(), Qt::Key_F1);
     EXPECT_EQ(prompt_.Messages(),
-              (std::vector<std::string>{TfrmMain::kNoReportMessage, TfrmMain::kNoReportMessage,
+              (std::vector<std::string>{kNoReportMessage, kNoReportMessage,
                                         "The user guide is not installed."}));
     prompt_.textAnswers.push_back(std::nullopt);  // F3: the Folder Browser, cancelled
     QTest::keyClick(window.get(), Qt::Key_F3);
@@ -342,7 +342,7 @@ TEST_F(MenusTest, ErrorWindowWaitsHiddenAndCommandErrorsGoToAMessageBox) {
     EXPECT_EQ(prompt_.calls[0].caption, "Folioscope Pro");
     EXPECT_FALSE(errorWindow->isVisible());
     Trigger(*window, "actStopScan");  // the program goes on
-    EXPECT_EQ(prompt_.Messages().back(), TfrmMain::kNoReportMessage);
+    EXPECT_EQ(prompt_.Messages().back(), kNoReportMessage);
 }
 
 TEST_F(MenusTest, ExitClosesTheWindowAndWritesTheSettings) {

@@ -1,0 +1,72 @@
+#include "mainwindow/ActionTable.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QStyle>
+#include <QWidget>
+#include <stdexcept>
+
+namespace fscope {
+
+TActionTable::TActionTable(QWidget& window, std::function<void(const std::function<void()>&)> run)
+    : window_(window), run_(std::move(run)) {}
+
+QAction* TActionTable::Add(TActionRow row) {
+    auto* action = new QAction(row.caption, &window_);
+    action->setObjectName(row.name);
+    action->setShortcut(row.shortcut);
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setCheckable(row.checkable);
+    if (!row.hint.isEmpty()) action->setToolTip(row.hint);
+    if (row.icon)
+        action->setIcon(QIcon::fromTheme(
+            row.icon, row.fallbackIcon == QStyle::SP_CustomBase
+                          ? QIcon()
+                          : QApplication::style()->standardIcon(row.fallbackIcon)));
+    if (row.command)
+        QObject::connect(action, &QAction::triggered, &window_,
+                         [this, command = row.command] { run_(command); });
+    action->setEnabled(static_cast<bool>(row.command));
+    window_.addAction(action);
+    actions_[row.name] = action;
+    rows_.push_back(std::move(row));
+    return action;
+}
+
+QAction* TActionTable::Action(const std::string& name) const {
+    const auto found = actions_.find(name);
+    if (found == actions_.end()) throw std::logic_error("no action " + name);
+    return found->second;
+}
+
+QAction* TActionTable::Item(const std::string& name, const char* itemName, const QString& caption,
+                            QObject* parent) {
+    QAction* action = Action(name);
+    auto* item = new QAction(caption.isEmpty() ? action->text() : caption, parent);
+    item->setObjectName(itemName);
+    item->setIcon(action->icon());
+    item->setCheckable(action->isCheckable());
+    item->setChecked(action->isChecked());
+    item->setEnabled(action->isEnabled());
+    item->setToolTip(action->toolTip());
+    // Shown in the menu; as a widget shortcut of the menu it fires only while the menu is open,
+    // where the window's shortcuts do not reach.
+    item->setShortcut(action->shortcut());
+    item->setShortcutContext(Qt::WidgetShortcut);
+    QObject::connect(item, &QAction::triggered, action, &QAction::trigger);
+    QObject::connect(action, &QAction::changed, item, [item, action] {
+        item->setEnabled(action->isEnabled());
+        item->setChecked(action->isChecked());
+    });
+    QObject::connect(action, &QAction::toggled, item, &QAction::setChecked);
+    return item;
+}
+
+void TActionTable::Update() {
+    for (const TActionRow& row : rows_) {
+        QAction* action = actions_.at(row.name);
+        action->setEnabled(row.command && (!row.enabledWhen || row.enabledWhen()));
+    }
+}
+
+}  // namespace fscope

@@ -1,0 +1,62 @@
+#pragma once
+// ActionTable: the window's commands as data. Each row (object name, category, caption,
+// shortcut, picture, hint, command, enabling rule) owns one QAction, added to the window so its
+// shortcut fires wherever the focus is in the window. Menus, toolbars and context menus show
+// the same command through items made by Item(): they carry their own object name and caption,
+// mirror the action's enabled and checked state, and trigger it. A row without a command is a
+// command still to come: it stays disabled. Update() evaluates every rule in one pass.
+
+#include <QAction>
+#include <QKeySequence>
+#include <QString>
+#include <QStyle>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace fscope {
+
+struct TActionRow {
+    const char* name;      // object name, e.g. "actScan"
+    const char* category;  // "File", "Edit", ... ("" for none)
+    QString caption;
+    QKeySequence shortcut;
+    const char* icon = nullptr;  // freedesktop icon theme name
+    QString hint;
+    std::function<void()> command;      // empty: the command comes later (disabled)
+    std::function<bool()> enabledWhen;  // empty: enabled whenever it has a command
+    bool checkable = false;
+    // The style's picture where the desktop has no icon theme (SP_CustomBase: none).
+    QStyle::StandardPixmap fallbackIcon = QStyle::SP_CustomBase;
+};
+
+class TActionTable {
+public:
+    // Actions are owned by `window`, which receives their shortcuts. Every command runs through
+    // `run` (which shows what it throws).
+    TActionTable(QWidget& window, std::function<void(const std::function<void()>&)> run);
+
+    QAction* Add(TActionRow row);
+    QAction* Action(const std::string& name) const;
+    const std::vector<TActionRow>& Rows() const { return rows_; }
+
+    // A menu or toolbar item for the action `name` with its own object name and caption (the
+    // action's caption when empty). Its shortcut is shown but fires only in an open menu; the
+    // action's own shortcut fires everywhere else.
+    QAction* Item(const std::string& name, const char* itemName, const QString& caption,
+                  QObject* parent);
+
+    // Applies every row's enabling rule.
+    void Update();
+
+private:
+    QWidget& window_;
+    std::function<void(const std::function<void()>&)> run_;
+    std::vector<TActionRow> rows_;
+    std::map<std::string, QAction*> actions_;
+};
+
+}  // namespace fscope

@@ -1,0 +1,70 @@
+#pragma once
+// pnlFolderTree: the tree panel at the left of the main window. Its small toolbar (sort and
+// prefix commands), the folder tree tvwFolders over the lazy TFolderTreeModel with its context
+// menu popTree, and the All Drives Summary. While `locked` (a scan, custom scan or load runs)
+// neither the user nor the program changes the tree's selection.
+
+#include <QModelIndex>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+class QMenu;
+class QTabWidget;
+class QToolBar;
+
+namespace fscope {
+
+class TActionTable;
+class TDrivesSummary;
+class TFoldInfo;
+class TFolderTreeModel;
+class TFolderTreeView;
+class TFolioscope;
+
+class TFolderTreePanel : public QWidget {
+    Q_OBJECT
+public:
+    TFolderTreePanel(TFolderTreeModel& model, TActionTable& actions, std::function<bool()> locked,
+                     QWidget* parent);
+
+    TFolderTreeModel& Model() const { return model_; }
+    TFolderTreeView& Tree() const { return *tvwFolders_; }
+    TDrivesSummary& Drives() const { return *lvwDrives_; }
+
+    // The selected node (at most one); invalid when none.
+    QModelIndex SelectedNode() const;
+
+    // Appends a report node, expands it and selects it.
+    void AddReport(TFolioscope* report, const std::string& path, bool loaded);
+    // Removes a report's node (and with it the selection when it was inside).
+    void RemoveReport(const TFolioscope* report);
+    // Selects the node of `folder`, a folder item directly below the selected node. False when
+    // locked or when there is no such node.
+    bool SelectChildFolder(const TFoldInfo* folder);
+    // One Level Up on a folder node: collapses it and everything below, then selects and focuses
+    // its parent. False when nothing is selected; nothing happens while locked.
+    bool OneLevelUp();
+    // Checks the toolbar's sort and prefix buttons of the settings in force.
+    void ShowTreeSettings(int treeFilter, int treeSort);
+
+signals:
+    // The selected node changed (by the user or the program).
+    void selectionChanged();
+
+private:
+    void Select(const QModelIndex& node);
+    void ShowContextMenu(const QPoint& position);
+    void Expanded(const QModelIndex& index);
+
+    TFolderTreeModel& model_;
+    TActionTable& actions_;
+    std::function<bool()> locked_;
+    QToolBar* pnlSmallTB_;
+    TFolderTreeView* tvwFolders_;
+    QTabWidget* pcSummary_;
+    TDrivesSummary* lvwDrives_;
+    QMenu* popTree_;
+};
+
+}  // namespace fscope

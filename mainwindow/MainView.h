@@ -1,0 +1,63 @@
+#pragma once
+// IMainView: what the command groups and tabs may ask of the main window. The window is the
+// one place that knows its widgets; everything else goes through this narrow interface.
+// Window thread only.
+
+#include <QString>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace fscope {
+
+class TFolioscope;
+class TFoldInfo;
+class TReportJobs;
+class TReportStore;
+
+// What the tree's selected node is.
+enum class TScope { None, Root, Report, Folder };
+
+class IMainView {
+public:
+    virtual ~IMainView() = default;
+
+    // The window, as the owner of the dialogs commands open.
+    virtual QWidget* Window() = 0;
+    virtual TReportStore& Reports() = 0;
+    virtual TReportJobs& Jobs() = 0;
+
+    // The selected tree node: the one thing that decides what the window shows.
+    virtual TScope SelectedScope() const = 0;
+    // The report of the selected node (null for "My Reports" or no selection).
+    virtual TFolioscope* SelectedReport() const = 0;
+    // The folder of the selected node (null for a report node, "My Reports" or none).
+    virtual TFoldInfo* SelectedFolder() const = 0;
+    // The shown folder's path, ending in '/', as bytes (the selected node's, unless that is
+    // "My Reports", which leaves the folder shown before); empty when none is shown.
+    virtual std::string CurrentPath() const = 0;
+
+    // The File Explorer's rows, and its selected entries in row order.
+    virtual const std::vector<TFoldInfo*>& ExplorerRows() const = 0;
+    virtual std::vector<TFoldInfo*> SelectedExplorerItems() const = 0;
+    // The entry Open acts on: the current row when it is selected, else the first selected.
+    virtual TFoldInfo* ExplorerOpenTarget() const = 0;
+    // The sum of the File Explorer rows' sizes: the base of the report tabs' percentages.
+    virtual double ReportTotal() const = 0;
+
+    // Shows the selected node's folder again (lists, totals, status bar).
+    virtual void RefreshView() = 0;
+    virtual void RefreshTreePrefixes() = 0;
+    // Selects the tree node of `folder`, a folder item directly below the selected node.
+    virtual bool SelectChildFolder(TFoldInfo* folder) = 0;
+    // Adds a finished report to the store and the tree and selects it.
+    virtual void AddReportNode(std::unique_ptr<TFolioscope> report, const std::string& path,
+                               bool loaded) = 0;
+
+    virtual void ShowPnlProg(const QString& message) = 0;
+    virtual void HidePnlProg() = 0;
+};
+
+}  // namespace fscope

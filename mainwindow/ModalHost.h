@@ -1,0 +1,24 @@
+#pragma once
+// The one way the program shows a modal window: ExecModal(dialog). The program's host runs the
+// dialog's own event loop; tests install a host that answers from a script keyed by the
+// dialog's object name, so no test ever blocks in exec().
+
+class QDialog;
+
+namespace fscope {
+
+class IModalHost {
+public:
+    virtual ~IModalHost() = default;
+    // Shows `dialog` modally and returns its result code (QDialog::Accepted or Rejected).
+    virtual int Exec(QDialog& dialog) = 0;
+};
+
+// The installed host; until one is installed, dialogs run their own exec().
+IModalHost& ModalHost();
+// Installs `host` (not owned; it must outlive its use); nullptr restores the default.
+void SetModalHost(IModalHost* host);
+
+inline int ExecModal(QDialog& dialog) { return ModalHost().Exec(dialog); }
+
+}  // namespace fscope

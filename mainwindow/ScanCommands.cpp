@@ -1,0 +1,68 @@
+#include "mainwindow/ScanCommands.h"
+
+#include "common/Options.h"
+#include "common/Prompt.h"
+#include "dialogs/FolderPickers.h"
+#include "mainwindow/AppTexts.h"
+#include "mainwindow/MainView.h"
+#include "mainwindow/ReportJobs.h"
+#include "platform/Paths.h"
+
+namespace fscope {
+
+void TScanCommands::AnalyzeDrive() {
+    if (view_.Jobs().Running()) return;
+    const std::optional<std::string> chosen = ChooseScanFolder(Options().HistoryList);
+    if (!chosen || chosen->empty()) return;
+    StartScan(WithTrailingDelim(*chosen), false);
+}
+
+void TScanCommands::ScanPath(const std::string& path) {
+    if (view_.Jobs().Running() || path.empty()) return;
+    StartScan(WithTrailingDelim(NormalisePath(path)), true);
+}
+
+void TScanCommands::ScanPathWhenIdle(const std::string& path) {
+    if (view_.Jobs().Running())
+        pendingScanPath_ = path;
+    else
+        ScanPath(path);
+}
+
+void TScanCommands::RunPendingScan() {
+    if (pendingScanPath_.empty() || view_.Jobs().Running()) return;
+    const std::string path = std::move(pendingScanPath_);
+    pendingScanPath_.clear();
+    ScanPath(path);
+}
+
+void TScanCommands::StartScan(const std::string& path, bool paintFirst) {
+    auto report = std::make_unique<TFolioscope>(ScanSettingsFrom(Options()));
+    if (entrySource_) report->SetEntrySource(entrySource_);
+    report->FProgressLabel = std::make_shared<TScanProgress>();
+    TJob job;
+    job.kind = TJobKind::Scan;
+    job.build = std::move(report);
+    job.work = [path](TFolioscope& building) { return building.Scan(path); };
+    job.headline = kScanHeadline;
+    job.paintFirst = paintFirst;
+    job.done = [this, path](TJobResult result) {
+        if (!result.error.empty()) {
+            Prompt().MessageBox(result.error, kAppTitle, TMsgIcon::Error);
+            return;
+        }
+        if (!result.ok) return;
+        if (result.built->FItems.empty()) {
+            ShowMessageBox("No files and folders were found");
+            return;
+        }
+        view_.AddReportNode(std::move(result.built), path, false);
+    };
+    view_.Jobs().Start(std::move(job));
+}
+
+void TScanCommands::StopScan() {
+    if (!view_.Jobs().Stop()) ShowMessageBox(kNoReportMessage);
+}
+
+}  // namespace fscope

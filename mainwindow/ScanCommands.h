@@ -1,0 +1,41 @@
+#pragma once
+// The scan commands of the main window: Start File Search (AnalyzeDrive), the scan of a path
+// given to the program (ScanPath) and Stop Search. A scan runs as a job of ReportJobs; its
+// report enters the tree when the job hands it back.
+
+#include <string>
+
+namespace fscope {
+
+class IEntrySource;
+class IMainView;
+
+class TScanCommands {
+public:
+    static constexpr const char* kScanHeadline =
+        "Please wait while collecting file / folder details and preparing disk space reports...";
+
+    explicit TScanCommands(IMainView& view) : view_(view) {}
+
+    // Start File Search: the Folder Browser, then the scan. Nothing while a job runs.
+    void AnalyzeDrive();
+    // Scans `path`; nothing while a job runs or for an empty path.
+    void ScanPath(const std::string& path);
+    // ScanPath now, or as soon as the running job has ended.
+    void ScanPathWhenIdle(const std::string& path);
+    // Runs a waiting ScanPathWhenIdle (the window calls it when a job has ended).
+    void RunPendingScan();
+    void StopScan();
+
+    // Test and benchmark seam: scans read entries from `source` instead of the disk.
+    void SetEntrySource(IEntrySource* source) { entrySource_ = source; }
+
+private:
+    void StartScan(const std::string& path, bool paintFirst);
+
+    IMainView& view_;
+    IEntrySource* entrySource_ = nullptr;
+    std::string pendingScanPath_;
+};
+
+}  // namespace fscope

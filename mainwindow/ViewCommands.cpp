@@ -1,0 +1,77 @@
+#include "mainwindow/ViewCommands.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTabWidget>
+
+#include "common/AppPaths.h"
+#include "common/Options.h"
+#include "mainwindow/FolderTreeModel.h"
+#include "mainwindow/MainView.h"
+
+namespace fscope {
+
+namespace {
+
+const char* const kSkinNames[] = {"Office2007 Blue", "XPLuna", "Beijing", "Opus"};
+
+// An override cursor for the length of a scope.
+class TBusyCursor {
+public:
+    TBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+void TViewCommands::SetSizeUnit(const std::string& unit) {
+    TBusyCursor cursor;
+    Options().SizeType = unit;
+    view_.RefreshView();
+    view_.RefreshTreePrefixes();
+}
+
+void TViewCommands::SetTreeFilter(int filter) {
+    Options().TreeFilter = filter;
+    view_.RefreshTreePrefixes();
+}
+
+void TViewCommands::SetTreeSort(int sort) {
+    Options().TreeSort = sort;
+    tree_.SortTree();
+}
+
+void TViewCommands::SetTheme(int theme) {
+    Options().Theme = theme;
+    ApplyTheme();
+}
+
+void TViewCommands::SelectAll(bool select) {
+    QWidget* page = pages_.currentWidget();
+    auto* list = page ? page->findChild<QAbstractItemView*>() : nullptr;
+    if (!list || !list->model() || list->model()->rowCount() == 0) return;
+    if (select)
+        list->selectAll();
+    else
+        list->clearSelection();
+}
+
+void ApplyTheme() {
+    const int theme = Options().Theme;
+    if (theme < 0 || theme >= static_cast<int>(std::size(kSkinNames))) return;
+    const std::string skins = DataFilePath("Skins");
+    QString sheet;
+    if (!skins.empty()) {
+        QFile file(QFile::decodeName(QByteArray::fromStdString(skins + "/" + kSkinNames[theme] +
+                                                               ".qss")));
+        if (file.open(QIODevice::ReadOnly)) sheet = QString::fromUtf8(file.readAll());
+    }
+    if (QStyle* fusion = QStyleFactory::create("Fusion")) QApplication::setStyle(fusion);
+    qApp->setStyleSheet(sheet);
+}
+
+}  // namespace fscope

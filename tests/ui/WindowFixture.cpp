@@ -107,18 +107,4 @@ QModelIndex SelectedNode(TfrmMain& window) {
     return selected.isEmpty() ? QModelIndex() : selected.front();
 }
 
-void OnNextModal(QObject& owner, std::function<void(QDialog&)> inspect) {
-    auto* watch = new QTimer(&owner);
-    watch->setInterval(5);
-    QObject::connect(watch, &QTimer::timeout, watch, [watch, inspect = std::move(inspect)] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) return;
-        watch->stop();
-        watch->deleteLater();
-        inspect(*dialog);
-        if (dialog->isVisible()) dialog->reject();
-    });
-    watch->start();
-}
-
 }  // namespace fscope::test

@@ -21,6 +21,7 @@
 #include "mainwindow/ReportJobs.h"
 #include "mainwindow/ScanCommands.h"
 #include "mainwindow/Startup.h"
+#include "ScriptedModalHost.h"
 #include "support/TempTree.h"
 
 namespace fscope::test {
@@ -59,6 +60,7 @@ protected:
     TempTree config_;
     TScriptedPrompt prompt_;
     TRecordingShell shell_;
+    TScriptedModalHost modals_;
     QByteArray oldConfigHome_;
 };
 
@@ -87,8 +89,5 @@ QString StatusPanel(TfrmMain& window, int n);
 // Selects the File Explorer row whose item is named `name`.
 void SelectRow(TfrmMain& window, const std::string& name);
 QModelIndex SelectedNode(TfrmMain& window);
-// Runs `inspect` on the next modal dialog as soon as it is shown, then closes it if `inspect`
-// left it open. The watch belongs to `owner` and ends with it.
-void OnNextModal(QObject& owner, std::function<void(QDialog&)> inspect);
 
 }  // namespace fscope::test

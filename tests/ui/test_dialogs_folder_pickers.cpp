@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include "common/ScriptedPrompt.h"
@@ -19,6 +18,7 @@
 #include "dialogs/ShBrowse.h"
 #include "mainwindow/QtPrompt.h"
 #include "support/TempTree.h"
+#include "ui/ScriptedModalHost.h"
 #include "ui/test_dialogs_helpers.h"
 
 namespace fscope {
@@ -212,21 +212,18 @@ TEST_F(FolderPickers, ScriptedPromptAnswersForThePickers) {
 class QtPickers : public ::testing::Test {
 protected:
     void SetUp() override { EnsureApplication(); }
-    // Runs `answer` on the modal dialog once its event loop runs.
-    static void WhenModal(std::function<void(QWidget&)> answer) {
-        QTimer::singleShot(0, [answer] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            ASSERT_NE(dialog, nullptr);
-            answer(*dialog);
-        });
+    // Runs `answer` on the next modal window named `name`, shown by the scripted host.
+    void WhenModal(const char* name, std::function<void(QWidget&)> answer) {
+        modals.Script(name, [answer](QDialog& dialog) { answer(dialog); });
     }
+    test::TScriptedModalHost modals;
     TQtPrompt qtPrompt;
     TPromptScope scope{qtPrompt};
 };
 
 TEST_F(QtPickers, FolderBrowserAndDestinationDialogThroughThePrompt) {
     std::vector<std::string> history;
-    WhenModal([](QWidget& dialog) {
+    WhenModal("frmFoldBrow", [](QWidget& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Folder Browser");
         Child<QComboBox>(dialog, "cbPath")->setEditText("/var");
         QTest::mouseClick(Child<QPushButton>(dialog, "btStart"), Qt::LeftButton);
@@ -241,7 +238,7 @@ TEST_F(QtPickers, FolderBrowserAndDestinationDialogThroughThePrompt) {
     browse.Title = "Please select Destination Folder !";
     browse.InitialFolder = tree.Path("target");
     QPoint firstPosition;
-    WhenModal([&](QWidget& dialog) {
+    WhenModal("frmShBrowse", [&](QWidget& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Copy files");
         firstPosition = dialog.pos();
         SaveScreenshot(dialog, "destination_folder");
@@ -253,11 +250,65 @@ TEST_F(QtPickers, FolderBrowserAndDestinationDialogThroughThePrompt) {
     EXPECT_EQ(firstPosition, QPoint(browse.Left, browse.Top));
 
     const int left = browse.Left, top = browse.Top;
-    WhenModal([](QWidget& dialog) {
+    WhenModal("frmShBrowse", [](QWidget& dialog) {
         QTest::mouseClick(Child<QPushButton>(dialog, "btnCancel"), Qt::LeftButton);
     });
     EXPECT_FALSE(browse.Execute());
     EXPECT_EQ(QPoint(browse.Left, browse.Top), QPoint(left, top));
+}
+
+TEST_F(QtPickers, FoldersEndingInABlankAreUsedByteForByte) {
+    test::TempTree tree;
+    tree.Folder("x ");
+    tree.Folder("x");
+    std::vector<std::string> history;
+    auto scanFolder = [&](std::function<void(QWidget&)> choose) {
+        WhenModal("frmFoldBrow", [choose](QWidget& dialog) {
+            choose(dialog);
+            QTest::mouseClick(Child<QPushButton>(dialog, "btStart"), Qt::LeftButton);
+        });
+        return ChooseScanFolder(history);
+    };
+    // Picked in the tree: the folder "x ", not "x".
+    EXPECT_EQ(scanFolder([&](QWidget& dialog) {
+                  auto* shellTree = Child<QTreeWidget>(dialog, "shellTree");
+                  ASSERT_NE(FolderTreeNodes::SelectFolder(*shellTree, tree.Path("x ")), nullptr);
+              }),
+              tree.Path("x "));
+    // Typed: as typed when that folder exists, else without the blanks around it.
+    const struct {
+        std::string typed, used;
+    } typed[] = {
+        {tree.Path("x "), tree.Path("x ")},
+        {"  " + tree.Path("x") + "  ", tree.Path("x")},
+    };
+    for (const auto& c : typed)
+        EXPECT_EQ(scanFolder([&](QWidget& dialog) {
+                      Child<QComboBox>(dialog, "cbPath")->setEditText(QString::fromStdString(c.typed));
+                  }),
+                  c.used)
+            << c.typed;
+
+    // The destination picker: the folder picked in its tree.
+    TShBrowse browse;
+    browse.Caption = "Move files";
+    browse.InitialFolder = tree.Path("x ");
+    WhenModal("frmShBrowse", [](QWidget& dialog) {
+        QTest::mouseClick(Child<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+    });
+    ASSERT_TRUE(browse.Execute());
+    EXPECT_EQ(browse.Folder, tree.Path("x "));
+}
+
+TEST_F(FolderPickers, RecentPathsHoldOnlyWhatTheListCanReadBack) {
+    const std::string current = QDir::currentPath().toStdString();
+    std::vector<std::string> history;
+    // A path with the list's separator is scanned but not recorded; a relative one is made
+    // absolute.
+    prompt.textAnswers = {std::string("/data/a;b"), std::string("rel/dir")};
+    EXPECT_EQ(ChooseScanFolder(history), "/data/a;b");
+    EXPECT_EQ(ChooseScanFolder(history), current + "/rel/dir");
+    EXPECT_EQ(history, std::vector<std::string>{current + "/rel/dir"});
 }
 
 }  // namespace

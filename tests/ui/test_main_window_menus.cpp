@@ -297,7 +297,7 @@ TEST_F(MenusTest, GettingStartedFromHelpSaysCloseAndStartsNoScan) {
     ASSERT_NE(window, nullptr);
     QString title, closeCaption;
     bool checked = true;
-    OnNextModal(*window, [&](QDialog& dialog) {
+    modals_.Script("frmTip", [&](QDialog& dialog) {
         title = dialog.windowTitle();
         closeCaption = dialog.findChild<QPushButton*>("btnClose")->text();
         auto* showTip = dialog.findChild<QCheckBox*>("chkShowTip");
@@ -318,7 +318,7 @@ TEST_F(MenusTest, AboutShowsTheBoxWhoseButtonVisitsTheWebsite) {
     auto window = IdleWindow();
     ASSERT_NE(window, nullptr);
     QString name;
-    OnNextModal(*window, [&](QDialog& dialog) {
+    modals_.Script("frmAbout", [&](QDialog& dialog) {
         name = dialog.objectName();
         dialog.findChild<QPushButton*>("btnVisit")->click();
         dialog.findChild<QPushButton*>("btnOK")->click();

@@ -32,9 +32,10 @@ TFolioscope* TReportStore::Add(std::unique_ptr<TFolioscope> report) {
 std::unique_ptr<TFolioscope> TReportStore::Take(TFolioscope* report) {
     const auto found = Find(report);
     if (found == reports_.end() || InUse(report)) return nullptr;
-    emit reportRemoving(report);
-    std::unique_ptr<TFolioscope> taken = std::move(*Find(report));
-    reports_.erase(Find(report));
+    const auto position = found - reports_.begin();
+    emit reportRemoving(report);  // listeners may not change the list
+    std::unique_ptr<TFolioscope> taken = std::move(reports_[static_cast<size_t>(position)]);
+    reports_.erase(reports_.begin() + position);
     if (curReport_ == report) curReport_ = nullptr;
     return taken;
 }

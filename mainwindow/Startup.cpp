@@ -71,6 +71,8 @@ std::unique_ptr<TfrmMain> StartProgram(const QStringList& arguments, const TStar
     // do not handle are shown by the application's message box instead.
     new TfrmErrorMsg(window.get());
     window->showMaximized();
+    // The window takes its maximised size before any start-up dialog centres itself on it.
+    QCoreApplication::processEvents();
     if (Options().Reginfo.ShowTips == "1") {
         if (hooks.showGettingStarted) hooks.showGettingStarted(*window);
         window->RunCommand([&window] { window->ScanCommands().AnalyzeDrive(); });

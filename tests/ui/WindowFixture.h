@@ -29,16 +29,15 @@ namespace fscope::test {
 class TRecordingShell : public IShellServices {
 public:
     std::vector<std::string> opened;
-    bool OpenPath(const std::string& path) override {
-        opened.push_back(path);
-        return true;
-    }
-    bool ExplorePath(const std::string& folder) override {
-        opened.push_back(folder);
-        return true;
-    }
-    bool OpenUrl(const std::string& url) override {
-        opened.push_back(url);
+    bool fails = false;  // the desktop has no application for anything
+    bool OpenPath(const std::string& path) override { return Record(path); }
+    bool ExplorePath(const std::string& folder) override { return Record(folder); }
+    bool OpenUrl(const std::string& url) override { return Record(url); }
+
+private:
+    bool Record(const std::string& what) {
+        if (fails) return false;
+        opened.push_back(what);
         return true;
     }
 };

@@ -147,16 +147,21 @@ TEST_F(ReportJobsTest, StopErrorsAndJobsOnStoredReports) {
 
 TEST_F(ReportJobsTest, CloseLeavesAHungWorkerAndEveryReportAlone) {
     std::vector<TJobResult> results;
-    TFolioscope* stored = store.Add(NewReport());
-    source.CloseGateAfter(0);  // never opens: a hung mount
-    ASSERT_TRUE(jobs.Start(ScanJob(results)));
-    source.WaitUntilHeld();
+    store.Add(NewReport());
+    // A hung mount: the gate never opens, and the source outlives the test as the abandoned
+    // worker still holds it.
+    auto* hung = new TFakeEntrySource;
+    hung->AddFile("a.txt", 1);
+    hung->CloseGateAfter(0);
+    TJob job = ScanJob(results);
+    job.build->SetEntrySource(hung);
+    ASSERT_TRUE(jobs.Start(std::move(job)));
+    hung->WaitUntilHeld();
     EXPECT_FALSE(jobs.StopForClose(std::chrono::milliseconds(20)));
     EXPECT_TRUE(jobs.WorkerLeftRunning());
+    EXPECT_FALSE(jobs.Running());
     EXPECT_TRUE(store.Empty());  // released, not freed
     EXPECT_TRUE(results.empty());
-    (void)stored;
-    source.OpenGate();  // let the abandoned thread end with the test
 }
 
 TEST(ActionTable, RowsOwnOneActionThatItemsMirrorAndTrigger) {

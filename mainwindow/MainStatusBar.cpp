@@ -35,8 +35,9 @@ TMainStatusBar::TMainStatusBar(QStatusBar& bar) {
         bar.addWidget(panel, n == 0 ? 1 : 0);
         panels_.push_back(panel);
     }
-    panels_[0]->setAccessibleName("Folder path");
-    const char* const names[] = {"Size", "Size on disk", "Files", "Folders", "Status"};
+    panels_[0]->setAccessibleName("Folder shown");
+    const char* const names[] = {"Total size", "Total size on disk", "File count", "Folder count",
+                                 "Status"};
     for (int n = 1; n < 6; ++n) panels_[static_cast<size_t>(n)]->setAccessibleName(names[n - 1]);
 }
 

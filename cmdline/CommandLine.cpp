@@ -27,7 +27,7 @@ TExitCode WrongArguments(std::ostream& out, const std::string& message) {
 const std::vector<std::string>& UsageLines() {
     static const std::vector<std::string> lines = {
         "Folioscope Pro Command-line Tool",
-        "Version 3.4",
+        "Version " FSCOPE_VERSION,
         "Saves a snapshot of a drive or folder as a disk report archive.",
         "",
         "NOTE: You can use this tool to perform file search from command prompt and ",
@@ -39,7 +39,7 @@ const std::vector<std::string>& UsageLines() {
         "",
         "fscopecmd /S drivefolderpath destinationfilename",
         "",
-        "e.g. FscopeCmd /S C:\\ C:\\mysearch.mxf",
+        "e.g. fscopecmd /S /home/me /backup/home.mxf",
     };
     return lines;
 }
@@ -62,8 +62,13 @@ bool ScanToArchive(const std::string& path, const std::string& destination, std:
 
 TExitCode RunCommandLine(const std::vector<std::string>& args, std::ostream& out,
                          std::ostream& err) {
-    if (args.empty()) {
+    // The usage text answers no arguments and this system's usual help options alike.
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
         ShowUsage(out);
+        return TExitCode::Success;
+    }
+    if (args[0] == "--version") {
+        out << "fscopecmd " FSCOPE_VERSION "\n";
         return TExitCode::Success;
     }
     if (args.size() < 3 || UpperAscii(args[0]) != "/S")

@@ -10,7 +10,7 @@ namespace fscope {
 
 // Exit codes of fscopecmd.
 enum class TExitCode : int {
-    Success = 0,  // archive written, or usage shown for no arguments
+    Success = 0,  // archive written, or usage or version shown when asked for
     Failed = 1,   // nothing to record, or the archive could not be written
     WrongArguments = 2,
 };
@@ -18,8 +18,10 @@ enum class TExitCode : int {
 // The usage text, one line per element (14 lines).
 const std::vector<std::string>& UsageLines();
 
-// Runs the program with `args` (without the program name). Messages and the usage text go to
-// `out`; the one-line reason of a failure goes to `err`. Nothing is written on success.
+// Runs the program with `args` (without the program name). No arguments, "--help" or "-h" show
+// the usage text, "--version" the version; both exit with Success. Messages, the usage text and
+// the version go to `out`; the one-line reason of a failure goes to `err`. Nothing is written
+// on success.
 TExitCode RunCommandLine(const std::vector<std::string>& args, std::ostream& out,
                          std::ostream& err);
 

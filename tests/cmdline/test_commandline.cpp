@@ -40,7 +40,7 @@ TEST(CommandLine, UsageTextIsTheFourteenLines) {
     const auto& lines = UsageLines();
     ASSERT_EQ(lines.size(), 14u);
     EXPECT_EQ(lines[0], "Folioscope Pro Command-line Tool");
-    EXPECT_EQ(lines[1], "Version 3.4");
+    EXPECT_EQ(lines[1], "Version " FSCOPE_VERSION);
     EXPECT_FALSE(lines[2].empty());
     for (size_t i : {3, 8, 10, 12}) EXPECT_EQ(lines[i], "") << i;
     for (size_t i : {4, 5, 6}) EXPECT_EQ(lines[i].back(), ' ') << i;
@@ -48,12 +48,19 @@ TEST(CommandLine, UsageTextIsTheFourteenLines) {
               "Folioscope Pro using \"Load from Disk\" command from DiskReport Menu. You ");
     EXPECT_EQ(lines[9], "SYNTAX:");
     EXPECT_EQ(lines[11], "fscopecmd /S drivefolderpath destinationfilename");
-    EXPECT_EQ(lines[13], "e.g. FscopeCmd /S C:\\ C:\\mysearch.mxf");
+    EXPECT_EQ(lines[13], "e.g. fscopecmd /S /home/me /backup/home.mxf");
+}
 
-    TRun none = RunWith({});
-    EXPECT_EQ(none.code, TExitCode::Success);
-    EXPECT_EQ(none.out, Usage());
-    EXPECT_EQ(none.err, "");
+TEST(CommandLine, NoArgumentsAndTheHelpOptionsShowTheUsageWithExitZero) {
+    // Only the first argument counts: "--help" anywhere else is a wrong argument list.
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {}, {"--help"}, {"-h"}, {"--help", "/S", "/tmp", "/tmp/a.mxf"}}) {
+        TRun r = RunWith(args);
+        EXPECT_EQ(r.code, TExitCode::Success);
+        EXPECT_EQ(r.out, Usage());
+        EXPECT_EQ(r.err, "");
+    }
+    EXPECT_EQ(RunWith({"/S", "--help"}).code, TExitCode::WrongArguments);
 }
 
 TEST(CommandLine, WrongArgumentsShowTheMessageAndUsageWithExitTwo) {
@@ -130,6 +137,15 @@ TEST(CommandLine, TheProgramPrintsNothingOnSuccessAndReportsExitCodes) {
     EXPECT_EQ(err, "");
     EXPECT_EQ(access(tree.Path("snap.mxf").c_str(), F_OK), 0);
     EXPECT_EQ(std::get<0>(run({})), 0);
+    for (const char* help : {"--help", "-h"}) {
+        auto [helpCode, helpOut, helpErr] = run({help});
+        EXPECT_EQ(helpCode, 0) << help;
+        EXPECT_EQ(helpOut, Usage()) << help;
+    }
+    auto [versionCode, versionOut, versionErr] = run({"--version"});
+    EXPECT_EQ(versionCode, 0);
+    EXPECT_EQ(versionOut, "fscopecmd " FSCOPE_VERSION "\n");
+    EXPECT_EQ(versionErr, "");
     EXPECT_EQ(std::get<0>(run({"/S", "x"})), 2);
     EXPECT_EQ(std::get<0>(run({"/S", tree.Path("none"), tree.Path("n.mxf")})), 1);
 }

@@ -1,0 +1,69 @@
+#!/bin/sh
+# Runs the snapshot service's command as systemd would (its environment file read, a fake HOME)
+# and checks the dated archive, the pruning to the newest N and that failures delete nothing.
+# Usage: test_snapshot_service.sh SERVICE_FILE
+set -eu
+service=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+check() {  # check DESCRIPTION COMMAND...
+    what=$1
+    shift
+    if ! "$@"; then
+        echo "FAILED: $what" >&2
+        failures=$((failures + 1))
+    fi
+}
+
+command=$(sed -n 's/^ExecStart=//p' "$service")
+export HOME="$work/home"
+unset XDG_DATA_HOME XDG_CONFIG_HOME FSCOPE_SNAPSHOT_KEEP FSCOPE_SNAPSHOT_SOURCE FSCOPE_SNAPSHOT_DIR
+mkdir -p "$HOME/.config/Folioscope" "$HOME/Documents"
+echo "some text" >"$HOME/Documents/a.txt"
+snapshots="$HOME/.local/share/Folioscope/snapshots"
+mkdir -p "$snapshots"
+for day in 2000-01-01 2000-01-02 2000-01-03 2000-01-04; do echo old >"$snapshots/$day.mxf"; done
+for other in notes.txt 2000-01-01.mxf.bak keep-me.mxf; do echo other >"$snapshots/$other"; done
+
+# The settings as the service reads them: EnvironmentFile=-%E/Folioscope/snapshot.env.
+env_file="$HOME/.config/Folioscope/snapshot.env"
+run_service() {
+    (
+        set -a
+        [ ! -f "$env_file" ] || . "$env_file"
+        $command
+    ) 2>"$work/stderr"
+}
+listing() { (cd "$snapshots" && ls | tr '\n' ' '); }
+
+echo "FSCOPE_SNAPSHOT_KEEP=3" >"$env_file"
+before=$(date +%F)
+check "the service succeeds" run_service
+today=$(date +%F)
+[ -f "$snapshots/$today.mxf" ] || today=$before
+check "today's archive is a ZIP file" sh -c "head -c 4 '$snapshots/$today.mxf' | grep -q '^PK'"
+expected="2000-01-01.mxf.bak 2000-01-03.mxf 2000-01-04.mxf $today.mxf keep-me.mxf notes.txt "
+check "only the newest 3 dated archives remain: $(listing)" test "$(listing)" = "$expected"
+
+check "a second run the same day replaces that day's archive" run_service
+check "still the newest 3 after a second run: $(listing)" test "$(listing)" = "$expected"
+
+# Failures keep every snapshot: a folder that holds nothing, and counts that are not allowed.
+printf 'FSCOPE_SNAPSHOT_KEEP=1\nFSCOPE_SNAPSHOT_SOURCE=%s\n' "$work/missing" >"$env_file"
+if run_service; then check "a failed snapshot fails the service" false; fi
+check "a failed snapshot deletes nothing: $(listing)" test "$(listing)" = "$expected"
+for keep in 0 -1 abc 1x; do
+    echo "FSCOPE_SNAPSHOT_KEEP=$keep" >"$env_file"
+    if run_service; then check "KEEP=$keep is refused" false; fi
+    check "KEEP=$keep names the setting" grep -q FSCOPE_SNAPSHOT_KEEP "$work/stderr"
+    check "KEEP=$keep deletes nothing: $(listing)" test "$(listing)" = "$expected"
+done
+
+# Without settings: the home folder into the default folder, 14 kept.
+rm "$env_file"
+check "the defaults work" run_service
+check "the defaults keep all 3: $(listing)" test "$(listing)" = "$expected"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "snapshot service: all checks passed"

@@ -73,6 +73,17 @@ std::unique_ptr<TfrmMain> MainWindowTest::StartAndScan(const std::string& path) 
     return window;
 }
 
+std::unique_ptr<TfrmMain> MainWindowTest::ScannedWindow() {
+    BuildFixture();
+    auto window = StartAndScan(fixture_.Root());
+    if (!window) return nullptr;
+    window->resize(1200, 760);
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QCoreApplication::processEvents();
+    return window;
+}
+
 QModelIndex MainWindowTest::ReportNode(TfrmMain& window) {
     TFolderTreeModel& model = window.TreeModel();
     return model.index(0, 0, model.RootIndex());

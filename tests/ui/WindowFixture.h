@@ -71,6 +71,8 @@ protected:
     void BuildFixture();
     // Starts the program with `path` as its argument and waits for that scan.
     std::unique_ptr<TfrmMain> StartAndScan(const std::string& path);
+    // The fixture scanned in a window of 1200 x 760 that is shown and active.
+    std::unique_ptr<TfrmMain> ScannedWindow();
     static QModelIndex ReportNode(TfrmMain& window);
 
     TempTree fixture_;

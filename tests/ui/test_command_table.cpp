@@ -119,19 +119,7 @@ const std::vector<TExpectedRow>& ExpectedRows() {
     return rows;
 }
 
-class CommandTableTest : public MainWindowTest {
-protected:
-    std::unique_ptr<TfrmMain> ScannedWindow() {
-        BuildFixture();
-        auto window = StartAndScan(fixture_.Root());
-        if (!window) return nullptr;
-        window->resize(1200, 760);
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        QCoreApplication::processEvents();
-        return window;
-    }
-};
+using CommandTableTest = MainWindowTest;
 
 TEST_F(CommandTableTest, EveryCommandIsOneRowWithOneAction) {
     auto window = ScannedWindow();

@@ -48,15 +48,8 @@ int RowOf(TfrmMain& window, const std::string& name) {
 class MendsTest : public MainWindowTest {
 protected:
     std::unique_ptr<TfrmMain> Scanned() {
-        BuildFixture();
         fixture_.Folder("gamma");  // empty
-        auto window = StartAndScan(fixture_.Root());
-        if (window) {
-            window->resize(1200, 760);
-            window->show();
-            QCoreApplication::processEvents();
-        }
-        return window;
+        return ScannedWindow();
     }
 };
 

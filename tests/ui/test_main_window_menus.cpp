@@ -94,13 +94,6 @@ private:
 
 class MenusTest : public MainWindowTest {
 protected:
-    std::unique_ptr<TfrmMain> ScannedWindow() {
-        BuildFixture();
-        auto window = StartAndScan(fixture_.Root());
-        if (window) window->resize(1200, 760);
-        QCoreApplication::processEvents();
-        return window;
-    }
     std::unique_ptr<TfrmMain> IdleWindow() {
         WriteFilters();
         WriteSettings();

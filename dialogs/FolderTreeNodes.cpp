@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QStorageInfo>
 #include <QStyle>
 #include <QTreeWidget>
 #include <algorithm>
@@ -13,6 +12,7 @@
 
 #include "platform/DirEntry.h"
 #include "platform/Paths.h"
+#include "platform/Volume.h"
 
 namespace fscope::FolderTreeNodes {
 namespace {
@@ -108,12 +108,12 @@ QTreeWidgetItem* AddComputerNode(QTreeWidget& tree) {
         AddFolderNode(tree, computer, QObject::tr("Home"), WithTrailingDelim(home),
                       style->standardIcon(QStyle::SP_DirHomeIcon));
     AddFolderNode(tree, computer, QObject::tr("File System"), std::string(1, PathDelim), driveIcon);
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (!volume.isValid() || !volume.isReady() || volume.isRoot() ||
-            !volume.device().startsWith("/dev/"))
-            continue;
-        const std::string mount = QFile::encodeName(volume.rootPath()).toStdString();
-        AddFolderNode(tree, computer, volume.rootPath(), WithTrailingDelim(mount), driveIcon);
+    // Local disks from the mount table: a hung network mount is never touched.
+    for (const TMountEntry& mount : BlockDeviceMounts(ReadMountTable())) {
+        if (mount.mountPoint == "/") continue;
+        AddFolderNode(tree, computer,
+                      QFile::decodeName(QByteArray::fromStdString(mount.mountPoint)),
+                      WithTrailingDelim(mount.mountPoint), driveIcon);
     }
     computer->setExpanded(true);
     return computer;

@@ -25,7 +25,8 @@ TDrivesSummary::TDrivesSummary(QWidget* parent) : QTreeWidget(parent) {
 void TDrivesSummary::FillDrivesSummary() {
     clear();
     constexpr double kGB = 1024.0 * 1024.0 * 1024.0;
-    const QIcon driveIcon = QIcon::fromTheme("drive-harddisk", style()->standardIcon(QStyle::SP_DriveHDIcon));
+    const QIcon driveIcon =
+        QIcon::fromTheme("drive-harddisk", style()->standardIcon(QStyle::SP_DriveHDIcon));
     auto gigabytes = [](double bytes) {
         return QString::fromStdString(FormatFloat("########0.00 GB", bytes / kGB));
     };
@@ -41,7 +42,8 @@ void TDrivesSummary::FillDrivesSummary() {
         row->setText(3, gigabytes(total - available));
         row->setText(4, gigabytes(available));
         row->setData(2, kRawValueRole, total > 0 ? (total - available) * 100 / total : 0.0);
-        for (int column : {1, 3, 4}) row->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
+        for (int column : {1, 3, 4})
+            row->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     }
 }
 

@@ -71,8 +71,6 @@ void TfrmErrorMsg::SetError(const std::string& error, const std::string& form,
     lblError_->setText(QString::fromStdString(error));
 }
 
-void TfrmErrorMsg::btnSendErrClick() {
-    OpenUrlOrSay(ErrorReportUrl(error_, form_, proc_));
-}
+void TfrmErrorMsg::btnSendErrClick() { OpenUrlOrSay(ErrorReportUrl(error_, form_, proc_)); }
 
 }  // namespace fscope

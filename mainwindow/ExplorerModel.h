@@ -13,8 +13,19 @@
 namespace fscope {
 
 enum class TExplorerColumn {
-    Name = 0, PercentOfParent, Size, SizeOnDisk, Folders, Files, Type, LastModified, Attributes,
-    Created, LastAccessed, DosName, Count
+    Name = 0,
+    PercentOfParent,
+    Size,
+    SizeOnDisk,
+    Folders,
+    Files,
+    Type,
+    LastModified,
+    Attributes,
+    Created,
+    LastAccessed,
+    DosName,
+    Count
 };
 inline constexpr int kExplorerColumnCount = static_cast<int>(TExplorerColumn::Count);
 

@@ -45,7 +45,8 @@ const TSmallButton kPrefixButtons[] = {
 const std::tuple<const char*, const char*, const char*> kTreeMenu[] = {
     {"actTreeExplore", "OpenwithWindowsExplorer3", "Open with File Manager"},
     {"actTreeTerminal", "CommandPromptHere3", "Open Terminal Here"},
-    {"actTreeViewAll", "ViewAllfilesincludingsubfolders2", "View All files (including sub folders)"},
+    {"actTreeViewAll", "ViewAllfilesincludingsubfolders2",
+     "View All files (including sub folders)"},
     {"actSaveAna", "SavetoXML1", "Save to disk"},
     {"actRescan", "Refresh2", "Search and Update"},
     {"actRemTree", "RemovefromFolderTree1", "Remove Disk Report from Tree"},

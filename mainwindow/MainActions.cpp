@@ -50,6 +50,8 @@ void AddMainActions(TfrmMain& w) {
     };
     const auto rowsSelected = [window] { return !window->SelectedExplorerItems().empty(); };
 
+    // The rows read as a table: one command each, fields in TActionRow's order.
+    // clang-format off
     // File
     t.Add({"actScan", "File", "Start File Search", K(Qt::Key_F3), "system-search",
            "Start File Search", [&scan] { scan.AnalyzeDrive(); }, idle, false,
@@ -208,6 +210,7 @@ void AddMainActions(TfrmMain& w) {
     t.Add({"actWebsite", "Help", "Visit the Website", {}, "applications-internet", {},
            [&help] { help.VisitWebsite(); }});
     t.Add({"actAbout", "Help", "About Folioscope Pro", {}, nullptr, {}, [&help] { help.About(); }});
+    // clang-format on
 }
 
 }  // namespace fscope

@@ -84,30 +84,31 @@ void BuildMainMenus(QMenuBar& bar, TActionTable& table) {
         sortBy->addAction(table.Action(name));
 
     QMenu* report = AddMenu(bar, "DiskReport1", "&DiskReport");
-    AddEntries(*report, table,
-               {{"actLoad", "LoadfromDisk1", "&Load from Disk"},
-                {"actSaveAna", "SavetoDisk1", "&Save to Disk"},
-                {"actRemTree", "RemoveDiskReportfromFolderTree1",
-                 "&Remove Disk Report from Folder Tree"},
-                kSeparator,
-                {"actExportToFile", "ExportDiskReporttoFile1", "&Export Disk Report to File"}});
+    AddEntries(
+        *report, table,
+        {{"actLoad", "LoadfromDisk1", "&Load from Disk"},
+         {"actSaveAna", "SavetoDisk1", "&Save to Disk"},
+         {"actRemTree", "RemoveDiskReportfromFolderTree1", "&Remove Disk Report from Folder Tree"},
+         kSeparator,
+         {"actExportToFile", "ExportDiskReporttoFile1", "&Export Disk Report to File"}});
 
     QMenu* lists = AddMenu(bar, "FilesList1", "Files&List");
-    AddEntries(*lists, table,
-               {{"actAllFiles", "Allfilesincludingsubfolders1", "&All files (including subfolders)"},
-                {"actBigFiles", "BigSizeFiles1", "&Big Size Files"},
-                {"actOldFiles", "Oldestfiles1", "&Oldest files"},
-                {"actCompFiles", "Compressedfiles1", "&Compressed files"},
-                kSeparator,
-                {"actJunkFiles", "JunkFiles1", "&Junk Files"},
-                {"actZeroFiles", "ZeroSizefiles1", "&Zero Size files"},
-                {"actTempFiles", "emporaryfiles1", "&Temporary files"},
-                {"actIntTempFiles", "InternetTemporaryfiles1", "&Internet Temporary files"},
-                kSeparator,
-                {"actImgFiles", "Imagefiles1", "I&mage files"},
-                {"actAudFiles", "AudioFiles1", "A&udio Files"},
-                {"actVidFiles", "VideoFiles1", "&Video Files"},
-                kSeparator});
+    AddEntries(
+        *lists, table,
+        {{"actAllFiles", "Allfilesincludingsubfolders1", "&All files (including subfolders)"},
+         {"actBigFiles", "BigSizeFiles1", "&Big Size Files"},
+         {"actOldFiles", "Oldestfiles1", "&Oldest files"},
+         {"actCompFiles", "Compressedfiles1", "&Compressed files"},
+         kSeparator,
+         {"actJunkFiles", "JunkFiles1", "&Junk Files"},
+         {"actZeroFiles", "ZeroSizefiles1", "&Zero Size files"},
+         {"actTempFiles", "emporaryfiles1", "&Temporary files"},
+         {"actIntTempFiles", "InternetTemporaryfiles1", "&Internet Temporary files"},
+         kSeparator,
+         {"actImgFiles", "Imagefiles1", "I&mage files"},
+         {"actAudFiles", "AudioFiles1", "A&udio Files"},
+         {"actVidFiles", "VideoFiles1", "&Video Files"},
+         kSeparator});
     QMenu* duplicates = AddMenu(*lists, "DuplicateFiles1", "&Duplicate Files");
     AddEntries(*duplicates, table,
                {{"actSameName", "SameName1", "&Same Name"},
@@ -143,16 +144,17 @@ void BuildMainMenus(QMenuBar& bar, TActionTable& table) {
     AddEntries(*tools, table, {{"actOptions", "Options1", "&Options"}});
 
     QMenu* help = AddMenu(bar, "Help1", "&Help");
-    AddEntries(*help, table,
-               {{"actUserGuide", "UsersGuide1", "&Users Guide"},
-                kSeparator,
-                {"actWhatNew", "WhatsNew1", "&What's New?"},
-                {"actGetStart", "GettingStarted1", "&Getting Started"},
-                kSeparator,
-                {"actContSupp", "ContactusforTechnicalSupport1", "&Contact us for Technical Support"},
-                {"actWebsite", "CheckforUpgrade1", "Visit the Website"},
-                kSeparator,
-                {"actAbout", "AboutFolioscopePro1", "&About Folioscope Pro"}});
+    AddEntries(
+        *help, table,
+        {{"actUserGuide", "UsersGuide1", "&Users Guide"},
+         kSeparator,
+         {"actWhatNew", "WhatsNew1", "&What's New?"},
+         {"actGetStart", "GettingStarted1", "&Getting Started"},
+         kSeparator,
+         {"actContSupp", "ContactusforTechnicalSupport1", "&Contact us for Technical Support"},
+         {"actWebsite", "CheckforUpgrade1", "Visit the Website"},
+         kSeparator,
+         {"actAbout", "AboutFolioscopePro1", "&About Folioscope Pro"}});
 
     for (QMenu* menu : bar.findChildren<QMenu*>()) update(menu);
 }
@@ -198,7 +200,8 @@ void BuildMainToolBar(QToolBar& bar, TActionTable& table) {
             bar.addSeparator();
             continue;
         }
-        QAction* item = table.Item(button.action, button.name, button.text ? button.text : "", &bar);
+        QAction* item =
+            table.Item(button.action, button.name, button.text ? button.text : "", &bar);
         item->setToolTip(button.hint);
         bar.addAction(item);
         QWidget* widget = bar.widgetForAction(item);

@@ -64,6 +64,8 @@ void TMainStatusBar::ShowTotals(const TRowTotals& totals) {
     SetText(4, "Folders: " + QString::number(totals.folders));
 }
 
-QString TMainStatusBar::Text(int panel) const { return panels_[static_cast<size_t>(panel)]->text(); }
+QString TMainStatusBar::Text(int panel) const {
+    return panels_[static_cast<size_t>(panel)]->text();
+}
 
 }  // namespace fscope

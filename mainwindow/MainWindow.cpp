@@ -7,8 +7,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
@@ -149,7 +149,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     treePanel_->Drives().FillDrivesSummary();
     // InitFolderTree: the size unit in force is checked, as are the tree's prefix and order.
     for (size_t n = 0; n < std::size(kSizeUnits); ++n)
-        if (Options().SizeType == kSizeUnits[n]) actions_->Action(kSizeUnitActions[n])->setChecked(true);
+        if (Options().SizeType == kSizeUnits[n])
+            actions_->Action(kSizeUnitActions[n])->setChecked(true);
     treePanel_->ShowTreeSettings(static_cast<int>(TreeFilterOf(Options().TreeFilter)),
                                  static_cast<int>(TreeSortOf(Options().TreeSort)));
     actions_->Action("actFoldTree")->setChecked(true);
@@ -229,9 +230,12 @@ TScope TfrmMain::SelectedScope() const {
     const QModelIndex node = treePanel_->SelectedNode();
     if (!node.isValid()) return TScope::None;
     switch (treeModel_->KindOf(node)) {
-        case TTreeNodeKind::Root: return TScope::Root;
-        case TTreeNodeKind::Report: return TScope::Report;
-        case TTreeNodeKind::Folder: return TScope::Folder;
+        case TTreeNodeKind::Root:
+            return TScope::Root;
+        case TTreeNodeKind::Report:
+            return TScope::Report;
+        case TTreeNodeKind::Folder:
+            return TScope::Folder;
     }
     return TScope::None;
 }
@@ -299,7 +303,9 @@ void TfrmMain::ShowTotals() {
 
 void TfrmMain::RefreshTreePrefixes() { treeModel_->RefreshTreePrefixes(); }
 
-bool TfrmMain::SelectChildFolder(TFoldInfo* folder) { return treePanel_->SelectChildFolder(folder); }
+bool TfrmMain::SelectChildFolder(TFoldInfo* folder) {
+    return treePanel_->SelectChildFolder(folder);
+}
 
 void TfrmMain::OneLevelUp() {
     if (!treePanel_->OneLevelUp()) ShowMessageBox(kNoReportMessage);
@@ -323,9 +329,9 @@ void TfrmMain::CreateProgressPanel() {
     pnlProg_->setAutoFillBackground(true);
     auto* image = new QLabel(pnlProg_);
     image->setObjectName("Image1");
-    image->setPixmap(QIcon::fromTheme("appointment-soon",
-                                      style()->standardIcon(QStyle::SP_BrowserReload))
-                         .pixmap(32, 32));
+    image->setPixmap(
+        QIcon::fromTheme("appointment-soon", style()->standardIcon(QStyle::SP_BrowserReload))
+            .pixmap(32, 32));
     lblProg_ = new QLabel(
         "Please wait for few moments while loading the report. Please note that it may take "
         "more time if you have too many files.",

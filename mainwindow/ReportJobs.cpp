@@ -53,8 +53,8 @@ bool TReportJobs::Start(TJob job) {
     if (!job.headline.isEmpty() && progressFactory_)
         progress_ = progressFactory_(*report, job.headline);
     if (job.paintFirst) QCoreApplication::processEvents();
-    worker_ = std::make_unique<TScanJob>(
-        [report, work = std::move(job.work)] { return work(*report); });
+    worker_ =
+        std::make_unique<TScanJob>([report, work = std::move(job.work)] { return work(*report); });
     timer_->start();
     emit started();
     return true;

@@ -66,8 +66,8 @@ void ApplyTheme() {
     const std::string skins = DataFilePath("Skins");
     QString sheet;
     if (!skins.empty()) {
-        QFile file(QFile::decodeName(QByteArray::fromStdString(skins + "/" + kSkinNames[theme] +
-                                                               ".qss")));
+        QFile file(
+            QFile::decodeName(QByteArray::fromStdString(skins + "/" + kSkinNames[theme] + ".qss")));
         if (file.open(QIODevice::ReadOnly)) sheet = QString::fromUtf8(file.readAll());
     }
     if (QStyle* fusion = QStyleFactory::create("Fusion")) QApplication::setStyle(fusion);

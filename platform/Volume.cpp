@@ -49,7 +49,8 @@ std::string MountTypeOf(const std::string& path) {
 
 bool IsNetworkType(const std::string& type) {
     static const std::set<std::string> kNetworkTypes = {
-        "nfs", "nfs4", "cifs", "smb3", "smbfs", "9p", "ceph", "glusterfs", "afs", "ncpfs",
+        "nfs",        "nfs4",        "cifs",           "smb3",  "smbfs",
+        "9p",         "ceph",        "glusterfs",      "afs",   "ncpfs",
         "fuse.sshfs", "fuse.rclone", "fuse.glusterfs", "davfs", "fuse.davfs2"};
     return kNetworkTypes.count(type) != 0;
 }

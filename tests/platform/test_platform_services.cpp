@@ -59,14 +59,14 @@ TEST(Volume, OnlyLocalBlockDeviceMountsAreListed) {
     // Real mountinfo lines: a root disk, a pseudo file system, network mounts (one with a
     // /dev-looking source), a disk mounted on a path with a space, and a mount point that a
     // network share later covers.
-    std::ofstream(tree.Path("mountinfo")) <<
-                   "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
-                   "23 22 0:5 / /proc rw - proc proc rw\n"
-                   "24 22 0:40 / /mnt/nas rw - nfs4 nas:/export rw\n"
-                   "25 22 0:41 / /mnt/odd rw - nfs /dev/fake rw\n"
-                   "26 22 8:17 / /media/my\\040disk rw master:1 - vfat /dev/sdb1 rw\n"
-                   "27 22 8:33 / /data rw - xfs /dev/sdc1 rw\n"
-                   "28 27 0:42 / /data rw - cifs //server/share rw\n";
+    std::ofstream(tree.Path("mountinfo"))
+        << "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+           "23 22 0:5 / /proc rw - proc proc rw\n"
+           "24 22 0:40 / /mnt/nas rw - nfs4 nas:/export rw\n"
+           "25 22 0:41 / /mnt/odd rw - nfs /dev/fake rw\n"
+           "26 22 8:17 / /media/my\\040disk rw master:1 - vfat /dev/sdb1 rw\n"
+           "27 22 8:33 / /data rw - xfs /dev/sdc1 rw\n"
+           "28 27 0:42 / /data rw - cifs //server/share rw\n";
     const std::vector<TMountEntry> table = ReadMountTable(tree.Root() + "mountinfo");
     ASSERT_EQ(table.size(), 7u);
     std::vector<std::string> listed;

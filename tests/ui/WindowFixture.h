@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ScriptedModalHost.h"
 #include "common/Options.h"
 #include "common/ScriptedPrompt.h"
 #include "common/ShellServices.h"
@@ -21,7 +22,6 @@
 #include "mainwindow/ReportJobs.h"
 #include "mainwindow/ScanCommands.h"
 #include "mainwindow/Startup.h"
-#include "ScriptedModalHost.h"
 #include "support/TempTree.h"
 
 namespace fscope::test {

@@ -73,8 +73,11 @@ const std::vector<TExpectedRow>& ExpectedRows() {
         {"actRename", "Operations", "Re&name", K(Qt::Key_F2), false},
         {"actProp", "Operations", "&Properties", K(Qt::SHIFT | Qt::Key_F10), false},
         {"actNewFolder", "Operations", "Create &New Folder...", {}, false},
-        {"actViewAllFiles", "Operations", "&View all files from this folder (including subfolders)",
-         {}, false},
+        {"actViewAllFiles",
+         "Operations",
+         "&View all files from this folder (including subfolders)",
+         {},
+         false},
         {"actTreeExplore", "Folder Tree", "Open with File Manager", {}, true},
         {"actTreeTerminal", "Folder Tree", "Open Terminal Here", {}, true},
         {"actTreeViewAll", "Folder Tree", "View All files (including sub folders)", {}, false},
@@ -153,8 +156,8 @@ TEST_F(CommandTableTest, NoTwoCommandsShareAKey) {
             continue;
         const auto [found, added] =
             owners.emplace(action->shortcut(), action->objectName().toStdString());
-        EXPECT_TRUE(added) << action->shortcut().toString().toStdString() << ": "
-                           << found->second << " and " << action->objectName().toStdString();
+        EXPECT_TRUE(added) << action->shortcut().toString().toStdString() << ": " << found->second
+                           << " and " << action->objectName().toStdString();
     }
 }
 
@@ -170,9 +173,21 @@ TEST_F(CommandTableTest, ShortcutsFireWhereverTheFocusIs) {
         std::function<QWidget*()> focus;
     };
     const TPlace places[] = {
-        {"tree", [&] { pages->setCurrentIndex(0); return tree; }},
-        {"File Explorer", [&] { pages->setCurrentIndex(0); return list; }},
-        {"report tab", [&] { pages->setCurrentIndex(1); return fileTypes; }},
+        {"tree",
+         [&] {
+             pages->setCurrentIndex(0);
+             return tree;
+         }},
+        {"File Explorer",
+         [&] {
+             pages->setCurrentIndex(0);
+             return list;
+         }},
+        {"report tab",
+         [&] {
+             pages->setCurrentIndex(1);
+             return fileTypes;
+         }},
     };
     for (const TPlace& place : places) {
         QWidget* target = place.focus();

@@ -283,10 +283,11 @@ TEST_F(QtPickers, FoldersEndingInABlankAreUsedByteForByte) {
         {"  " + tree.Path("x") + "  ", tree.Path("x")},
     };
     for (const auto& c : typed)
-        EXPECT_EQ(scanFolder([&](QWidget& dialog) {
-                      Child<QComboBox>(dialog, "cbPath")->setEditText(QString::fromStdString(c.typed));
-                  }),
-                  c.used)
+        EXPECT_EQ(
+            scanFolder([&](QWidget& dialog) {
+                Child<QComboBox>(dialog, "cbPath")->setEditText(QString::fromStdString(c.typed));
+            }),
+            c.used)
             << c.typed;
 
     // The destination picker: the folder picked in its tree.

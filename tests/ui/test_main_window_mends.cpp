@@ -34,7 +34,8 @@ QTreeView& List(TfrmMain& window) { return *window.findChild<QTreeView*>("lvwFol
 
 std::vector<std::string> SelectedNames(TfrmMain& window) {
     std::vector<std::string> names;
-    for (const TFoldInfo* item : window.SelectedExplorerItems()) names.emplace_back(item->FName.view());
+    for (const TFoldInfo* item : window.SelectedExplorerItems())
+        names.emplace_back(item->FName.view());
     return names;
 }
 
@@ -226,10 +227,10 @@ TEST_F(MendsTest, UnreadableFiltersFileIsNotCalledMissing) {
     EXPECT_EQ(Start(), nullptr);
     const std::vector<std::string> messages = prompt_.Messages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind("Folioscope Pro cannot read its filters file " + ConfigFolder() +
-                                    "/filters.dat:\n",
-                                0),
-              0u)
+    EXPECT_EQ(
+        messages[0].rfind(
+            "Folioscope Pro cannot read its filters file " + ConfigFolder() + "/filters.dat:\n", 0),
+        0u)
         << messages[0];
     EXPECT_NE(messages[0].find("Is a directory"), std::string::npos) << messages[0];
 }
@@ -252,7 +253,8 @@ TEST_F(MendsTest, StartUpFolderBrowserIsCentredOnTheMainWindow) {
     EXPECT_EQ(parent, window.get());
     const QPoint windowCentre = window->frameGeometry().center();
     EXPECT_LE((dialogCentre - windowCentre).manhattanLength(), 40)
-        << dialogCentre.x() << "," << dialogCentre.y() << " vs " << windowCentre.x() << "," << windowCentre.y();
+        << dialogCentre.x() << "," << dialogCentre.y() << " vs " << windowCentre.x() << ","
+        << windowCentre.y();
     EXPECT_FALSE(window->ScanRunning());
 }
 

@@ -259,9 +259,8 @@ TEST_F(MenusTest, ShortcutsRunTheirCommandOnce) {
     QTest::keyClick(window.get(), Qt::Key_F5);
     QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
     QTest::keyClick(window.get(), Qt::Key_F1);
-    EXPECT_EQ(prompt_.Messages(),
-              (std::vector<std::string>{kNoReportMessage, kNoReportMessage,
-                                        "The user guide is not installed."}));
+    EXPECT_EQ(prompt_.Messages(), (std::vector<std::string>{kNoReportMessage, kNoReportMessage,
+                                                            "The user guide is not installed."}));
     prompt_.textAnswers.push_back(std::nullopt);  // F3: the Folder Browser, cancelled
     QTest::keyClick(window.get(), Qt::Key_F3);
     ASSERT_EQ(prompt_.calls.size(), 4u);

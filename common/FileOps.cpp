@@ -16,8 +16,7 @@ namespace {
 
 std::string RenameError(const std::string& from, const std::string& to) {
     if (errno == EEXIST || errno == ENOTEMPTY)
-        return "Cannot rename " + from + ": \"" + std::string(BaseName(to)) +
-               "\" exists already.";
+        return "Cannot rename " + from + ": \"" + std::string(BaseName(to)) + "\" exists already.";
     return "Cannot rename " + from + " to " + to + ": " + std::strerror(errno);
 }
 

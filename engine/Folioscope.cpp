@@ -66,7 +66,7 @@ uint32_t TFolioscope::FolderTypeId() const {
 }
 
 TFoldInfo* TFolioscope::MakeNode(TNodeArena& arena, std::vector<TFoldList*>& lists,
-                                  TFoldInfo* parent, std::string_view name, bool folder) {
+                                 TFoldInfo* parent, std::string_view name, bool folder) {
     auto* node = new (arena.Allocate(sizeof(TFoldInfo), alignof(TFoldInfo))) TFoldInfo;
     node->FName = TNodeName(arena.StoreName(name));
     node->FParent = parent;

@@ -96,8 +96,8 @@ TTransferOutcome TransferEntries(TFolioscope& report, std::span<TFoldInfo* const
     };
 
     TTransferOutcome outcome;
-    outcome.copy = move ? ShellMove(sources, destination, watched)
-                        : ShellCopy(sources, destination, watched);
+    outcome.copy =
+        move ? ShellMove(sources, destination, watched) : ShellCopy(sources, destination, watched);
     const std::string cancelled = move ? "The move was cancelled." : "The copy was cancelled.";
     {
         TSnapshotEdit edit(report);
@@ -117,8 +117,9 @@ TTransferOutcome TransferEntries(TFolioscope& report, std::span<TFoldInfo* const
             if (done)
                 outcome.done.push_back(node);
             else
-                outcome.kept.push_back(
-                    {node, !reasons[i].empty() ? reasons[i] : cut ? cancelled : "Not moved."});
+                outcome.kept.push_back({node, !reasons[i].empty() ? reasons[i]
+                                              : cut               ? cancelled
+                                                                  : "Not moved."});
         }
     }
     if (destinationNode) AddNewEntries(report, *destinationNode);

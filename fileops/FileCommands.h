@@ -75,8 +75,7 @@ std::optional<TFoldInfo*> FolderNodeOf(TFolioscope& report, const std::string& p
 // in `error` (and nothing changed) when the name is refused ("/", NUL, ".", ".." or empty), an
 // entry of that name exists, or the disk refuses. The same name again is a success that does
 // nothing.
-bool RenameItem(TFolioscope& report, TFoldInfo* node, std::string_view newName,
-                std::string& error);
+bool RenameItem(TFolioscope& report, TFoldInfo* node, std::string_view newName, std::string& error);
 
 // Creates the folder `name` in `parent` (null: the report root) and records it (empty: size and
 // counts 0). The new node, or null with the reason in `error` when the name is refused, an entry

@@ -111,8 +111,8 @@ private:
         if (::lstat(path.c_str(), &st) != 0)
             return Skip(path, "Cannot read it: " + std::string(std::strerror(errno))), false;
         if (!S_ISREG(st.st_mode)) return Skip(path, "It is not a regular file."), false;
-        if (path == archive_ || (archiveId_.second && st.st_dev == archiveId_.first &&
-                                 st.st_ino == archiveId_.second))
+        if (path == archive_ ||
+            (archiveId_.second && st.st_dev == archiveId_.first && st.st_ino == archiveId_.second))
             return Skip(path, "It is the archive being written."), false;
         TZipMember member;
         member.name = MemberName(path);
@@ -234,7 +234,8 @@ void WriteZip(const TZipPlan& plan, const std::string& archivePath,
                 continue;
             }
             zip.AddStreamed(
-                member.name, [&member](const TZipWriter::TSink& sink) { ProduceFile(member, sink); },
+                member.name,
+                [&member](const TZipWriter::TSink& sink) { ProduceFile(member, sink); },
                 kDeflateLevel, member.modified);
         }
         zip.Close(progress);

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <optional>
 
+#include "RescanCheck.h"
 #include "common/FsChecks.h"
 #include "engine/SnapshotEdits.h"
 #include "fileops/FileCommands.h"
-#include "RescanCheck.h"
 #include "reports/FolderTotals.h"
 #include "support/TempTree.h"
 
@@ -140,8 +140,7 @@ TEST_P(FileCommands, AMoveChangesOnlyWhatLeftTheDisk) {
         ++asked;
         return TConflictAnswer::Skip;
     };
-    const TTransferOutcome outcome =
-        MoveEntries(report, entries, tree.Path("out"), callbacks);
+    const TTransferOutcome outcome = MoveEntries(report, entries, tree.Path("out"), callbacks);
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(outcome.done, std::vector<TFoldInfo*>{entries[1]});
     ASSERT_EQ(outcome.kept.size(), 2u);

@@ -80,8 +80,8 @@ TEST_F(ZipPacking, OptionsDecideWhatIsPackedAndNamesAreRelative) {
                                      Top("fifo")};
     const std::string archive = tree.Path("out/packed.zip");
     TZipPlan plan = PlanZip(report, selected, options, archive);
-    EXPECT_EQ(Names(plan), (std::vector<std::string>{"a/", "a/1.txt", "a/b/", "a/b/2.dat",
-                                                     "top.txt"}));
+    EXPECT_EQ(Names(plan),
+              (std::vector<std::string>{"a/", "a/1.txt", "a/b/", "a/b/2.dat", "top.txt"}));
     // Not wholly packed (a hidden file inside): "a" stands for its packed parts only.
     EXPECT_EQ(plan.packed.size(), 3u);
     EXPECT_EQ(plan.skipped.size(), 4u);  // .secret, .hidden, the link, the FIFO

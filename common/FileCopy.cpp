@@ -59,6 +59,15 @@ std::string TempSibling(const std::string& destination) {
            std::to_string(counter++);
 }
 
+// Flushes the folder `folder` itself (its entries: names just created or renamed in it).
+bool SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
 class TTransfer {
 public:
     TTransfer(const TCopyCallbacks& callbacks, bool move) : callbacks_(callbacks), move_(move) {}
@@ -73,6 +82,8 @@ private:
     bool CopyEntry(const std::string& source, const struct stat& st, const std::string& target);
     bool CopyRegular(const std::string& source, const struct stat& st, const std::string& temp);
     void ApplyMetadata(const std::string& path, const struct stat& st);
+    // A move's copy of `source` at `target` is on disk with the folder holding it.
+    bool MakeDurable(const std::string& source, const std::string& target);
     bool RemoveSource(const std::string& source, bool folder);
     // Asks about an existing target; true to go on and replace it.
     bool MayReplace(const std::string& source, const std::string& target);
@@ -194,7 +205,7 @@ bool TTransfer::Transfer(const std::string& source, const struct stat& st,
         }
     }
     if (!CopyEntry(source, st, target)) return false;
-    return !move_ || RemoveSource(source, false);
+    return !move_ || (MakeDurable(source, target) && RemoveSource(source, false));
 }
 
 bool TTransfer::TransferFolder(const std::string& source, const struct stat& st,
@@ -217,7 +228,7 @@ bool TTransfer::TransferFolder(const std::string& source, const struct stat& st,
     }
     const bool complete = TransferChildren(source, target);
     ApplyMetadata(target, st);  // after the contents, which change the folder's times
-    return complete && (!move_ || RemoveSource(source, true));
+    return complete && (!move_ || (MakeDurable(source, target) && RemoveSource(source, true)));
 }
 
 bool TTransfer::TransferChildren(const std::string& source, const std::string& target) {
@@ -239,6 +250,17 @@ bool TTransfer::TransferChildren(const std::string& source, const std::string& t
         complete &= Transfer(child, st, target + "/" + name);
     }
     return complete && !result_.cancelled;
+}
+
+bool TTransfer::MakeDurable(const std::string& source, const std::string& target) {
+    // The file's own data was flushed when it was written (CopyRegular); its name lives in
+    // the folder above, which is flushed here.
+    if (!SyncFolder(ParentOf(target))) {
+        Error(source, "Copied, but cannot flush " + target + " to disk: " + ErrnoText());
+        return false;
+    }
+    if (callbacks_.flushed) callbacks_.flushed(source);
+    return true;
 }
 
 bool TTransfer::RemoveSource(const std::string& source, bool folder) {
@@ -345,6 +367,11 @@ bool TTransfer::CopyRegular(const std::string& source, const struct stat& st,
         }
     }
     ::close(in);
+    // A move removes the source next: the copy's data must be on disk before that.
+    if (ok && move_ && ::fsync(out) != 0) {
+        Error(source, "Cannot flush a copy of " + source + " to disk: " + ErrnoText());
+        ok = false;
+    }
     if (::close(out) != 0 && ok) {
         Error(source, "Cannot write a copy of " + source + ": " + ErrnoText());
         ok = false;

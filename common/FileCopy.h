@@ -5,7 +5,8 @@
 // reported); a folder is never copied or moved into itself; permissions and times are kept (the
 // owner too when running as root); a file is written under a temporary name and renamed into
 // place when complete. A move within one file system renames; across file systems each source
-// entry is removed only after its copy is complete.
+// entry is removed only after its copy is complete and flushed to disk with the folder holding
+// it, so a power cut never loses both.
 
 #include <cstdint>
 #include <functional>
@@ -30,6 +31,9 @@ struct TCopyCallbacks {
         conflict;
     // Something was not copied as it is (a FIFO or device recreated, a socket skipped) or failed.
     std::function<void(const std::string& path, const std::string& message)> notice;
+    // A move across file systems: the copy of `source` is on disk (its data and the folder
+    // holding it flushed); called just before the source is removed. May be empty.
+    std::function<void(const std::string& source)> flushed;
 };
 
 struct TCopyResult {

@@ -1,6 +1,8 @@
 #include "common/Trash.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <mntent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "common/AppPaths.h"
 #include "platform/Paths.h"
@@ -114,7 +117,102 @@ bool MoveIntoTrash(const std::string& path, const std::string& trash, const std:
     return false;
 }
 
+// Removes what is inside the folder `folder`, depth first on an explicit stack of open folders,
+// each entry looked at without following links.
+void RemoveContents(const std::string& folder, TEmptyTrashResult& result) {
+    const int rootFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (rootFd < 0) {
+        if (errno != ENOENT) result.errors.push_back(Errno("Cannot open " + folder));
+        return;
+    }
+    struct Level {
+        DIR* dir;
+        std::string path;  // for messages
+        std::string name;  // its name in the folder above ("" for the top)
+    };
+    std::vector<Level> stack;
+    if (DIR* dir = ::fdopendir(rootFd)) {
+        stack.push_back({dir, folder, ""});
+    } else {
+        ::close(rootFd);
+        result.errors.push_back(Errno("Cannot read " + folder));
+    }
+    while (!stack.empty()) {
+        Level& level = stack.back();
+        const int fd = ::dirfd(level.dir);
+        errno = 0;
+        const dirent* entry = ::readdir(level.dir);
+        if (!entry) {
+            if (errno != 0) result.errors.push_back(Errno("Cannot read " + level.path));
+            const Level done = std::move(level);
+            stack.pop_back();
+            ::closedir(done.dir);
+            if (stack.empty()) break;
+            if (::unlinkat(::dirfd(stack.back().dir), done.name.c_str(), AT_REMOVEDIR) == 0)
+                ++result.removed;
+            else
+                result.errors.push_back(Errno("Cannot remove " + done.path));
+            continue;
+        }
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string path = level.path + "/" + name;
+        struct stat st;
+        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode)) {
+            const int child =
+                ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            DIR* dir = child >= 0 ? ::fdopendir(child) : nullptr;
+            if (dir) {
+                stack.push_back({dir, path, name});  // `level` is stale from here
+                continue;
+            }
+            if (child >= 0) ::close(child);
+            result.errors.push_back(Errno("Cannot open " + path));
+            continue;
+        }
+        if (::unlinkat(fd, name.c_str(), 0) == 0)
+            ++result.removed;
+        else
+            result.errors.push_back(Errno("Cannot remove " + path));
+    }
+}
+
+bool IsRealFolder(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 }  // namespace
+
+std::vector<std::string> UserTrashFolders() {
+    std::vector<std::string> folders{HomeTrashFolder()};
+    const std::string own = "/.Trash-" + std::to_string(::getuid());
+    if (FILE* mounts = ::setmntent("/proc/self/mounts", "r")) {
+        struct mntent entry;
+        char buffer[4096];
+        while (::getmntent_r(mounts, &entry, buffer, sizeof buffer)) {
+            const std::string top = entry.mnt_dir;
+            const std::string trash = (top == "/" ? "" : top) + own;
+            bool known = false;
+            for (const std::string& f : folders) known |= f == trash;
+            if (!known && IsRealFolder(trash)) folders.push_back(trash);
+        }
+        ::endmntent(mounts);
+    }
+    return folders;
+}
+
+TEmptyTrashResult EmptyTrash() {
+    TEmptyTrashResult result;
+    for (const std::string& trash : UserTrashFolders()) {
+        if (!IsRealFolder(trash)) continue;
+        RemoveContents(trash + "/files", result);
+        RemoveContents(trash + "/info", result);
+        if (::unlink((trash + "/directorysizes").c_str()) != 0 && errno != ENOENT)
+            result.errors.push_back(Errno("Cannot remove " + trash + "/directorysizes"));
+    }
+    return result;
+}
 
 std::string HomeTrashFolder() {
     const std::string base = XdgBaseFolder("XDG_DATA_HOME", ".local/share");

@@ -44,9 +44,20 @@ TExtInfo* TExtList::Append(std::unique_ptr<TExtInfo> info) {
     return p;
 }
 
+void TExtList::Remove(TExtInfo* info) {
+    for (auto it = items_.begin(); it != items_.end(); ++it) {
+        if (it->get() != info) continue;
+        index_.erase(UpperAscii(info->FExt));
+        removed_.push_back(std::move(*it));
+        items_.erase(it);
+        return;
+    }
+}
+
 void TExtList::Clear() {
     index_.clear();
     items_.clear();
+    removed_.clear();
 }
 
 }  // namespace fscope

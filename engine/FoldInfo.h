@@ -116,6 +116,9 @@ public:
     TExtInfo* Find(std::string_view ext) const;
     // Appends an entry (whose FExt must not be found yet) and returns it.
     TExtInfo* Append(std::unique_ptr<TExtInfo> info);
+    // Takes `info` (an entry of this list) out of it. The object itself is kept aside until
+    // Clear, so a report row still pointing at it never dangles.
+    void Remove(TExtInfo* info);
     void Clear();
 
 private:
@@ -124,6 +127,7 @@ private:
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     Items items_;
+    Items removed_;
     std::unordered_map<std::string, TExtInfo*, Hash, std::equal_to<>> index_;
 };
 

@@ -41,6 +41,22 @@ void TFolioscope::FreeTree() {
     FExtList.Clear();
 }
 
+std::unique_ptr<TExtInfo> TFolioscope::NewExtInfo(std::string_view ext) const {
+    auto fresh = std::make_unique<TExtInfo>();
+    if (const TExtInfo* known = FExtList.Find(ext)) {
+        fresh->FTypeName = known->FTypeName;
+        fresh->FImageIndex = known->FImageIndex;
+        fresh->FTypeId = known->FTypeId;
+    } else {
+        TShellTypeInfo shell = ShellTypeInfo(ext);
+        fresh->FTypeName = std::move(shell.typeName);
+        fresh->FImageIndex = FSIcons == "1" ? kFileIconIndex : shell.iconIndex;
+        fresh->FTypeId = InternType(fresh->FTypeName, fresh->FImageIndex);
+    }
+    fresh->FExt = std::string(ext);
+    return fresh;
+}
+
 int TFolioscope::FolderIconIndex() const {
     return FSIcons == "1" ? kFolderIconIndex : fscope::FolderIconIndex();
 }
@@ -50,7 +66,7 @@ uint32_t TFolioscope::FolderTypeId() const {
 }
 
 TFoldInfo* TFolioscope::MakeNode(TNodeArena& arena, std::vector<TFoldList*>& lists,
-                                  TFoldInfo* parent, std::string_view name, bool folder) {
+                                 TFoldInfo* parent, std::string_view name, bool folder) {
     auto* node = new (arena.Allocate(sizeof(TFoldInfo), alignof(TFoldInfo))) TFoldInfo;
     node->FName = TNodeName(arena.StoreName(name));
     node->FParent = parent;

@@ -116,6 +116,12 @@ public:
     // Full path: GetItemPath + FName for a file, GetItemPath for a folder.
     std::string FullPathOf(const TFoldInfo* node) const;
     TExtInfo* FindExt(std::string_view ext) const { return FExtList.Find(ext); }
+    // A type entry for `ext` with no files counted yet: the type name and icon of the report's
+    // entry for it when there is one, else the shell's (fixed icons with FSIcons "1").
+    // Reads FExtList only, so walks on several threads may call it.
+    std::unique_ptr<TExtInfo> NewExtInfo(std::string_view ext) const;
+    // Counts a file into the type totals (a new entry is appended when its type is new).
+    void CountIntoTotals(const TFoldInfo* file);
 
     // The builder both the scanner and the reader fill the tree through. The new node is
     // appended to the parent's children (or to FItems for a null parent).
@@ -143,7 +149,6 @@ private:
     bool Walk(const std::string& path, TFoldInfo* parent, bool custom);
     void WalkReader(std::unique_ptr<IFolderReader> reader, const std::string& path,
                     TFoldInfo* parent, bool custom);
-    void CountIntoTotals(const TFoldInfo* file);
     bool IsExcludedPath(const std::string& folderPath) const;
     void FreeLists();
     // A node in `arena` (its child list registered in `lists`), appended to its parent's list.

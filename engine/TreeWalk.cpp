@@ -51,18 +51,7 @@ void TTreeWalk::AddFile(Task& t, Worker& w, const TDirEntry& e, TFoldInfo* paren
     if (!info) {
         // The report's own totals are read-only during the walk: a type it knows already keeps
         // its name and icon, as a look-up in the report's list would give.
-        auto fresh = std::make_unique<TExtInfo>();
-        if (const TExtInfo* known = r_.FExtList.Find(ext)) {
-            fresh->FTypeName = known->FTypeName;
-            fresh->FImageIndex = known->FImageIndex;
-            fresh->FTypeId = known->FTypeId;
-        } else {
-            TShellTypeInfo shell = ShellTypeInfo(ext);
-            fresh->FTypeName = std::move(shell.typeName);
-            fresh->FImageIndex = r_.FSIcons == "1" ? kFileIconIndex : shell.iconIndex;
-            fresh->FTypeId = InternType(fresh->FTypeName, fresh->FImageIndex);
-        }
-        fresh->FExt = std::string(ext);
+        std::unique_ptr<TExtInfo> fresh = r_.NewExtInfo(ext);
         info = t.exts.Append(std::move(fresh));
         t.events.push_back({info, nullptr});
     }

@@ -134,6 +134,7 @@ std::string ZipErrorText(zip_error_t* error) {
 
 struct TZipWriter::TMember {
     TProducer producer;
+    int64_t modified = 0;
     const TProgress* progress = nullptr;
     TChunkQueue queue;
     std::thread thread;
@@ -221,7 +222,7 @@ zip_int64_t StreamedSource(void* userdata, void* data, zip_uint64_t len, zip_sou
             auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, len, &m->error);
             if (!st) return -1;
             zip_stat_init(st);
-            st->mtime = std::time(nullptr);
+            st->mtime = m->modified ? static_cast<time_t>(m->modified) : std::time(nullptr);
             st->valid |= ZIP_STAT_MTIME;
             return sizeof(zip_stat_t);
         }
@@ -259,9 +260,16 @@ TZipWriter::~TZipWriter() {
     members_.clear();
 }
 
-void TZipWriter::AddStreamed(const std::string& name, TProducer producer, int level) {
+void TZipWriter::AddFolder(const std::string& name) {
+    if (zip_dir_add(zip_, name.c_str(), ZIP_FL_ENC_GUESS) < 0)
+        throw EZipError("Cannot add to archive \"" + label_ + "\": " + zip_strerror(zip_));
+}
+
+void TZipWriter::AddStreamed(const std::string& name, TProducer producer, int level,
+                             int64_t modified) {
     auto member = std::make_unique<TMember>();
     member->producer = std::move(producer);
+    member->modified = modified;
     zip_source_t* src = zip_source_function(zip_, StreamedSource, member.get());
     if (!src) throw EZipError("Cannot add to archive \"" + label_ + "\": " + zip_strerror(zip_));
     zip_int64_t index = zip_file_add(zip_, name.c_str(), src, ZIP_FL_OVERWRITE);

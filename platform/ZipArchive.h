@@ -39,8 +39,12 @@ public:
     TZipWriter(const TZipWriter&) = delete;
     TZipWriter& operator=(const TZipWriter&) = delete;
 
-    // Adds a deflated member (level 1..9) whose bytes `producer` writes during Close.
-    void AddStreamed(const std::string& name, TProducer producer, int level = 1);
+    // Adds a deflated member (level 1..9) whose bytes `producer` writes during Close, dated
+    // `modified` (seconds since 1970; 0: the time of writing).
+    void AddStreamed(const std::string& name, TProducer producer, int level = 1,
+                     int64_t modified = 0);
+    // Adds a folder member `name` (ending in '/').
+    void AddFolder(const std::string& name);
     // Compresses and writes everything. Rethrows the producer's exception, or EZipError.
     void Close(const TProgress& progress = {});
 

@@ -5,6 +5,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 
 #include "common/FileCopy.h"
@@ -207,10 +208,21 @@ TEST_F(FileCopyTest, MoveAcrossFileSystemsRemovesOnlyWhatWasCopied) {
     for (const auto& [path, text] : Describe(reference + "src"))  // nothing lost on the way
         EXPECT_TRUE(Exists(src + path.substr(1)) || Exists(farFolder + "/src" + path)) << path;
 
+    // Each copy is on disk before its source goes: the source still exists when its copy is
+    // reported flushed, and every entry this move took was flushed.
     ::unlink((farFolder + "/src/sub/big.bin").c_str());
-    result = ShellMove({src}, farFolder, {});
+    const auto left = Describe(src);
+    TCopyCallbacks watch;
+    std::vector<std::string> flushed;
+    watch.flushed = [&](const std::string& source) {
+        EXPECT_TRUE(Exists(source)) << source;
+        flushed.push_back(source.substr(src.size() - 1));
+    };
+    result = ShellMove({src}, farFolder, watch);
     EXPECT_TRUE(result.Ok()) << (result.errors.empty() ? "" : result.errors[0]);
     EXPECT_FALSE(Exists(src));
+    for (const auto& [path, text] : left)
+        EXPECT_EQ(std::count(flushed.begin(), flushed.end(), path), 1) << path;
     auto moved = Describe(farFolder + "/src");
     auto expected = Describe(reference + "src");
     // The merged folder was created by the test, not copied: compare everything else.

@@ -116,3 +116,31 @@ TEST_F(TrashTest, AnotherFileSystemUsesItsOwnTopTrash) {
     if (!hadTrash) test::RemoveTree(topTrash);
     ::rmdir(folder);
 }
+
+TEST_F(TrashTest, EmptyingTheTrashNeverFollowsLinks) {
+    // Outside the trash: a folder and a file that links in the trash point at.
+    const std::string keep = tree.File("keep/inside.txt", 4);
+    const std::string folder = tree.Folder("gone/deep/deeper");
+    tree.File("gone/deep/deeper/f", 1);
+    tree.Link("gone/to-keep", tree.Path("keep"));
+    tree.Link("gone/to-file", keep);
+    std::string error;
+    ASSERT_TRUE(MoveToTrash(tree.Path("gone"), error)) << error;
+    ASSERT_TRUE(MoveToTrash(tree.File("loose.txt", 2), error)) << error;
+    const std::string trash = HomeTrashFolder();
+    EXPECT_EQ(UserTrashFolders().front(), trash);
+
+    const TEmptyTrashResult result = EmptyTrash();
+    EXPECT_TRUE(result.errors.empty()) << result.errors.front();
+    EXPECT_GE(result.removed, 8);
+    EXPECT_EQ(EntryCount(trash + "/files"), 0u);
+    EXPECT_EQ(EntryCount(trash + "/info"), 0u);
+    EXPECT_EQ(ReadWholeFile(keep), "xxxx");
+    EXPECT_TRUE(Exists(trash + "/files"));
+
+    // A trash whose files/ is itself a link is left alone, with the reason.
+    test::RemoveTree(trash + "/files");
+    ASSERT_EQ(::symlink(tree.Path("keep").c_str(), (trash + "/files").c_str()), 0);
+    EXPECT_FALSE(EmptyTrash().errors.empty());
+    EXPECT_EQ(ReadWholeFile(keep), "xxxx");
+}

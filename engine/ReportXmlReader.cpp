@@ -72,6 +72,7 @@ public:
                                      " closed");
         if (!driveSeen_)
             throw EReportFormatError("The disk report names no folder (its Drive is missing)");
+        if (totalsStale_) SumTypeTotals();
         return true;
     }
 
@@ -82,6 +83,7 @@ private:
         TExtInfo* type = nullptr;     // the type entry Size adds to
         bool AttrPending = false;
         bool CustScanPending = false;
+        bool sizeSeen = false;  // the item's Size has been read
     };
 
     static constexpr uint64_t kPartsPerMemoryCheck = 4096;
@@ -107,6 +109,25 @@ private:
     }
 
     static uint64_t Megabytes(double bytes) { return static_cast<uint64_t>(bytes / 1048576.0); }
+
+    // The type totals summed again from the files' sizes.
+    void SumTypeTotals() {
+        for (const auto& info : report_.FExtList) info->FSize = info->FAllocSize = 0;
+        std::vector<const TFoldList*> pending{&report_.FItems};
+        while (!pending.empty()) {
+            const TFoldList& list = *pending.back();
+            pending.pop_back();
+            for (const TFoldInfo* node : list.items()) {
+                if (node->IsFolder()) {
+                    pending.push_back(node->FItems);
+                    continue;
+                }
+                TExtInfo* info = report_.FindExt(node->FExt());
+                info->FSize += node->FSize;
+                info->FAllocSize += node->FAllocSize;
+            }
+        }
+    }
 
     [[noreturn]] void Fail(const std::string& what) const {
         throw EReportFormatError(what + " (at byte " + std::to_string(tok_.Offset()) +
@@ -178,11 +199,16 @@ private:
             if (!level.item || level.item->IsFolder()) return;
             const double size = Size(tok_.Attribute("File"));
             const double alloc = Size(tok_.Attribute("Alloc"));
-            // A repeated Size replaces the file's size: the totals follow the file.
-            if (level.type) {
-                level.type->FSize += size - level.item->FSize;
-                level.type->FAllocSize += alloc - level.item->FAllocSize;
+            if (level.sizeSeen) {
+                // A repeated Size replaces the file's size. Taking the old one back out of the
+                // sum would lose digits next to large sizes: the totals are summed again at the
+                // end instead.
+                totalsStale_ = true;
+            } else if (level.type) {
+                level.type->FSize += size;
+                level.type->FAllocSize += alloc;
             }
+            level.sizeSeen = true;
             level.item->FSize = size;
             level.item->FAllocSize = alloc;
         } else if (name == "Folder") {
@@ -223,6 +249,7 @@ private:
         level.type = info;
         if (level.parent) ++level.parent->FFileCount;
         level.item = node;
+        level.sizeSeen = false;
     }
 
     void Folder(TLevel& level) {
@@ -302,6 +329,7 @@ private:
     TXmlTokenizer& tok_;
     TLoadLimits limits_;
     uint64_t parts_ = 0;
+    bool totalsStale_ = false;  // a repeated Size: SumTypeTotals at the end
     std::vector<TLevel> levels_;
     uint32_t folderTypeId_ = 0;
     bool rootClosed_ = false;

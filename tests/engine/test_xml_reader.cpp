@@ -152,18 +152,21 @@ TEST(XmlReader, TheLargestSizeBelowTwoToTheSixtyThirdLoads) {
     EXPECT_EQ(report.FItems[0]->FSize, 9223372036854774784.0);
 }
 
-// A repeated Size replaces the file's size, and the type total follows the file.
+// A repeated Size replaces the file's size, and the type total follows the file, also after a
+// huge first size (taking it back out of the sum would lose the small ones beside it).
 TEST(XmlReader, RepeatedSizeKeepsTypeTotalsEqualToTheFiles) {
-    const std::string doc =
-        Document(FileLine("a.txt", "Text", "10") + "<Size File=\"7\" Alloc=\"8192\"/>" +
-                 FileLine("b.txt", "Text", "5") +
-                 "<Size File=\"3\" Alloc=\"0\"/><Size File=\"2\" Alloc=\"1\"/>");
+    const std::string doc = Document(
+        FileLine("a.txt", "Text", "10") + "<Size File=\"7\" Alloc=\"8192\"/>" +
+        FileLine("b.txt", "Text", "5") + "<Size File=\"3\" Alloc=\"0\"/>" +
+        "<Size File=\"2\" Alloc=\"1\"/>" + FileLine("c.txt", "Text", "9223372036854774784") +
+        "<Size File=\"5\" Alloc=\"0\"/>");
     TFolioscope report;
     ASSERT_TRUE(LoadText(report, doc));
     ASSERT_EQ(report.FExtList.size(), 1u);
     EXPECT_EQ(report.FItems[0]->FSize, 7);
     EXPECT_EQ(report.FItems[1]->FSize, 2);
-    EXPECT_EQ(report.FExtList[0]->FSize, 9);
+    EXPECT_EQ(report.FItems[2]->FSize, 5);
+    EXPECT_EQ(report.FExtList[0]->FSize, 14);
     EXPECT_EQ(report.FExtList[0]->FAllocSize, 8193);
 }
 

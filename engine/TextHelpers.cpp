@@ -123,9 +123,10 @@ bool TFileMask::TokenMatches(const Token& t, char32_t c) const {
     return false;
 }
 
-bool TFileMask::Matches(std::string_view name) const {
+bool TFileMask::Matches(std::string_view name) const { return Matches(name, IsValidUtf8(name)); }
+
+bool TFileMask::Matches(std::string_view name, bool utf8) const {
     // Greedy match with one backtrack point per star: linear in practice, never exponential.
-    const bool utf8 = IsValidUtf8(name);
     size_t ti = 0, ni = 0;
     size_t starTok = SIZE_MAX, starName = 0;
     while (ni < name.size()) {
@@ -166,16 +167,21 @@ TMaskList::TMaskList(const std::vector<std::string>& masks) {
 }
 
 bool TMaskList::Matches(std::string_view name) const {
+    const bool utf8 = IsValidUtf8(name);
     for (const Entry& e : entries_) {
         if (e.mask.empty()) TFileMask{e.text};  // raises the mask's own error
-        if (e.mask.front().Matches(name)) return true;
+        if (e.mask.front().Matches(name, utf8)) return true;
     }
     return false;
 }
 
 bool TMaskList::MatchesLenient(std::string_view name) const {
+    return MatchesLenient(name, IsValidUtf8(name));
+}
+
+bool TMaskList::MatchesLenient(std::string_view name, bool utf8) const {
     for (const Entry& e : entries_)
-        if (!e.mask.empty() && e.mask.front().Matches(name)) return true;
+        if (!e.mask.empty() && e.mask.front().Matches(name, utf8)) return true;
     return false;
 }
 

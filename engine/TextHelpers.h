@@ -37,6 +37,8 @@ public:
     // Positions in the message count bytes from 1.
     explicit TFileMask(std::string_view mask);
     bool Matches(std::string_view name) const;
+    // The same, told whether `name` is valid UTF-8 (IsValidUtf8), for a name tried on many masks.
+    bool Matches(std::string_view name, bool nameIsUtf8) const;
     const std::string& Text() const { return text_; }
 
 private:
@@ -68,6 +70,8 @@ public:
     bool Matches(std::string_view name) const;
     // Same, but a malformed mask simply never matches (reports that must not abort).
     bool MatchesLenient(std::string_view name) const;
+    // The same, told whether `name` is valid UTF-8 (a name tried on many lists).
+    bool MatchesLenient(std::string_view name, bool nameIsUtf8) const;
 
 private:
     struct Entry {

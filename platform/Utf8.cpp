@@ -1,6 +1,8 @@
 #include "platform/Utf8.h"
 
 #include <QChar>
+#include <cstdint>
+#include <cstring>
 
 namespace fscope {
 
@@ -38,6 +40,13 @@ size_t SequenceLength(std::string_view text, size_t pos) {
 bool IsValidUtf8(std::string_view text) {
     size_t pos = 0;
     while (pos < text.size()) {
+        // Names are mostly ASCII: eight bytes at a time while no high bit is set.
+        uint64_t word;
+        if (pos + 8 <= text.size() &&
+            (std::memcpy(&word, text.data() + pos, 8), (word & 0x8080808080808080ULL) == 0)) {
+            pos += 8;
+            continue;
+        }
         if (static_cast<unsigned char>(text[pos]) < 0x80) {
             ++pos;
             continue;
@@ -49,7 +58,7 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
-TUtf8Char Utf8CharAt(std::string_view text, size_t pos, bool utf8) {
+TUtf8Char Utf8CharAtSlow(std::string_view text, size_t pos, bool utf8) {
     const unsigned char lead = static_cast<unsigned char>(text[pos]);
     if (lead < 0x80) return {lead, 1};
     if (!utf8) return {kStrayByteBase + lead, 1};
@@ -61,20 +70,11 @@ TUtf8Char Utf8CharAt(std::string_view text, size_t pos, bool utf8) {
     return {code, length};
 }
 
-char32_t FoldCase(char32_t c) {
-    if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
-    return QChar::toCaseFolded(c);
-}
+char32_t FoldCaseSlow(char32_t c) { return QChar::toCaseFolded(c); }
 
-char32_t UpperCase(char32_t c) {
-    if (c < 0x80) return c >= 'a' && c <= 'z' ? c - 32 : c;
-    return QChar::toUpper(c);
-}
+char32_t UpperCaseSlow(char32_t c) { return QChar::toUpper(c); }
 
-char32_t LowerCase(char32_t c) {
-    if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
-    return QChar::toLower(c);
-}
+char32_t LowerCaseSlow(char32_t c) { return QChar::toLower(c); }
 
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -95,13 +95,12 @@ void AppendUtf8(std::string& out, char32_t c) {
 }
 
 std::string FoldCaseText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+    std::string out(text);
     bool ascii = true;
-    for (const char c : text) {
+    for (char& c : out) {
         const auto u = static_cast<unsigned char>(c);
         ascii &= u < 0x80;
-        out.push_back(u >= 'A' && u <= 'Z' ? static_cast<char>(u + 32) : c);
+        if (u >= 'A' && u <= 'Z') c = static_cast<char>(u + 32);
     }
     if (ascii || !IsValidUtf8(text)) return out;
     out.clear();

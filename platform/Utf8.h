@@ -18,13 +18,27 @@ struct TUtf8Char {
     char32_t code;
     size_t length;
 };
-TUtf8Char Utf8CharAt(std::string_view text, size_t pos, bool utf8);
+// (ASCII inline: masks and names are matched character by character in the reports' loops.)
+TUtf8Char Utf8CharAtSlow(std::string_view text, size_t pos, bool utf8);
+inline TUtf8Char Utf8CharAt(std::string_view text, size_t pos, bool utf8) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    return lead < 0x80 ? TUtf8Char{lead, 1} : Utf8CharAtSlow(text, pos, utf8);
+}
 
 // Letter case without regard to the script: the case-folded, upper- and lower-case forms of a
 // character (the character itself when it has none).
-char32_t FoldCase(char32_t c);
-char32_t UpperCase(char32_t c);
-char32_t LowerCase(char32_t c);
+char32_t FoldCaseSlow(char32_t c);
+char32_t UpperCaseSlow(char32_t c);
+char32_t LowerCaseSlow(char32_t c);
+inline char32_t FoldCase(char32_t c) {
+    if (c >= 0x80) return FoldCaseSlow(c);
+    return c >= 'A' && c <= 'Z' ? c + 32 : c;
+}
+inline char32_t UpperCase(char32_t c) {
+    if (c >= 0x80) return UpperCaseSlow(c);
+    return c >= 'a' && c <= 'z' ? c - 32 : c;
+}
+inline char32_t LowerCase(char32_t c) { return c < 0x80 ? FoldCase(c) : LowerCaseSlow(c); }
 
 // The text with every character case-folded, as UTF-8 (ASCII letters only for invalid UTF-8):
 // equal results mean equal texts in any letter case.

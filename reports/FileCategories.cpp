@@ -118,6 +118,10 @@ bool TTypeMatcher::OtherMasksMatch(std::string_view name) const {
     return !others_.Empty() && others_.MatchesLenient(name);
 }
 
+bool TTypeMatcher::OtherMasksMatch(std::string_view name, bool nameIsUtf8) const {
+    return !others_.Empty() && others_.MatchesLenient(name, nameIsUtf8);
+}
+
 bool TTypeMatcher::Matches(const TFoldInfo& file) const {
     if (!extensions_.empty()) {
         const std::string ext = FoldedExtOf(file);
@@ -155,9 +159,11 @@ const std::string* TCustTypeMatchers::FirstMatch(const TFoldInfo& file) const {
         }
     }
     // A type before that one may still match through its other masks.
+    const std::string_view name = file.FName.view();
+    const bool utf8 = withOtherMasks_.empty() || IsValidUtf8(name);
     for (size_t i : withOtherMasks_) {
         if (i >= first) break;
-        if (types_[i].second.OtherMasksMatch(file.FName.view())) return &types_[i].first;
+        if (types_[i].second.OtherMasksMatch(name, utf8)) return &types_[i].first;
     }
     return first < types_.size() ? &types_[first].first : nullptr;
 }

@@ -65,6 +65,7 @@ public:
     // The parts of Matches: the case-folded extensions of the "*.ext" masks, and the others.
     const std::unordered_set<std::string>& Extensions() const { return extensions_; }
     bool OtherMasksMatch(std::string_view name) const;
+    bool OtherMasksMatch(std::string_view name, bool nameIsUtf8) const;  // see TMaskList
     bool HasOtherMasks() const { return !others_.Empty(); }
 
 private:

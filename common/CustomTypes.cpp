@@ -59,10 +59,13 @@ std::string CustTypesReadPath(const std::string& configFolder) {
 void ReadCustTypes(const std::string& path) {
     std::string text;
     try {
-        text = ReadWholeFile(path);
+        text = ReadWholeFile(path, kMaxCustTypesFileBytes);
     } catch (const EFileWriteError& e) {
         throw ECustTypesError(std::string("Cannot read the custom types: ") + e.what());
     }
+    if (text.find('\0') != std::string::npos)
+        throw ECustTypesError("Cannot read the custom types: \"" + path +
+                              "\" is not a text file (it holds a NUL byte)");
     CustTypes() = ParseCustTypes(text);
     SavedState() = CustTypes();
 }

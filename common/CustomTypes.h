@@ -41,8 +41,13 @@ std::string CustTypesText(const TCustTypeList& list);
 // one from the data folder; "" when neither exists.
 std::string CustTypesReadPath(const std::string& configFolder);
 
+// The largest custom types file read: far beyond any real list, small enough to never hurt.
+inline constexpr size_t kMaxCustTypesFileBytes = 4u << 20;
+
 // Replaces CustTypes() with the entries of the file at `path` and remembers them as the saved
-// state. Throws ECustTypesError (with the reason) when the file cannot be read.
+// state. Throws ECustTypesError (with the reason) when the file cannot be read, is not a regular
+// file (a FIFO, a device), is longer than kMaxCustTypesFileBytes or holds a NUL byte; the list
+// is then unchanged.
 void ReadCustTypes(const std::string& path);
 // The same from CustTypesReadPath(ConfigFolder()); throws ECustTypesError when there is none.
 void ReadCustTypes();

@@ -201,7 +201,7 @@ TOptions DefaultOptions() {
     r.OldFilesUnit = "Years";
     r.SIcons = "0";
     r.FontName = "Tahoma";
-    r.FontSize = "9";
+    r.FontSize = "8";
     r.CSVSep = ",";
     r.ColWidths = "220,70,90,90,60,60,150,130,70,130,130,250";
     r.VColWidths = "200,300,150,90,90,130,70,130,130,250";

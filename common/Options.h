@@ -18,7 +18,8 @@ namespace fscope {
 
 // The preferences proper (all texts, as stored).
 struct TReginfo {
-    std::string Decimals;       // decimals of sizes in KB/MB/GB, "0" to "5"
+    std::string Decimals;       // decimals of sizes in KB/MB/GB: "0" to "5", blanks around
+                                // ignored, anything else counts as "0" (FormatSize)
     std::string ShowTips;       // "1": show the Getting Started window at start-up
     std::string JunkFiles;      // masks of the custom type "Junk Files" (not stored here)
     std::string TempFiles;      // "Temporary Files" (not stored here)
@@ -36,7 +37,7 @@ struct TReginfo {
     std::string ExPaths;        // "/full/path/|/other/|": folders left out of scans
     std::string ExFiles;        // "*.tmp|*.bak|": file masks left out of scans
     std::string FontName;       // font of the windows
-    std::string FontSize;       // its size in points, as text
+    std::string FontSize;       // its size in points, as text; "8" when missing or blank
     std::string CSVSep;         // ",", ";", "Tab" or any other text
     std::string HistoryPaths;   // recently scanned paths, each followed by ";"
     std::string CustPaths;      // recent custom search paths, each followed by ";"

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/TextHelpers.h"
 #include "platform/DateTimeText.h"
 
 namespace fscope {
@@ -38,6 +39,25 @@ TDecimalDigits DecimalDigitsOf(double value) {
     result.point = std::stoi(s.substr(s.find('e') + 1)) + 1;
     if (value == 0) result.point = 1;
     return result;
+}
+
+// Every digit of a value from 1e15 to 2^64, so a byte count prints exactly: doubles there step
+// by 1/8 or more, so three decimals hold them exactly. Other values get their 15 significant
+// digits.
+TDecimalDigits ExactDigitsOf(double value) {
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e15 && magnitude < 0x1p64)) return DecimalDigitsOf(value);
+    char text[40];
+    std::snprintf(text, sizeof text, "%.3f", magnitude);
+    std::string digits = text;
+    const size_t dot = digits.find('.');
+    digits.erase(dot, 1);
+    return {digits, static_cast<int>(dot)};
+}
+
+std::string NonFiniteText(double value) {
+    if (std::isnan(value)) return "NAN";
+    return value < 0 ? "-INF" : "INF";
 }
 
 // Rounds `d` to `places` decimals, halves away from zero; returns the integer digits and the
@@ -77,6 +97,7 @@ bool IsPlaceholder(char c) { return c == '#' || c == '0'; }
 // integer part would need more than 15 digits or the value is below 0.00001.
 std::string GeneralFormat(double value) {
     if (value == 0) return "0";
+    if (!std::isfinite(value)) return NonFiniteText(value);
     const TDecimalDigits d = DecimalDigitsOf(value);
     std::string digits = d.digits;
     digits.erase(digits.find_last_not_of('0') + 1);
@@ -133,8 +154,7 @@ std::string FormatFloat(std::string_view picture, double value) {
         if (picture.empty()) return GeneralFormat(value);
         return std::string(value < 0 ? "-" : "") + std::string(picture);
     }
-    if (std::isnan(value)) return "NAN";
-    if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+    if (!std::isfinite(value)) return NonFiniteText(value);
 
     const std::string_view section = picture.substr(start, end - start);
     const size_t dot = section.find('.');
@@ -152,7 +172,7 @@ std::string FormatFloat(std::string_view picture, double value) {
     const size_t minFrac = lastZero == std::string::npos ? 0 : lastZero + 1;
 
     std::string intDigits, fracDigits;
-    RoundDigits(DecimalDigitsOf(value), static_cast<int>(fracPart.size()), intDigits, fracDigits);
+    RoundDigits(ExactDigitsOf(value), static_cast<int>(fracPart.size()), intDigits, fracDigits);
     const bool isZero = intDigits.empty() && fracDigits.find_first_not_of('0') == std::string::npos;
     if (intDigits.size() < minInt) intDigits.insert(0, minInt - intDigits.size(), '0');
     while (fracDigits.size() > minFrac && fracDigits.back() == '0') fracDigits.pop_back();
@@ -168,7 +188,8 @@ std::string FormatFloat(std::string_view picture, double value) {
 std::string FormatSize(std::string_view unit, std::string_view mask, std::string_view decimals,
                        double value) {
     int places = 0;
-    if (decimals.size() == 1 && decimals[0] >= '0' && decimals[0] <= '9')
+    decimals = TrimBlanks(decimals);
+    if (decimals.size() == 1 && decimals[0] >= '0' && decimals[0] <= '5')
         places = decimals[0] - '0';
     const std::string fraction =
         places == 0 ? std::string(mask) : std::string(mask) + "." + std::string(places, '0');

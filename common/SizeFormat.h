@@ -25,7 +25,7 @@ struct TFormatSettings {
 };
 const TFormatSettings& FormatSettings();
 
-// Date "yyyy-mm-dd" and time "hh:nn:ss" of a date-time (rounded to the nearest second).
+// Date "yyyy-mm-dd" and time "hh:nn:ss" of a date-time (truncated to the second).
 std::string DateText(TDateTime value);
 std::string TimeText(TDateTime value);
 
@@ -34,15 +34,18 @@ std::string TimeText(TDateTime value);
 // '0' is a required digit, '#' an optional one (it adds no padding and never limits the
 // integer digits); the digits after '.' give the decimal places ('#' there drops trailing
 // zeros). The value is rounded to those places, halves away from zero, from its 15-digit decimal
-// form; no thousands separators. Text before and after the number part is copied literally. A
-// negative value keeps its minus sign unless it rounds to zero. An empty picture gives the
-// general format (up to 15 significant digits, "E" notation for very large or small values).
+// form, or from all of its digits from 1e15 on (so byte counts print exactly). No thousands
+// separators. Text before and after the number part is copied literally. A negative value keeps its
+// minus sign unless it rounds to zero. An empty picture gives the general format (up to 15
+// significant digits, "E" notation for very large or small values). Infinities and NaN print as
+// "INF", "-INF" and "NAN" in every format.
 std::string FormatFloat(std::string_view picture, double value);
 
 // A size in bytes as text. `unit`: "GEN" (bytes, KB, MB or GB, whichever keeps the number below
 // 1024), "B", "KB", "MB", "GB"; any other code gives the bare number in the general format.
-// `mask`: an integer picture ("##########0"); `decimals`: "0" to "5" (the Decimals setting;
-// anything else counts as "0"). Examples: (GEN, 1536, "2") -> "1.50 KB"; (B, 1536) -> "1536 bytes".
+// `mask`: an integer picture ("##########0"); `decimals`: the Decimals setting, one digit "0" to
+// "5" with blanks around it ignored (" 2" is "2"); anything else counts as "0". Examples: (GEN,
+// 1536, "2") -> "1.50 KB"; (B, 1536) -> "1536 bytes".
 std::string FormatSize(std::string_view unit, std::string_view mask, std::string_view decimals,
                        double value);
 

@@ -74,6 +74,24 @@ std::string TopDirOf(const std::string& path, dev_t device) {
     }
 }
 
+// The name of entry `base` inside the trash, attempt `n` (1, 2, ...): the name itself, ".n"
+// added from the second attempt on. Its record is the name + ".trashinfo", which must fit the
+// file system's name limit, so a longer name is cut (at a character boundary) before its
+// extension; the record keeps the original path.
+std::string TrashEntryName(std::string_view base, int n) {
+    constexpr std::string_view kInfoExt = ".trashinfo";
+    constexpr size_t kMaxName = 255 - kInfoExt.size();
+    const std::string suffix = n == 1 ? "" : "." + std::to_string(n);
+    if (base.size() + suffix.size() <= kMaxName) return std::string(base) + suffix;
+    const size_t dot = base.rfind('.');
+    const bool hasExt = dot != std::string_view::npos && dot > 0 && base.size() - dot <= 32;
+    const std::string_view ext = hasExt ? base.substr(dot) : std::string_view{};
+    const std::string_view stem = base.substr(0, base.size() - ext.size());
+    size_t keep = kMaxName - ext.size() - suffix.size();
+    while (keep > 0 && (static_cast<unsigned char>(stem[keep]) & 0xC0) == 0x80) --keep;
+    return std::string(stem.substr(0, keep)) + suffix + std::string(ext);
+}
+
 // Moves `path` into trash folder `trash` ("files" and "info" inside), recording `infoPath`.
 bool MoveIntoTrash(const std::string& path, const std::string& trash, const std::string& infoPath,
                    std::string& error) {
@@ -83,7 +101,7 @@ bool MoveIntoTrash(const std::string& path, const std::string& trash, const std:
     const std::string base(BaseName(path));
     // Reserve a free name by creating its .trashinfo exclusively.
     for (int n = 1; n < 100000; ++n) {
-        const std::string name = n == 1 ? base : base + "." + std::to_string(n);
+        const std::string name = TrashEntryName(base, n);
         const std::string info = trash + "/info/" + name + ".trashinfo";
         const int fd = ::open(info.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {

@@ -15,7 +15,9 @@ namespace fscope {
 std::string HomeTrashFolder();
 
 // Moves the file, link or folder at `path` (absolute) to the trash and writes its .trashinfo
-// record. False with the reason in `error` when it cannot be done; then nothing was moved.
+// record. False with the reason in `error` when it cannot be done; then nothing was moved. A name
+// too long for the trash's records is shortened inside the trash (its extension kept); the
+// record holds the original path.
 bool MoveToTrash(const std::string& path, std::string& error);
 
 // The user's trash folders: the home trash, then the .Trash-$uid folder at the top of each mounted

@@ -133,6 +133,8 @@ public:
     TFoldList& ListOf(TFoldInfo* parent) { return parent ? *parent->FItems : FItems; }
     // Bytes held by the tree (nodes, names, child lists): for the memory benchmark.
     size_t MemoryBytes() const;
+    // Bytes of the nodes' and names' blocks alone: a cheap running measure while a tree grows.
+    size_t ArenaBytes() const { return arena_.BytesReserved(); }
 
     // Threads a walk may use (1: the caller's only). A walk on several threads gives exactly
     // the one-thread result.

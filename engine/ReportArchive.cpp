@@ -57,7 +57,9 @@ bool LoadReportArchive(TFolioscope& report, const std::string& archivePath) {
         TXmlTokenizer tokenizer(
             [&member](char* buffer, size_t size) { return member->Read(buffer, size); });
         report.FFileName = archivePath;
-        return LoadFromXml(report, tokenizer);
+        TLoadLimits limits;
+        limits.documentBytes = zip.MemberSize(index);
+        return LoadFromXml(report, tokenizer, limits);
     } catch (...) {
         report.FreeTree();
         report.FFileName.clear();

@@ -1,6 +1,7 @@
 #include "engine/ReportXmlReader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/DateTimeText.h"
 #include "platform/Paths.h"
+#include "platform/SystemMemory.h"
 #include "platform/TypeNames.h"
 
 namespace fscope {
@@ -34,8 +36,10 @@ bool IsValidName(std::string_view name) {
 
 class TReportReader {
 public:
-    TReportReader(TFolioscope& report, TXmlTokenizer& tokenizer)
-        : report_(report), tok_(tokenizer) {}
+    TReportReader(TFolioscope& report, TXmlTokenizer& tokenizer, TLoadLimits limits)
+        : report_(report), tok_(tokenizer), limits_(limits) {
+        if (limits_.memoryBytes == 0) limits_.memoryBytes = AvailableMemoryBytes();
+    }
 
     // Reads parts until the end of the document or a stop request; one level per open Folder.
     bool ReadLevel() {
@@ -60,6 +64,7 @@ public:
                     break;
             }
             if (report_.FMessagePump) report_.FMessagePump();
+            if (++parts_ % kPartsPerMemoryCheck == 0) CheckMemory();
         }
         if (levels_.size() > 1 || !rootClosed_)
             throw EReportFormatError("The disk report is incomplete: it ends before its " +
@@ -67,6 +72,7 @@ public:
                                      " closed");
         if (!driveSeen_)
             throw EReportFormatError("The disk report names no folder (its Drive is missing)");
+        if (totalsStale_) SumTypeTotals();
         return true;
     }
 
@@ -77,7 +83,51 @@ private:
         TExtInfo* type = nullptr;     // the type entry Size adds to
         bool AttrPending = false;
         bool CustScanPending = false;
+        bool sizeSeen = false;  // the item's Size has been read
     };
+
+    static constexpr uint64_t kPartsPerMemoryCheck = 4096;
+    static constexpr uint64_t kMinBytesToProject = 1u << 20;
+
+    // Fails the load once the tree outgrows the memory limit, or once the part read so far
+    // shows that the whole document would: a document that inflates to more than the machine
+    // has stops early, before the system has to kill programs to make room.
+    void CheckMemory() const {
+        if (limits_.memoryBytes == 0) return;
+        // Nodes and names, plus the child pointers of the folders' lists (with their growth).
+        const double used = static_cast<double>(report_.ArenaBytes()) +
+                            2.0 * sizeof(void*) * (report_.FFileCount + report_.FFolderCount);
+        double needed = used;
+        const uint64_t read = tok_.Offset();
+        if (limits_.documentBytes > read && read >= kMinBytesToProject)
+            needed = used * static_cast<double>(limits_.documentBytes) / static_cast<double>(read);
+        if (needed > static_cast<double>(limits_.memoryBytes))
+            Fail("The disk report needs about " + std::to_string(Megabytes(needed)) +
+                 " MB of memory to load, more than the " +
+                 std::to_string(Megabytes(static_cast<double>(limits_.memoryBytes))) +
+                 " MB available");
+    }
+
+    static uint64_t Megabytes(double bytes) { return static_cast<uint64_t>(bytes / 1048576.0); }
+
+    // The type totals summed again from the files' sizes.
+    void SumTypeTotals() {
+        for (const auto& info : report_.FExtList) info->FSize = info->FAllocSize = 0;
+        std::vector<const TFoldList*> pending{&report_.FItems};
+        while (!pending.empty()) {
+            const TFoldList& list = *pending.back();
+            pending.pop_back();
+            for (const TFoldInfo* node : list.items()) {
+                if (node->IsFolder()) {
+                    pending.push_back(node->FItems);
+                    continue;
+                }
+                TExtInfo* info = report_.FindExt(node->FExt());
+                info->FSize += node->FSize;
+                info->FAllocSize += node->FAllocSize;
+            }
+        }
+    }
 
     [[noreturn]] void Fail(const std::string& what) const {
         throw EReportFormatError(what + " (at byte " + std::to_string(tok_.Offset()) +
@@ -98,6 +148,14 @@ private:
         lastDateText_.assign(text);
         lastDate_ = *value;
         return *value;
+    }
+
+    // A byte count: a Number below 2^63, so sums of sizes stay finite and exact enough.
+    double Size(std::string_view text) const {
+        const double value = Number(text);
+        if (value >= 0x1p63)
+            Fail("'" + Printable(text) + "' is too large for a size (2^63 bytes or more)");
+        return value;
     }
 
     double Number(std::string_view text) const {
@@ -139,17 +197,24 @@ private:
         } else if (name == "Size") {
             // Sizes belong to files; folder totals are not stored.
             if (!level.item || level.item->IsFolder()) return;
-            const double size = Number(tok_.Attribute("File"));
-            const double alloc = Number(tok_.Attribute("Alloc"));
-            level.item->FSize = size;
-            level.item->FAllocSize = alloc;
-            if (level.type) {
+            const double size = Size(tok_.Attribute("File"));
+            const double alloc = Size(tok_.Attribute("Alloc"));
+            if (level.sizeSeen) {
+                // A repeated Size replaces the file's size. Taking the old one back out of the
+                // sum would lose digits next to large sizes: the totals are summed again at the
+                // end instead.
+                totalsStale_ = true;
+            } else if (level.type) {
                 level.type->FSize += size;
                 level.type->FAllocSize += alloc;
             }
+            level.sizeSeen = true;
+            level.item->FSize = size;
+            level.item->FAllocSize = alloc;
         } else if (name == "Folder") {
             Folder(level);
         } else if (name == "Drive") {
+            if (driveSeen_) Fail("The disk report names two folders (a second Drive)");
             report_.FInDrive = true;
         } else if (name == "CustScan") {
             level.CustScanPending = true;
@@ -184,6 +249,7 @@ private:
         level.type = info;
         if (level.parent) ++level.parent->FFileCount;
         level.item = node;
+        level.sizeSeen = false;
     }
 
     void Folder(TLevel& level) {
@@ -261,6 +327,9 @@ private:
 
     TFolioscope& report_;
     TXmlTokenizer& tok_;
+    TLoadLimits limits_;
+    uint64_t parts_ = 0;
+    bool totalsStale_ = false;  // a repeated Size: SumTypeTotals at the end
     std::vector<TLevel> levels_;
     uint32_t folderTypeId_ = 0;
     bool rootClosed_ = false;
@@ -279,7 +348,7 @@ struct TFd {
 
 }  // namespace
 
-bool LoadFromXml(TFolioscope& report, TXmlTokenizer& tokenizer) {
+bool LoadFromXml(TFolioscope& report, TXmlTokenizer& tokenizer, TLoadLimits limits) {
     report.FreeTree();
     report.FRootPath.clear();
     report.FSIcons = report.Settings().SIcons;
@@ -289,7 +358,7 @@ bool LoadFromXml(TFolioscope& report, TXmlTokenizer& tokenizer) {
     report.FLoaded = false;
     bool complete = false;
     try {
-        complete = TReportReader(report, tokenizer).ReadLevel();
+        complete = TReportReader(report, tokenizer, limits).ReadLevel();
     } catch (...) {
         report.FreeTree();
         report.FRootPath.clear();
@@ -309,6 +378,10 @@ bool LoadFromXml(TFolioscope& report, const std::string& fileName) {
     TFd file{open(fileName.c_str(), O_RDONLY | O_CLOEXEC)};
     if (file.fd < 0)
         throw EFileWriteError("Cannot open file \"" + fileName + "\": " + std::strerror(errno));
+    struct stat st;
+    TLoadLimits limits;
+    if (fstat(file.fd, &st) == 0 && S_ISREG(st.st_mode))
+        limits.documentBytes = static_cast<uint64_t>(st.st_size);
     TXmlTokenizer tokenizer([&](char* buffer, size_t size) -> size_t {
         for (;;) {
             ssize_t n = read(file.fd, buffer, size);
@@ -318,7 +391,7 @@ bool LoadFromXml(TFolioscope& report, const std::string& fileName) {
                                       "\": " + std::strerror(errno));
         }
     });
-    return LoadFromXml(report, tokenizer);
+    return LoadFromXml(report, tokenizer, limits);
 }
 
 }  // namespace fscope

@@ -10,12 +10,18 @@
 // does a Drive that is not an absolute path, a document without a Drive, and one that ends
 // before its last Folder or Root is closed.
 //
+// Sizes must be below 2^63 bytes; a repeated Size of a file replaces its size in the type totals
+// as in the file; a second Drive (two roots) fails the load. A load whose tree would need more
+// memory than the limit (by default what the machine has available when it starts) fails as
+// soon as that shows, projected from the part of the document read when its length is known.
+//
 // Errors: LoadFromXml throws EReportFormatError for a value that does not convert or a
-// forbidden name, EXmlError when the document cannot be tokenized, and lets the source's own
-// exceptions (EZipError, EFileWriteError) through. Every exception leaves the report empty
-// (its tree freed) with FLoaded false. All of them derive from std::runtime_error, whose
-// what() is the text to show the user.
+// forbidden name, a load beyond the memory limit, EXmlError when the document cannot be tokenized,
+// and lets the source's own exceptions (EZipError, EFileWriteError) through. Every exception leaves
+// the report empty (its tree freed) with FLoaded false. All of them derive from std::runtime_error,
+// whose what() is the text to show the user.
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -29,10 +35,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What a load may use.
+struct TLoadLimits {
+    uint64_t memoryBytes = 0;    // memory for the tree; 0: AvailableMemoryBytes() at the start
+    uint64_t documentBytes = 0;  // the document's length when known (0: not known)
+};
+
 // Fills `report` (whose tree is freed first) from the document `tokenizer` yields.
 // Returns true when the document was read to its end, false when FStop ended the load (the
 // report then holds no nodes). Runs report.FMessagePump after every part.
-bool LoadFromXml(TFolioscope& report, TXmlTokenizer& tokenizer);
+bool LoadFromXml(TFolioscope& report, TXmlTokenizer& tokenizer, TLoadLimits limits = {});
 
 // The same for a document file. Throws EFileWriteError when the file cannot be read.
 bool LoadFromXml(TFolioscope& report, const std::string& fileName);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/Utf8.h"
+
 namespace fscope {
 
 namespace {
@@ -43,24 +45,24 @@ EMaskError::EMaskError(std::string_view mask, int position)
                          std::to_string(position) + ")") {}
 
 TFileMask::TFileMask(std::string_view mask) : text_(mask) {
+    const bool utf8 = IsValidUtf8(mask);
+    const auto at = [&](size_t pos) { return Utf8CharAt(mask, pos, utf8); };
+    const auto error = [&](size_t pos) { return EMaskError(mask, static_cast<int>(pos)); };
     int stars = 0;
     size_t i = 0;
     while (i < mask.size()) {
-        unsigned char c = static_cast<unsigned char>(mask[i]);
+        const TUtf8Char c = at(i);
         Token t{};
-        if (c == '*') {
-            if (++stars > 30) throw EMaskError(mask, static_cast<int>(i) + 1);
-            t.kind = Token::Kind::AnyRun;
-            // Consecutive stars are one run.
-            if (!tokens_.empty() && tokens_.back().kind == Token::Kind::AnyRun) {
-                ++i;
-                continue;
-            }
+        if (c.code == '*') {
+            if (++stars > 30) throw error(i + 1);
             ++i;
-        } else if (c == '?') {
+            // Consecutive stars are one run.
+            if (!tokens_.empty() && tokens_.back().kind == Token::Kind::AnyRun) continue;
+            t.kind = Token::Kind::AnyRun;
+        } else if (c.code == '?') {
             t.kind = Token::Kind::AnyOne;
             ++i;
-        } else if (c == '[') {
+        } else if (c.code == '[') {
             t.kind = Token::Kind::Set;
             size_t j = i + 1;
             if (j < mask.size() && mask[j] == '!') {
@@ -68,76 +70,77 @@ TFileMask::TFileMask(std::string_view mask) : text_(mask) {
                 ++j;
             }
             bool closed = false;
-            bool havePrev = false;
             while (j < mask.size()) {
-                unsigned char s = static_cast<unsigned char>(mask[j]);
-                if (s == ']') {
+                const TUtf8Char s = at(j);
+                if (s.code == ']') {
                     closed = true;
                     ++j;
                     break;
                 }
-                if (s == '-') {
-                    if (!havePrev || j + 1 >= mask.size() || mask[j + 1] == ']')
-                        throw EMaskError(mask, static_cast<int>(j) + 1);
-                    unsigned char hi = UpAscii(static_cast<unsigned char>(mask[j + 1]));
-                    t.ranges.back().second = hi;
-                    havePrev = false;
-                    j += 2;
+                if (s.code == '-' && j + 1 < mask.size() && mask[j + 1] != ']') {
+                    if (t.ranges.empty()) throw error(j + 1);
+                    // From the last character of the set: the end of a range before it.
+                    const TUtf8Char hi = at(j + 1);
+                    t.ranges.emplace_back(t.ranges.back().second, hi.code);
+                    j += 1 + hi.length;
                     continue;
                 }
-                unsigned char u = UpAscii(s);
-                t.ranges.emplace_back(u, u);
-                havePrev = true;
-                ++j;
+                if (s.code == '-' && t.ranges.empty()) throw error(j + 1);
+                t.ranges.emplace_back(s.code, s.code);
+                j += s.length;
             }
-            if (!closed) throw EMaskError(mask, static_cast<int>(mask.size()));
+            if (!closed) throw error(mask.size());
             i = j;
         } else {
             t.kind = Token::Kind::Literal;
-            t.literal = UpAscii(c);
-            ++i;
+            t.literal = FoldCase(c.code);
+            i += c.length;
         }
         tokens_.push_back(std::move(t));
     }
 }
 
-bool TFileMask::TokenMatches(const Token& t, unsigned char c) const {
+bool TFileMask::InSet(const Token& t, char32_t c) {
+    for (auto [lo, hi] : t.ranges)
+        if (c >= lo && c <= hi) return true;
+    return false;
+}
+
+bool TFileMask::TokenMatches(const Token& t, char32_t c) const {
     switch (t.kind) {
         case Token::Kind::Literal:
-            return UpAscii(c) == t.literal;
+            return FoldCase(c) == t.literal;
         case Token::Kind::AnyOne:
-            return true;
-        case Token::Kind::Set: {
-            unsigned char u = UpAscii(c);
-            bool in = false;
-            for (auto [lo, hi] : t.ranges)
-                if (u >= lo && u <= hi) {
-                    in = true;
-                    break;
-                }
-            return in != t.negated;
-        }
         case Token::Kind::AnyRun:
             return true;
+        case Token::Kind::Set: {
+            // Letter case does not count: the character in any of its forms.
+            const bool in = InSet(t, c) || InSet(t, UpperCase(c)) || InSet(t, LowerCase(c)) ||
+                            InSet(t, FoldCase(c));
+            return in != t.negated;
+        }
     }
     return false;
 }
 
-bool TFileMask::Matches(std::string_view name) const {
+bool TFileMask::Matches(std::string_view name) const { return Matches(name, IsValidUtf8(name)); }
+
+bool TFileMask::Matches(std::string_view name, bool utf8) const {
     // Greedy match with one backtrack point per star: linear in practice, never exponential.
     size_t ti = 0, ni = 0;
     size_t starTok = SIZE_MAX, starName = 0;
     while (ni < name.size()) {
-        unsigned char c = static_cast<unsigned char>(name[ni]);
+        const TUtf8Char c = Utf8CharAt(name, ni, utf8);
         if (ti < tokens_.size() && tokens_[ti].kind == Token::Kind::AnyRun) {
             starTok = ti++;
             starName = ni;
-        } else if (ti < tokens_.size() && TokenMatches(tokens_[ti], c)) {
+        } else if (ti < tokens_.size() && TokenMatches(tokens_[ti], c.code)) {
             ++ti;
-            ++ni;
+            ni += c.length;
         } else if (starTok != SIZE_MAX) {
             ti = starTok + 1;
-            ni = ++starName;
+            starName += Utf8CharAt(name, starName, utf8).length;
+            ni = starName;
         } else {
             return false;
         }
@@ -164,16 +167,21 @@ TMaskList::TMaskList(const std::vector<std::string>& masks) {
 }
 
 bool TMaskList::Matches(std::string_view name) const {
+    const bool utf8 = IsValidUtf8(name);
     for (const Entry& e : entries_) {
         if (e.mask.empty()) TFileMask{e.text};  // raises the mask's own error
-        if (e.mask.front().Matches(name)) return true;
+        if (e.mask.front().Matches(name, utf8)) return true;
     }
     return false;
 }
 
 bool TMaskList::MatchesLenient(std::string_view name) const {
+    return MatchesLenient(name, IsValidUtf8(name));
+}
+
+bool TMaskList::MatchesLenient(std::string_view name, bool utf8) const {
     for (const Entry& e : entries_)
-        if (!e.mask.empty() && e.mask.front().Matches(name)) return true;
+        if (!e.mask.empty() && e.mask.front().Matches(name, utf8)) return true;
     return false;
 }
 

@@ -25,24 +25,31 @@ public:
     EMaskError(std::string_view mask, int position);
 };
 
-// A file-name mask compiled once and matched many times.
-// '*' any run, '?' one byte, [set] with ranges a-z and a leading '!' for negation; every other
-// byte matches itself without regard to ASCII letter case. '.' is an ordinary character.
+// A file-name mask compiled once and matched many times, character by character (UTF-8; a
+// mask or name that is not valid UTF-8 is taken byte by byte, see Utf8.h).
+// '*' any run, '?' one character, [set] with ranges a-z and a leading '!' for negation; every
+// other character matches itself without regard to letter case (in any script). '.' is an
+// ordinary character. In a set, a '-' after a range starts a range from that range's end
+// ("[a-c-e]" holds a to e), and a '-' right before ']' is a '-'.
 class TFileMask {
 public:
     // Throws EMaskError for an unclosed set, a '-' with nothing before it, or more than 30 '*'.
+    // Positions in the message count bytes from 1.
     explicit TFileMask(std::string_view mask);
     bool Matches(std::string_view name) const;
+    // The same, told whether `name` is valid UTF-8 (IsValidUtf8), for a name tried on many masks.
+    bool Matches(std::string_view name, bool nameIsUtf8) const;
     const std::string& Text() const { return text_; }
 
 private:
     struct Token {
         enum class Kind : unsigned char { Literal, AnyOne, AnyRun, Set } kind;
-        unsigned char literal = 0;  // upper-cased
+        char32_t literal = 0;  // case-folded
         bool negated = false;
-        std::vector<std::pair<unsigned char, unsigned char>> ranges;  // upper-cased, inclusive
+        std::vector<std::pair<char32_t, char32_t>> ranges;  // as written, inclusive
     };
-    bool TokenMatches(const Token& t, unsigned char c) const;
+    bool TokenMatches(const Token& t, char32_t c) const;
+    static bool InSet(const Token& t, char32_t c);
 
     std::string text_;
     std::vector<Token> tokens_;
@@ -63,6 +70,8 @@ public:
     bool Matches(std::string_view name) const;
     // Same, but a malformed mask simply never matches (reports that must not abort).
     bool MatchesLenient(std::string_view name) const;
+    // The same, told whether `name` is valid UTF-8 (a name tried on many lists).
+    bool MatchesLenient(std::string_view name, bool nameIsUtf8) const;
 
 private:
     struct Entry {

@@ -1,5 +1,7 @@
 #include "export/CsvText.h"
 
+#include "platform/Utf8.h"
+
 namespace fscope {
 
 std::string CsvSeparator(std::string_view csvSepSetting) {
@@ -7,9 +9,22 @@ std::string CsvSeparator(std::string_view csvSepSetting) {
     return std::string(csvSepSetting);
 }
 
+namespace {
+// True when `field` holds one of the (UTF-8) characters of `separator`.
+bool HoldsCharOf(std::string_view field, std::string_view separator) {
+    const bool utf8 = IsValidUtf8(separator);
+    for (size_t pos = 0; pos < separator.size();) {
+        const size_t length = Utf8CharAt(separator, pos, utf8).length;
+        if (field.find(separator.substr(pos, length)) != std::string_view::npos) return true;
+        pos += length;
+    }
+    return false;
+}
+}  // namespace
+
 void AppendCsvField(std::string& out, std::string_view field, std::string_view separator) {
-    const bool mustQuote = field.find_first_of("\"\r\n") != std::string_view::npos ||
-                           (!separator.empty() && field.find(separator) != std::string_view::npos);
+    const bool mustQuote =
+        field.find_first_of("\"\r\n") != std::string_view::npos || HoldsCharOf(field, separator);
     if (!mustQuote) {
         out += field;
         return;

@@ -11,9 +11,10 @@ namespace fscope {
 // used as it is (also several characters).
 std::string CsvSeparator(std::string_view csvSepSetting);
 
-// Appends `field` to `out`: as it is, or, when it contains the separator, a double quote, a
-// CR or an LF, between double quotes with each inner double quote doubled (RFC 4180). The
-// bytes of the field are kept (no re-encoding).
+// Appends `field` to `out`: as it is, or, when it contains any character of the separator, a
+// double quote, a CR or an LF, between double quotes with each inner double quote doubled
+// (RFC 4180). Any character of a longer separator counts, so a field ending in the separator's
+// first character cannot run into the separator after it. The bytes of the field are kept.
 void AppendCsvField(std::string& out, std::string_view field, std::string_view separator);
 
 }  // namespace fscope

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/FileTime.h"
+#include "platform/Utf8.h"
 
 namespace fscope {
 
@@ -94,9 +95,12 @@ private:
 };
 
 // Removes the last character of the line that began at `lineStart` in `document` (the
-// trailing separator of the CSV lines); nothing when that line is still empty.
+// trailing separator of the CSV lines), all of its UTF-8 bytes; nothing when that line is still
+// empty.
 inline void DropLastChar(std::string& document, size_t lineStart) {
-    if (document.size() > lineStart) document.pop_back();
+    if (document.size() <= lineStart) return;
+    const std::string_view line = std::string_view(document).substr(lineStart);
+    document.resize(document.size() - LastCharLength(line));
 }
 
 }  // namespace fscope

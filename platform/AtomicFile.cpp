@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <random>
 
@@ -28,6 +29,22 @@ std::string RandomSuffix() {
     return s;
 }
 
+// The file a write to `path` must replace: `path` itself, or, when it is a symbolic link, the
+// file the link chain ends at (also when that does not exist yet), so the link stays and the
+// file it points to receives the new content. Relative targets are taken from the link's folder.
+std::string WriteTargetOf(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        const ssize_t n = readlink(path.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<size_t>(n) >= target.size()) return path;
+        target.resize(static_cast<size_t>(n));
+        path = target.front() == '/' ? target : FolderOf(path) + "/" + target;
+    }
+    return path;  // a loop of links: the rename fails as it would have
+}
+
 mode_t CurrentUmask() {
     mode_t m = umask(0);
     umask(m);
@@ -35,7 +52,8 @@ mode_t CurrentUmask() {
 }
 }  // namespace
 
-TAtomicFile::TAtomicFile(std::string destination) : destination_(std::move(destination)) {
+TAtomicFile::TAtomicFile(std::string destination)
+    : destination_(WriteTargetOf(std::move(destination))) {
     const std::string folder = FolderOf(destination_);
     size_t slash = destination_.rfind('/');
     std::string base = slash == std::string::npos ? destination_ : destination_.substr(slash + 1);
@@ -109,21 +127,30 @@ void WriteFileAtomically(const std::string& destination, std::string_view bytes)
     f.Commit();
 }
 
-std::string ReadWholeFile(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::string ReadWholeFile(const std::string& path, size_t maxBytes) {
+    // Non-blocking open, so a FIFO in the file's place cannot stall the caller.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) throw EFileWriteError("Cannot open file \"" + path + "\": " + std::strerror(errno));
+    const auto fail = [&](const std::string& why) {
+        close(fd);
+        throw EFileWriteError("Cannot read file \"" + path + "\": " + why);
+    };
+    struct stat st;
+    if (fstat(fd, &st) != 0) fail(std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) fail("it is not a regular file");
+    const std::string tooLong = "it is longer than " + std::to_string(maxBytes) + " bytes";
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) fail(tooLong);
     std::string out;
     char buf[65536];
     for (;;) {
         ssize_t n = read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            int err = errno;
-            close(fd);
-            throw EFileWriteError("Cannot read file \"" + path + "\": " + std::strerror(err));
+            fail(std::strerror(errno));
         }
         if (n == 0) break;
         out.append(buf, static_cast<size_t>(n));
+        if (out.size() > maxBytes) fail(tooLong);  // it grew while being read
     }
     close(fd);
     return out;

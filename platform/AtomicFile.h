@@ -2,9 +2,11 @@
 // Writing a file so that a failure never leaves a partial file and never harms a file that
 // was there before: the bytes go to a new, uniquely named temporary file in the destination's
 // folder (created exclusively), which is renamed over the destination only when complete.
-// A replaced file keeps its permissions; a new file gets 0666 minus the umask.
+// A replaced file keeps its permissions; a new file gets 0666 minus the umask. A destination
+// that is a symbolic link is not replaced: the file it points to is (the link stays).
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -49,7 +51,9 @@ private:
 // One-shot helper: writes `bytes` to `destination` as above.
 void WriteFileAtomically(const std::string& destination, std::string_view bytes);
 
-// The whole content of a file; throws EFileWriteError (with the reason) when it cannot be read.
-std::string ReadWholeFile(const std::string& path);
+// The whole content of a regular file; throws EFileWriteError (with the reason) when it cannot
+// be read, is no regular file (a FIFO or a device is never opened for blocking reads) or holds
+// more than `maxBytes` bytes.
+std::string ReadWholeFile(const std::string& path, size_t maxBytes = SIZE_MAX);
 
 }  // namespace fscope

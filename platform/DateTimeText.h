@@ -20,7 +20,8 @@ struct TDateFields {
 // Days since 1899-12-30 of a calendar date (proleptic Gregorian). No validation.
 double EncodeDate(int year, int month, int day);
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second);
-// Fields of a date-time, rounded to the nearest second.
+// Fields of a date-time, truncated to the second (23:59:59.7 is 23:59:59 of that day). Values
+// that are not finite or lie beyond any calendar give the default fields.
 TDateFields DecodeDateTime(TDateTime value);
 
 // "yyyy-mm-dd hh:nn:ss"; the space and the time are left out when the time is 00:00:00.

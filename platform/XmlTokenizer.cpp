@@ -3,11 +3,11 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/Utf8.h"
+
 namespace fscope {
 
 namespace {
-
-constexpr size_t kInitialBuffer = 64u << 10;  // grows to fit the longest part
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -18,24 +18,6 @@ bool IsNameStart(unsigned char c) {
 bool StartsMarkup(unsigned char c) { return IsNameStart(c) || c == '/' || c == '!' || c == '?'; }
 
 bool EndsName(char c) { return IsBlank(c) || c == '>' || c == '/' || c == '=' || c == '<'; }
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
 
 // Decodes the reference that starts at text[0] == '&' into `out`; returns the bytes it spans,
 // or 0 when the ampersand starts no reference. Code points below 256 are the byte itself (the
@@ -105,20 +87,22 @@ std::string DecodeReferences(std::string_view text) {
     return out;
 }
 
-TXmlTokenizer::TXmlTokenizer(TSource source, size_t maxPartBytes)
+TXmlTokenizer::TXmlTokenizer(TSource source, size_t maxPartBytes, size_t initialBufferBytes)
     : source_(std::move(source)), maxPart_(maxPartBytes) {
-    buffer_.resize(kInitialBuffer);
+    buffer_.resize(initialBufferBytes > 0 ? initialBufferBytes : 1);
 }
 
-TXmlTokenizer TXmlTokenizer::FromText(std::string text) {
+TXmlTokenizer TXmlTokenizer::FromText(std::string text, size_t initialBufferBytes) {
     auto shared = std::make_shared<std::string>(std::move(text));
     auto at = std::make_shared<size_t>(0);
-    return TXmlTokenizer([shared, at](char* buffer, size_t size) {
-        size_t n = std::min(size, shared->size() - *at);
-        std::memcpy(buffer, shared->data() + *at, n);
-        *at += n;
-        return n;
-    });
+    return TXmlTokenizer(
+        [shared, at](char* buffer, size_t size) {
+            size_t n = std::min(size, shared->size() - *at);
+            std::memcpy(buffer, shared->data() + *at, n);
+            *at += n;
+            return n;
+        },
+        kDefaultMaxPart, initialBufferBytes);
 }
 
 std::string_view TXmlTokenizer::Attribute(std::string_view name) const {
@@ -354,7 +338,9 @@ void TXmlTokenizer::ScanContent(size_t& used) {
         }
         i = static_cast<size_t>(static_cast<const char*>(lt) - b);
         if (i + 1 >= end_) {
-            if (eof_) i = end_;
+            // A '<' that ends the buffer: whether it starts markup is known only with the next
+            // byte, so the content is not cut here (the caller reads on, or it is the end).
+            i = end_;
             break;
         }
         if (StartsMarkup(static_cast<unsigned char>(b[i + 1]))) break;

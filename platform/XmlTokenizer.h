@@ -49,10 +49,14 @@ public:
     using TSource = std::function<size_t(char* buffer, size_t size)>;
 
     static constexpr size_t kDefaultMaxPart = 16u << 20;
+    // The first buffer size; it doubles to fit the longest part. The parts never depend on it:
+    // tests and fuzzers pass tiny ones to put buffer ends everywhere.
+    static constexpr size_t kInitialBuffer = 64u << 10;
 
-    explicit TXmlTokenizer(TSource source, size_t maxPartBytes = kDefaultMaxPart);
+    explicit TXmlTokenizer(TSource source, size_t maxPartBytes = kDefaultMaxPart,
+                           size_t initialBufferBytes = kInitialBuffer);
     // A whole document already in memory (tests, small files).
-    static TXmlTokenizer FromText(std::string text);
+    static TXmlTokenizer FromText(std::string text, size_t initialBufferBytes = kInitialBuffer);
 
     // Steps to the next part; false at the end of the document. Throws EXmlError.
     bool Next();

@@ -320,6 +320,13 @@ std::vector<std::string> TZipReader::MemberNames() const {
     return names;
 }
 
+uint64_t TZipReader::MemberSize(size_t index) const {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(zip_, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return 0;
+    return st.size;
+}
+
 struct TZipReader::TStream::TState {
     zip_file_t* file = nullptr;
     std::string label;

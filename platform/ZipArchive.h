@@ -68,6 +68,9 @@ public:
     TZipReader& operator=(const TZipReader&) = delete;
 
     std::vector<std::string> MemberNames() const;
+    // The inflated size the archive states for member `index` (0 when it states none). The
+    // archive may lie; reading checks the real bytes.
+    uint64_t MemberSize(size_t index) const;
 
     // A member being read; inflation runs ahead on a helper thread, at most a few MB ahead.
     class TStream {

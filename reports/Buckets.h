@@ -37,9 +37,9 @@ extern const std::array<std::string_view, kDateBucketCount> kDateLabels;
 // The date-range rule, fixed once per computation for "now" (local date-time). With d the
 // number of calendar days from the stamp's date to today and m = 12 x (years) + (months)
 // between them: "Today" d = 0, "Yesterday" d = 1, "Last 7 Days" 0 <= d <= 7, "Last 15 Days"
-// 0 <= d <= 15, "Last month" m = 1, "Last 3 months" 0 <= m <= 3, "Last 6 months" 0 <= m <= 6;
-// "This month", "This year", "Last year" and "More than 2 years" compare calendar fields.
-// Nothing in the future counts as recent.
+// 0 <= d <= 15, "Last month" m = 1, "Last 3 months" 0 <= m <= 3 and d >= 0, "Last 6 months" 0 <= m
+// <= 6 and d >= 0; "This month", "This year", "Last year" and "More than 2 years" compare calendar
+// fields. Nothing in the future counts as recent.
 class TDateRanges {
 public:
     explicit TDateRanges(TDateTime now);
@@ -54,7 +54,7 @@ private:
 // ---- hours of the day: exactly one bucket per file ------------------------------------------
 inline constexpr int kHourBucketCount = 24;
 extern const std::array<std::string_view, kHourBucketCount> kHourLabels;
-// Bucket of the stamp's hour (to the nearest second): hour h goes to h - 1, midnight to 23.
+// Bucket of the stamp's hour (truncated to the second): hour h goes to h - 1, midnight to 23.
 int HourBucketOf(TDateTime stamp);
 
 // ---- the time stamp a date or hour report looks at -----------------------------------------

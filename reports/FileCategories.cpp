@@ -4,6 +4,8 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/Utf8.h"
+
 namespace fscope {
 
 TDateTime CurrentDateTime() {
@@ -17,8 +19,8 @@ std::optional<double> ParseDecimal(std::string_view text) {
     if (text.empty()) return std::nullopt;
     if (text.front() == '+') text.remove_prefix(1);
     double value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                     std::chars_format::fixed);
+    auto [end, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
@@ -29,8 +31,7 @@ std::optional<long long> ParseWholeNumber(std::string_view text) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     long long value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
 }
 
@@ -47,8 +48,8 @@ double BigFileThreshold(std::string_view bigFileSize, std::string_view bigFileUn
     return size ? *size * unit : kDefault;
 }
 
-TOldFileTest::TOldFileTest(std::string_view dateType, std::string_view time,
-                           std::string_view unit, TDateTime now)
+TOldFileTest::TOldFileTest(std::string_view dateType, std::string_view time, std::string_view unit,
+                           TDateTime now)
     : accessed_(dateType == "Accessed"), now_(now) {
     double unitDays = 0;
     if (unit == "Days")
@@ -71,7 +72,16 @@ bool TOldFileTest::IsOld(const TFoldInfo& file) const {
 }
 
 bool InInternetCache(std::string_view folderPath, std::string_view cachePath) {
-    while (!cachePath.empty() && cachePath.back() == '/') cachePath.remove_suffix(1);
+    const bool clean = cachePath.find("//") == std::string_view::npos &&
+                       (cachePath.empty() || cachePath.back() != '/');
+    if (!clean) {
+        // The cache path as folder paths are written: single '/', none at the end.
+        std::string cache;
+        for (const char c : cachePath)
+            if (c != '/' || cache.empty() || cache.back() != '/') cache.push_back(c);
+        while (!cache.empty() && cache.back() == '/') cache.pop_back();
+        return !cache.empty() && InInternetCache(folderPath, cache);
+    }
     if (cachePath.empty()) return false;
     return folderPath.size() > cachePath.size() && folderPath.starts_with(cachePath) &&
            folderPath[cachePath.size()] == '/';
@@ -90,7 +100,7 @@ TTypeMatcher::TTypeMatcher(std::string_view maskText) {
     for (const std::string& mask : SplitText(maskText, " ")) {
         if (mask.empty()) continue;
         if (IsPlainExtensionMask(mask))
-            extensions_.insert(UpperAscii(std::string_view(mask).substr(1)));
+            extensions_.insert(FoldCaseText(std::string_view(mask).substr(1)));
         else
             others.push_back(mask);
     }
@@ -98,20 +108,33 @@ TTypeMatcher::TTypeMatcher(std::string_view maskText) {
 }
 
 namespace {
-// The file's extension upper-cased ("" when it has none).
-std::string UpperExtOf(const TFoldInfo& file) { return UpperAscii(ExtOfName(file.FName.view())); }
+// The file's extension case-folded, as the masks' extensions are ("" when it has none).
+std::string FoldedExtOf(const TFoldInfo& file) {
+    return FoldCaseText(ExtOfName(file.FName.view()));
+}
 }  // namespace
 
 bool TTypeMatcher::OtherMasksMatch(std::string_view name) const {
     return !others_.Empty() && others_.MatchesLenient(name);
 }
 
+bool TTypeMatcher::OtherMasksMatch(std::string_view name, bool nameIsUtf8) const {
+    return !others_.Empty() && others_.MatchesLenient(name, nameIsUtf8);
+}
+
 bool TTypeMatcher::Matches(const TFoldInfo& file) const {
     if (!extensions_.empty()) {
-        const std::string ext = UpperExtOf(file);
+        const std::string ext = FoldedExtOf(file);
         if (!ext.empty() && extensions_.contains(ext)) return true;
     }
     return OtherMasksMatch(file.FName.view());
+}
+
+std::vector<TNamedMasks> NamedMasksOf(const TCustTypeList& custTypes) {
+    std::vector<TNamedMasks> types;
+    types.reserve(custTypes.size());
+    for (const TCustTypeInfo& t : custTypes) types.push_back({t.FName, t.FMasks});
+    return types;
 }
 
 TCustTypeMatchers::TCustTypeMatchers(const std::vector<TNamedMasks>& types) {
@@ -129,16 +152,18 @@ TCustTypeMatchers::TCustTypeMatchers(const std::vector<TNamedMasks>& types) {
 const std::string* TCustTypeMatchers::FirstMatch(const TFoldInfo& file) const {
     size_t first = types_.size();
     if (!firstByExt_.empty()) {
-        const std::string ext = UpperExtOf(file);
+        const std::string ext = FoldedExtOf(file);
         if (!ext.empty()) {
             auto it = firstByExt_.find(ext);
             if (it != firstByExt_.end()) first = it->second;
         }
     }
     // A type before that one may still match through its other masks.
+    const std::string_view name = file.FName.view();
+    const bool utf8 = withOtherMasks_.empty() || IsValidUtf8(name);
     for (size_t i : withOtherMasks_) {
         if (i >= first) break;
-        if (types_[i].second.OtherMasksMatch(file.FName.view())) return &types_[i].first;
+        if (types_[i].second.OtherMasksMatch(name, utf8)) return &types_[i].first;
     }
     return first < types_.size() ? &types_[first].first : nullptr;
 }

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "common/CustomTypes.h"
 #include "engine/FoldInfo.h"
 #include "engine/TextHelpers.h"
 #include "platform/FileTime.h"
@@ -49,7 +50,7 @@ private:
 
 // True when a file whose folder path (ending in '/') is `folderPath` lies in the cache folder
 // `cachePath` or below it. Whole folder names only: "/x/cache" does not cover "/x/cache2/".
-// An empty cache path covers nothing.
+// Doubled and final '/' of the cache path do not count; an empty cache path covers nothing.
 bool InInternetCache(std::string_view folderPath, std::string_view cachePath);
 
 // The masks of one custom type ("*.LOG *.txt", split at spaces), prepared once: a file matches
@@ -61,13 +62,14 @@ public:
     explicit TTypeMatcher(std::string_view maskText);
     bool Matches(const TFoldInfo& file) const;
     bool Empty() const { return extensions_.empty() && others_.Empty(); }
-    // The parts of Matches: the upper-cased extensions of the "*.ext" masks, and the others.
+    // The parts of Matches: the case-folded extensions of the "*.ext" masks, and the others.
     const std::unordered_set<std::string>& Extensions() const { return extensions_; }
     bool OtherMasksMatch(std::string_view name) const;
+    bool OtherMasksMatch(std::string_view name, bool nameIsUtf8) const;  // see TMaskList
     bool HasOtherMasks() const { return !others_.Empty(); }
 
 private:
-    std::unordered_set<std::string> extensions_;  // upper-cased, dot included
+    std::unordered_set<std::string> extensions_;  // case-folded (FoldCaseText), dot included
     TMaskList others_;
 };
 
@@ -76,6 +78,9 @@ struct TNamedMasks {
     std::string name;
     std::string masks;
 };
+
+// The custom types of a list, in list order.
+std::vector<TNamedMasks> NamedMasksOf(const TCustTypeList& custTypes);
 
 // The custom types in list order, each prepared once.
 class TCustTypeMatchers {

@@ -25,12 +25,22 @@ TReportEnvironment SystemReportEnvironment() {
 int CompareExt(const TExtInfo& a, const TExtInfo& b, TSortState state) {
     int c = 0;
     switch (state.column) {
-        case 0: c = CompareUpper(a.FTypeName, b.FTypeName); break;
-        case 1: c = CompareUpper(a.FExt, b.FExt); break;
+        case 0:
+            c = CompareUpper(a.FTypeName, b.FTypeName);
+            break;
+        case 1:
+            c = CompareUpper(a.FExt, b.FExt);
+            break;
         case 2:
-        case 4: c = CompareNumbers(a.FSize, b.FSize); break;
-        case 3: c = CompareNumbers(a.FCount, b.FCount); break;
-        case 5: c = CompareNumbers(a.FAllocSize, b.FAllocSize); break;
+        case 4:
+            c = CompareNumbers(a.FSize, b.FSize);
+            break;
+        case 3:
+            c = CompareNumbers(a.FCount, b.FCount);
+            break;
+        case 5:
+            c = CompareNumbers(a.FAllocSize, b.FAllocSize);
+            break;
     }
     return state.Directed(c);
 }
@@ -38,10 +48,18 @@ int CompareExt(const TExtInfo& a, const TExtInfo& b, TSortState state) {
 int CompareAttr(const TAttrInfo& a, const TAttrInfo& b, TSortState state) {
     int c = 0;
     switch (state.column) {
-        case 0: c = CompareBytes(a.FName, b.FName); break;
-        case 1: c = CompareNumbers(a.FCount, b.FCount); break;
-        case 2: c = CompareNumbers(a.FSize, b.FSize); break;
-        case 3: c = CompareNumbers(a.FAllocSize, b.FAllocSize); break;
+        case 0:
+            c = CompareBytes(a.FName, b.FName);
+            break;
+        case 1:
+            c = CompareNumbers(a.FCount, b.FCount);
+            break;
+        case 2:
+            c = CompareNumbers(a.FSize, b.FSize);
+            break;
+        case 3:
+            c = CompareNumbers(a.FAllocSize, b.FAllocSize);
+            break;
     }
     return state.Directed(c);
 }
@@ -49,11 +67,19 @@ int CompareAttr(const TAttrInfo& a, const TAttrInfo& b, TSortState state) {
 int CompareSize(const TSizeInfo& a, const TSizeInfo& b, TSortState state) {
     int c = 0;
     switch (state.column) {
-        case 0: c = CompareNumbers(a.FOrder, b.FOrder); break;
-        case 1: c = CompareNumbers(a.FCount, b.FCount); break;
+        case 0:
+            c = CompareNumbers(a.FOrder, b.FOrder);
+            break;
+        case 1:
+            c = CompareNumbers(a.FCount, b.FCount);
+            break;
         case 2:
-        case 3: c = CompareNumbers(a.FSize, b.FSize); break;
-        case 4: c = CompareNumbers(a.FAllocSize, b.FAllocSize); break;
+        case 3:
+            c = CompareNumbers(a.FSize, b.FSize);
+            break;
+        case 4:
+            c = CompareNumbers(a.FAllocSize, b.FAllocSize);
+            break;
     }
     return state.Directed(c);
 }
@@ -63,10 +89,18 @@ namespace {
 int CompareTimeRange(const TRangeInfo& a, const TRangeInfo& b, TSortState state) {
     int c = 0;
     switch (state.column) {
-        case 0: c = CompareNumbers(a.FOrder, b.FOrder); break;
-        case 1: c = CompareNumbers(a.FCount, b.FCount); break;
-        case 2: c = CompareNumbers(a.FSize, b.FSize); break;
-        case 3: c = CompareNumbers(a.FAllocSize, b.FAllocSize); break;
+        case 0:
+            c = CompareNumbers(a.FOrder, b.FOrder);
+            break;
+        case 1:
+            c = CompareNumbers(a.FCount, b.FCount);
+            break;
+        case 2:
+            c = CompareNumbers(a.FSize, b.FSize);
+            break;
+        case 3:
+            c = CompareNumbers(a.FAllocSize, b.FAllocSize);
+            break;
     }
     return state.Directed(c);
 }
@@ -83,12 +117,22 @@ int CompareTime(const TTimeInfo& a, const TTimeInfo& b, TSortState state) {
 int CompareOwner(const TOwnerInfo& a, const TOwnerInfo& b, TSortState state) {
     int c = 0;
     switch (state.column) {
-        case 0: c = CompareBytes(a.FOwner, b.FOwner); break;
-        case 1: c = CompareBytes(a.FDomain, b.FDomain); break;
-        case 2: c = CompareNumbers(a.FCount, b.FCount); break;
+        case 0:
+            c = CompareBytes(a.FOwner, b.FOwner);
+            break;
+        case 1:
+            c = CompareBytes(a.FDomain, b.FDomain);
+            break;
+        case 2:
+            c = CompareNumbers(a.FCount, b.FCount);
+            break;
         case 3:
-        case 4: c = CompareNumbers(a.FSize, b.FSize); break;
-        case 5: c = CompareNumbers(a.FAllocSize, b.FAllocSize); break;
+        case 4:
+            c = CompareNumbers(a.FSize, b.FSize);
+            break;
+        case 5:
+            c = CompareNumbers(a.FAllocSize, b.FAllocSize);
+            break;
     }
     return state.Directed(c);
 }
@@ -96,10 +140,18 @@ int CompareOwner(const TOwnerInfo& a, const TOwnerInfo& b, TSortState state) {
 int CompareSp(const TSpInfo& a, const TSpInfo& b, TSortState state) {
     int c = 0;
     switch (state.column) {
-        case 0: c = CompareBytes(a.FName, b.FName); break;
-        case 1: c = CompareNumbers(a.FCount, b.FCount); break;
-        case 2: c = CompareNumbers(a.FSize, b.FSize); break;
-        case 3: c = CompareNumbers(a.FAllocSize, b.FAllocSize); break;
+        case 0:
+            c = CompareBytes(a.FName, b.FName);
+            break;
+        case 1:
+            c = CompareNumbers(a.FCount, b.FCount);
+            break;
+        case 2:
+            c = CompareNumbers(a.FSize, b.FSize);
+            break;
+        case 3:
+            c = CompareNumbers(a.FAllocSize, b.FAllocSize);
+            break;
     }
     return state.Directed(c);
 }
@@ -107,14 +159,28 @@ int CompareSp(const TSpInfo& a, const TSpInfo& b, TSortState state) {
 int CompareAllFold(const TAllFoldInfo& a, const TAllFoldInfo& b, TSortState state) {
     int c = 0;
     switch (state.column) {
-        case 0: c = CompareBytes(a.FName, b.FName); break;
-        case 1: c = CompareBytes(a.FPath, b.FPath); break;
+        case 0:
+            c = CompareBytes(a.FName, b.FName);
+            break;
+        case 1:
+            c = CompareBytes(a.FPath, b.FPath);
+            break;
         case 2:
-        case 3: c = CompareNumbers(a.FSize, b.FSize); break;
-        case 4: c = CompareNumbers(a.FAllocSize, b.FAllocSize); break;
-        case 5: c = CompareNumbers(a.FFileCount, b.FFileCount); break;
-        case 6: c = CompareNumbers(a.FFolderCount, b.FFolderCount); break;
-        case 7: c = CompareDates(a.FModified, b.FModified); break;
+        case 3:
+            c = CompareNumbers(a.FSize, b.FSize);
+            break;
+        case 4:
+            c = CompareNumbers(a.FAllocSize, b.FAllocSize);
+            break;
+        case 5:
+            c = CompareNumbers(a.FFileCount, b.FFileCount);
+            break;
+        case 6:
+            c = CompareNumbers(a.FFolderCount, b.FFolderCount);
+            break;
+        case 7:
+            c = CompareDates(a.FModified, b.FModified);
+            break;
     }
     return state.Directed(c);
 }
@@ -155,14 +221,22 @@ void TReports::Refill(TReportKind kind, size_t count) const {
 
 bool& TReports::DoneFlag(TReportKind kind) {
     switch (kind) {
-        case TReportKind::FileTypes: return options_.TypesDone;
-        case TReportKind::Attr: return options_.AttrDone;
-        case TReportKind::Size: return options_.SizeDone;
-        case TReportKind::Date: return options_.DateDone;
-        case TReportKind::Time: return options_.TimeDone;
-        case TReportKind::Owner: return options_.OwnerDone;
-        case TReportKind::Sp: return options_.SpDone;
-        case TReportKind::AllFolders: break;
+        case TReportKind::FileTypes:
+            return options_.TypesDone;
+        case TReportKind::Attr:
+            return options_.AttrDone;
+        case TReportKind::Size:
+            return options_.SizeDone;
+        case TReportKind::Date:
+            return options_.DateDone;
+        case TReportKind::Time:
+            return options_.TimeDone;
+        case TReportKind::Owner:
+            return options_.OwnerDone;
+        case TReportKind::Sp:
+            return options_.SpDone;
+        case TReportKind::AllFolders:
+            break;
     }
     return options_.AllFoldDone;
 }
@@ -171,14 +245,22 @@ void TReports::MarkDone(TReportKind kind) { DoneFlag(kind) = true; }
 
 size_t TReports::RowCount(TReportKind kind) const {
     switch (kind) {
-        case TReportKind::FileTypes: return typeRows_.size();
-        case TReportKind::Attr: return attrList_.size();
-        case TReportKind::Size: return sizeList_.size();
-        case TReportKind::Date: return dateList_.size();
-        case TReportKind::Time: return timeList_.size();
-        case TReportKind::Owner: return ownerList_.size();
-        case TReportKind::Sp: return spList_.size();
-        case TReportKind::AllFolders: break;
+        case TReportKind::FileTypes:
+            return typeRows_.size();
+        case TReportKind::Attr:
+            return attrList_.size();
+        case TReportKind::Size:
+            return sizeList_.size();
+        case TReportKind::Date:
+            return dateList_.size();
+        case TReportKind::Time:
+            return timeList_.size();
+        case TReportKind::Owner:
+            return ownerList_.size();
+        case TReportKind::Sp:
+            return spList_.size();
+        case TReportKind::AllFolders:
+            break;
     }
     return allFoldList_.size();
 }
@@ -255,8 +337,7 @@ void TReports::LoadTimeReport(int basis, bool sort) {
 
 void TReports::LoadOwnerReport(bool sort) {
     LoadBucketReport(
-        TReportKind::Owner, ownerList_, kReportWaitMessage, sort,
-        [&] { CollectOwner(scope_); },
+        TReportKind::Owner, ownerList_, kReportWaitMessage, sort, [&] { CollectOwner(scope_); },
         [&] {
             SortRecords(ownerList_.items(), CompareOwner,
                         {options_.OwnerSort, options_.OwnerSortOrder});
@@ -293,8 +374,7 @@ void TReports::LoadFileTypesReport(bool sort) {
         return;
     }
     if (view) view->EndWait();
-    if (sort)
-        SortRecords(typeRows_, CompareExt, {options_.LVSort2, options_.LVSortOrder2});
+    if (sort) SortRecords(typeRows_, CompareExt, {options_.LVSort2, options_.LVSortOrder2});
     if (view) view->Refill(typeRows_.size());
     options_.TypesDone = true;
 }
@@ -325,7 +405,8 @@ void TReports::SortAllFolders() {
 }
 
 void TReports::ColumnClick(TReportKind kind, int column, int basis) {
-    if (RowCount(kind) == 0) return;
+    // While a scan or an update runs the lists may be rebuilt under the click.
+    if ((jobRunning_ && jobRunning_()) || RowCount(kind) == 0) return;
     switch (kind) {
         case TReportKind::FileTypes:
             ClickColumn(options_.LVSort2, options_.LVSortOrder2, column);
@@ -445,17 +526,24 @@ void TReports::CollectSp(const TReportScope& scope) {
         BigFileThreshold(options_.Reginfo.BigFileSize, options_.Reginfo.BigFileUnit);
     const TOldFileTest oldTest(options_.Reginfo.OldFilesDType, options_.Reginfo.OldFilesTime,
                                options_.Reginfo.OldFilesUnit, Now());
-    std::vector<TNamedMasks> types;
-    for (const TCustTypeInfo& t : custTypes_) types.push_back({t.FName, t.FMasks});
-    const TCustTypeMatchers matchers(types);
+    const TCustTypeMatchers matchers(NamedMasksOf(custTypes_));
     ForEachFileWithPath(scope, [&](const TFoldInfo* file, const std::string& folderPath) {
-        if (InInternetCache(folderPath, cachePath))
-            AddToBucket(spList_, "Internet Temporary Files", *file);
-        if (file->FSize >= bigThreshold) AddToBucket(spList_, "Big Size Files", *file);
-        if (oldTest.IsOld(*file)) AddToBucket(spList_, "Oldest Files", *file);
-        if (file->FSize == 0) AddToBucket(spList_, "Zero Size Files", *file);
-        if (file->FExt().empty()) AddToBucket(spList_, "Files without Extension", *file);
-        if (const std::string* type = matchers.FirstMatch(*file))
+        // The rows this file went into: a custom type named like one of them (a type called
+        // "Big Size Files") counts the file in that row once, not twice.
+        std::array<std::string_view, 5> rows;
+        size_t rowCount = 0;
+        const auto add = [&](std::string_view label) {
+            AddToBucket(spList_, label, *file);
+            rows[rowCount++] = label;
+        };
+        if (InInternetCache(folderPath, cachePath)) add("Internet Temporary Files");
+        if (file->FSize >= bigThreshold) add("Big Size Files");
+        if (oldTest.IsOld(*file)) add("Oldest Files");
+        if (file->FSize == 0) add("Zero Size Files");
+        if (file->FExt().empty()) add("Files without Extension");
+        const std::string* type = matchers.FirstMatch(*file);
+        if (type &&
+            std::find(rows.begin(), rows.begin() + rowCount, *type) == rows.begin() + rowCount)
             AddToBucket(spList_, *type, *file);
     });
 }

@@ -85,6 +85,9 @@ public:
     // Reset (RefreshView) when the selection changes.
     void SetScope(const TReportScope& scope) { scope_ = scope; }
     const TReportScope& Scope() const { return scope_; }
+    // Whether a scan, load or update runs (the window's job runner): column clicks are ignored
+    // meanwhile, as the lists may be rebuilt under them.
+    void SetJobRunning(std::function<bool()> running) { jobRunning_ = std::move(running); }
     // The tab showing a report; null detaches it.
     void SetView(TReportKind kind, IReportView* view) { views_[static_cast<int>(kind)] = view; }
 
@@ -111,7 +114,8 @@ public:
     // Sorts AllFoldList with CompareAllFold and repaints.
     void SortAllFolders();
 
-    // A column click on a report list: ignored while the report has no rows; otherwise the
+    // A column click on a report list: ignored while a scan or an update runs (Busy, Updating)
+    // and while the report has no rows; otherwise the
     // direction flips, the column is stored and the report is re-sorted without walking again
     // (`basis` is the checked radio button of the date and hour tabs).
     void ColumnClick(TReportKind kind, int column, int basis = 0);
@@ -148,13 +152,14 @@ public:
 
 private:
     template <class List, class Walk, class Sort>
-    void LoadBucketReport(TReportKind kind, List& list, std::string_view waitMessage,
-                          bool sort, Walk&& walk, Sort&& sortList);
+    void LoadBucketReport(TReportKind kind, List& list, std::string_view waitMessage, bool sort,
+                          Walk&& walk, Sort&& sortList);
     IReportView* View(TReportKind kind) const { return views_[static_cast<int>(kind)]; }
     void Refill(TReportKind kind, size_t count) const;
     TDateTime Now() const;
 
     TOptions& options_;
+    std::function<bool()> jobRunning_;
     const TCustTypeList& custTypes_;
     TReportEnvironment env_;
     TReportScope scope_;

@@ -1,6 +1,5 @@
 #include "viewer/ListBuilders.h"
 
-
 #include "common/SystemHelpers.h"
 #include "reports/Buckets.h"
 #include "reports/Compare.h"
@@ -13,7 +12,8 @@ namespace fscope {
 namespace {
 
 void SortForView(TFileList& list, const TReportScope& source, const TOptions& options) {
-    if (!source.Empty()) SortViewItems(list.files, *source.report, options.VSort, options.VSortOrder);
+    if (!source.Empty())
+        SortViewItems(list.files, *source.report, options.VSort, options.VSortOrder);
 }
 
 // The build sequence: collect the files that pass `pred` in walk order, then order them.
@@ -75,8 +75,8 @@ TFileList FilesBySize(const TReportScope& source, int index, std::string_view ca
                      [&](const TFoldInfo& f) { return SizeBucketOf(f.FSize) == index; });
 }
 
-TFileList FilesByDate(const TReportScope& source, int dateKind, int index,
-                      std::string_view caption, const TOptions& options, TDateTime now) {
+TFileList FilesByDate(const TReportScope& source, int dateKind, int index, std::string_view caption,
+                      const TOptions& options, TDateTime now) {
     static const char* const kPrefixes[] = {"Files Created ", "Files Modified ",
                                             "Files Last Accessed "};
     const std::string prefix = kPrefixes[dateKind >= 0 && dateKind <= 2 ? dateKind : 0];
@@ -87,10 +87,11 @@ TFileList FilesByDate(const TReportScope& source, int dateKind, int index,
     });
 }
 
-TFileList FilesByTime(const TReportScope& source, int dateKind, int index,
-                      std::string_view caption, const TOptions& options) {
-    return BuildList(source, "Files having file time between " + std::string(caption), options,
-                     [&](const TFoldInfo& f) { return HourBucketOf(StampOf(f, dateKind)) == index; });
+TFileList FilesByTime(const TReportScope& source, int dateKind, int index, std::string_view caption,
+                      const TOptions& options) {
+    return BuildList(
+        source, "Files having file time between " + std::string(caption), options,
+        [&](const TFoldInfo& f) { return HourBucketOf(StampOf(f, dateKind)) == index; });
 }
 
 TFileList FilesByOwner(const TReportScope& source, std::string_view owner,
@@ -104,15 +105,18 @@ TListOutcome SpecialFiles(bool reportsLoaded, const TReportScope& source, std::s
     if (!reportsLoaded) return TListOutcome::Message(std::string(kNoReportMessage));
     if (source.Empty()) return TListOutcome::Nothing();
     const TReginfo& reg = options.Reginfo;
-    if (key == "JUNK") return TListOutcome::Show(MaskList(source, "Junk Files", reg.JunkFiles, options));
+    if (key == "JUNK")
+        return TListOutcome::Show(MaskList(source, "Junk Files", reg.JunkFiles, options));
     if (key == "TEMP")
         return TListOutcome::Show(MaskList(source, "Temporary Files", reg.TempFiles, options));
     if (key == "COMPRESSED")
         return TListOutcome::Show(MaskList(source, "Compressed Files", reg.CompFiles, options));
     if (key == "IMAGE")
-        return TListOutcome::Show(MaskList(source, "Image/Graphics Files", reg.ImageFiles, options));
+        return TListOutcome::Show(
+            MaskList(source, "Image/Graphics Files", reg.ImageFiles, options));
     if (key == "AUD")
-        return TListOutcome::Show(MaskList(source, "Audio and Music Files", reg.AudioFiles, options));
+        return TListOutcome::Show(
+            MaskList(source, "Audio and Music Files", reg.AudioFiles, options));
     if (key == "VID")
         return TListOutcome::Show(MaskList(source, "Video Files", reg.VideoFiles, options));
     if (key == "ZFILES")
@@ -126,9 +130,9 @@ TListOutcome SpecialFiles(bool reportsLoaded, const TReportScope& source, std::s
                                             options, [](const TFoldInfo&) { return true; }));
     if (key == "BIG") {
         const double threshold = BigFileThreshold(reg.BigFileSize, reg.BigFileUnit);
-        return TListOutcome::Show(BuildList(source, "Big Size Files", options, [&](const TFoldInfo& f) {
-            return f.FSize >= threshold;
-        }));
+        return TListOutcome::Show(
+            BuildList(source, "Big Size Files", options,
+                      [&](const TFoldInfo& f) { return f.FSize >= threshold; }));
     }
     if (key == "OLD") {
         const TOldFileTest test(reg.OldFilesDType, reg.OldFilesTime, reg.OldFilesUnit,
@@ -159,6 +163,15 @@ TListOutcome SpecialFiles(bool reportsLoaded, const TReportScope& source, std::s
 TFileList CustomTypeFiles(const TReportScope& source, std::string_view typeName,
                           std::string_view masks, const TOptions& options) {
     return MaskList(source, std::string(typeName), masks, options);
+}
+
+TFileList CustomTypeRowFiles(const TReportScope& source, std::string_view typeName,
+                             const TCustTypeList& custTypes, const TOptions& options) {
+    const TCustTypeMatchers matchers(NamedMasksOf(custTypes));
+    return BuildList(source, std::string(typeName), options, [&](const TFoldInfo& f) {
+        const std::string* first = matchers.FirstMatch(f);
+        return first && *first == typeName;
+    });
 }
 
 TListOutcome AllFilesFrom(bool reportsLoaded, const TReportScope& source,

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/CustomTypes.h"
 #include "common/Options.h"
 #include "reports/ReportWalk.h"
 #include "viewer/FileList.h"
@@ -23,7 +24,7 @@ inline TReportScope GetSourceItems(int level, const TFolioscope* report, const T
 
 // What the special lists read from outside the snapshot; empty members get the real service.
 struct TListEnvironment {
-    std::function<TDateTime()> now;                   // the current local date-time
+    std::function<TDateTime()> now;                  // the current local date-time
     std::function<std::string()> internetCachePath;  // "" when there is none
 };
 
@@ -38,20 +39,18 @@ TFileList FilesBySize(const TReportScope& source, int index, std::string_view ca
                       const TOptions& options);
 // Files in date range `index` (0..10) of time stamp `dateKind` (0 created, 1 modified,
 // 2 accessed), by the date report's own rule for the date-time `now`.
-TFileList FilesByDate(const TReportScope& source, int dateKind, int index,
-                      std::string_view caption, const TOptions& options, TDateTime now);
+TFileList FilesByDate(const TReportScope& source, int dateKind, int index, std::string_view caption,
+                      const TOptions& options, TDateTime now);
 // Files in hour row `index` (0..23) of time stamp `dateKind`.
-TFileList FilesByTime(const TReportScope& source, int dateKind, int index,
-                      std::string_view caption, const TOptions& options);
+TFileList FilesByTime(const TReportScope& source, int dateKind, int index, std::string_view caption,
+                      const TOptions& options);
 // Files whose owner is exactly `owner`.
-TFileList FilesByOwner(const TReportScope& source, std::string_view owner,
-                       const TOptions& options);
+TFileList FilesByOwner(const TReportScope& source, std::string_view owner, const TOptions& options);
 
 // ---- special lists ---------------------------------------------------------------------
 inline constexpr std::string_view kNoReportMessage =
     "Please search a path from \"File menu -> Start file search command\" first of all !";
-inline constexpr std::string_view kScanFirstMessage =
-    "Please scan the drive/folder first of all !";
+inline constexpr std::string_view kScanFirstMessage = "Please scan the drive/folder first of all !";
 
 // ShowSpecialFiles: with no report loaded, the message kNoReportMessage; with no folder
 // selected (an empty `source`) or an unknown key, nothing; otherwise the list of `key` (JUNK,
@@ -61,9 +60,15 @@ TListOutcome SpecialFiles(bool reportsLoaded, const TReportScope& source, std::s
                           const TOptions& options, const TListEnvironment& env = {});
 
 // ShowCustomTypeFiles: files whose names match the masks `masks` of the custom type
-// `typeName` (GetCustTypeMasks), titled with the type's name.
+// `typeName` (GetCustTypeMasks), titled with the type's name: every file of the type, as the
+// custom types report window lists them.
 TFileList CustomTypeFiles(const TReportScope& source, std::string_view typeName,
                           std::string_view masks, const TOptions& options);
+
+// The list a custom type's row of the custom types summary opens: exactly the files that row
+// counts, those whose first matching type in `custTypes` (list order) is `typeName`.
+TFileList CustomTypeRowFiles(const TReportScope& source, std::string_view typeName,
+                             const TCustTypeList& custTypes, const TOptions& options);
 
 // ShowAllFilesFrom: with no report loaded, the message kScanFirstMessage; with no folder
 // selected, nothing; otherwise the files below `source` whose folder path begins with

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/AppPaths.h"
 #include "common/CustomTypes.h"
@@ -140,4 +141,47 @@ TEST(ShippedFilters, SixteenDefaultTypesWithWorkingMasks) {
         for (const std::string& mask : SplitText(type.FMasks, " "))
             EXPECT_NO_THROW(TFileMask{mask}) << type.FName << ": " << mask;
     FreeCustTypes();
+}
+
+// A FIFO, a device, an endless or oversized file and a binary file in the place of filters.dat
+// fail with a message at once; the list is left as it was.
+TEST_F(CustomTypesTest, OnlyRegularTextFilesOfSaneSizeAreRead) {
+    CustTypes() = {{"Kept", "*.k"}};
+    const std::string fifo = tree.Path("fifo.dat");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zero = tree.Path("zero.dat");
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    const std::string huge = tree.Path("huge.dat");
+    WriteText(huge, std::string(kMaxCustTypesFileBytes + 1, 'x'));
+    const std::string binary = tree.Path("binary.dat");
+    WriteText(binary, std::string("Junk|*.bak\r\n\0\r\n", 15));
+    const std::pair<std::string, const char*> cases[] = {{fifo, "not a regular file"},
+                                                         {zero, "not a regular file"},
+                                                         {huge, "longer than"},
+                                                         {binary, "NUL byte"}};
+    for (const auto& [path, reason] : cases) {
+        try {
+            ReadCustTypes(path);
+            ADD_FAILURE() << path << " was read";
+        } catch (const ECustTypesError& e) {
+            EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(CustTypes(), (TCustTypeList{{"Kept", "*.k"}}));
+    }
+}
+
+// A filters.dat kept elsewhere (a dotfiles folder) behind a link: saving writes the file the
+// link points to and keeps the link.
+TEST_F(CustomTypesTest, SavingThroughALinkKeepsTheLink) {
+    const std::string kept = tree.Folder("dotfiles") + "filters.dat";
+    WriteText(kept, "Old|*.old\r\n");
+    const std::string config = tree.Folder("config");
+    ASSERT_EQ(::symlink("../dotfiles/filters.dat", (config + "filters.dat").c_str()), 0);
+    ReadCustTypes(config + "filters.dat");
+    CustTypes().push_back({"New", "*.new"});
+    ASSERT_TRUE(WriteCustTypes(config));
+    struct stat st;
+    ASSERT_EQ(::lstat((config + "filters.dat").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadWholeFile(kept), "Old|*.old\r\nNew|*.new\r\n");
 }

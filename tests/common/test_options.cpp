@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QSettings>
 #include <cstdlib>
@@ -152,6 +153,9 @@ TEST_F(OptionsTest, ReadingRulesAndDefaults) {
 
     WriteStore({{"CSVSep", ""}});
     EXPECT_EQ(Load().Reginfo.CSVSep, ",");
+    // FontSize: one rule, missing or blank alike.
+    EXPECT_EQ(Load().Reginfo.FontSize, "8");
+    EXPECT_EQ(DefaultOptions().Reginfo.FontSize, "8");
 }
 
 TEST_F(OptionsTest, LoadThenSaveWritesBackEveryValue) {
@@ -293,4 +297,19 @@ TEST(Options, ScanSettingsAndConfigFolder) {
     ::setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored
     ::setenv("HOME", "/home/someone", 1);
     EXPECT_EQ(ConfigFolder(), "/home/someone/.config/Folioscope");
+}
+
+// A store kept elsewhere behind a link keeps receiving the changes; the link stays.
+TEST_F(OptionsTest, SavingThroughALinkToTheStoreKeepsTheLink) {
+    const std::string kept = tree.Folder("dotfiles") + "Folioscope30.conf";
+    tree.Folder("config/Folioscope");
+    ASSERT_EQ(::symlink(kept.c_str(), Store().c_str()), 0);
+    TOptions o = DefaultOptions();
+    o.Reginfo.Decimals = "4";
+    SaveSettings(o, Folder());
+    struct stat st;
+    ASSERT_EQ(::lstat(Store().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_NE(ReadWholeFile(kept).find("Decimals"), std::string::npos);
+    EXPECT_EQ(Load().Reginfo.Decimals, "4");
 }

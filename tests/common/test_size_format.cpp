@@ -36,6 +36,16 @@ TEST(FormatSize, Table) {
         {"", "2", 1536, "1536"},             // unknown code: the bare general number
         {"XB", "2", 1536.25, "1536.25"},
         {"GEN", "", 1536, "2 KB"},  // a missing Decimals setting counts as none
+        // Decimals: one digit 0 to 5, blanks around it ignored; anything else counts as "0".
+        {"GEN", " 2", 1536, "1.50 KB"},
+        {"GEN", "3 ", 1536, "1.500 KB"},
+        {"GEN", "6", 1536, "2 KB"},
+        {"GEN", "9", 1536, "2 KB"},
+        {"GEN", "12", 1536, "2 KB"},
+        {"GEN", "-1", 1536, "2 KB"},
+        // Whole byte counts print exactly, however many digits they have.
+        {"B", "2", 1234567890123456.0, "1234567890123456 bytes"},
+        {"B", "2", 9007199254740993.0, "9007199254740992 bytes"},  // the double's own value
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatSize(c.unit, "##########0", c.decimals, c.value), c.expected)
@@ -66,6 +76,11 @@ TEST(FormatFloat, Pictures) {
         {"#0.0#", 2, "2.0"},
         {"Total: 0 files", 3, "Total: 3 files"},
         {"0 bytes", 1e15, "1000000000000000 bytes"},
+        {"##########0 bytes", 1234567890123456.0, "1234567890123456 bytes"},
+        {"##########0", 9223372036854774784.0, "9223372036854774784"},
+        {"0.00", 1234567890123456.0, "1234567890123456.00"},
+        {"##########0", 1234567890123456.75, "1234567890123457"},
+        {"0.00", 1234567890123456.25, "1234567890123456.25"},
         {"", 1.5, "1.5"},
         {"", 0.1 + 0.2, "0.3"},
         {"", 1e20, "1E20"},
@@ -74,7 +89,25 @@ TEST(FormatFloat, Pictures) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatFloat(c.picture, c.value), c.expected) << c.picture << " " << c.value;
-    EXPECT_EQ(FormatFloat("0.00", std::nan("")), "NAN");
+    // Infinities and NaN print in every format, the general one included.
+    for (const char* picture : {"0.00", ""}) {
+        EXPECT_EQ(FormatFloat(picture, std::nan("")), "NAN");
+        EXPECT_EQ(FormatFloat(picture, INFINITY), "INF");
+        EXPECT_EQ(FormatFloat(picture, -INFINITY), "-INF");
+    }
+    EXPECT_EQ(FormatSize("XB", "##########0", "2", INFINITY), "INF");
+}
+
+TEST(DateAndTimeText, TruncatedToTheSecond) {
+    const TDateTime base = EncodeDateTime(2023, 12, 31, 23, 59, 59);
+    EXPECT_EQ(DateText(base + 0.7 / 86400), "2023-12-31");
+    EXPECT_EQ(TimeText(base + 0.7 / 86400), "23:59:59");
+    EXPECT_EQ(TimeText(EncodeDateTime(2023, 5, 1, 14, 7, 9) + 0.6 / 86400), "14:07:09");
+    // Whole seconds stay whole despite the error of the double.
+    for (int second = 0; second < 60; ++second)
+        EXPECT_EQ(TimeText(EncodeDateTime(2023, 5, 1, 14, 7, second)).substr(6),
+                  (second < 10 ? "0" : "") + std::to_string(second));
+    EXPECT_EQ(DateTimeToText(base + 0.999 / 86400), "2023-12-31 23:59:59");
 }
 
 TEST(AttrToText, LettersInFixedOrder) {

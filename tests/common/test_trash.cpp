@@ -144,3 +144,46 @@ TEST_F(TrashTest, EmptyingTheTrashNeverFollowsLinks) {
     EXPECT_FALSE(EmptyTrash().errors.empty());
     EXPECT_EQ(ReadWholeFile(keep), "xxxx");
 }
+
+// Names too long for the trash's records (name + ".trashinfo" past 255 bytes) are shortened
+// inside the trash, extension kept and characters whole; the record keeps the original path.
+TEST_F(TrashTest, LongNamesAreShortenedInsideTheTrash) {
+    const std::string trash = home + ".local/share/Trash";
+    std::string euros = "cc", eurosInRecord = "cc";  // 3-byte characters up to the name limit
+    while (euros.size() + 3 + 4 <= 255) {
+        euros += "\xE2\x82\xAC";  // "€"
+        eurosInRecord += "%E2%82%AC";
+    }
+    const std::string names[] = {std::string(246, 'a') + ".txt",  // 250 bytes
+                                 std::string(255, 'b'),           // the longest, no extension
+                                 euros + ".pdf"};
+    for (const std::string& name : names)
+        for (int copy = 0; copy < 2; ++copy) {  // the second needs a numbered name
+            const std::string file = tree.File("long/" + name, 3);
+            std::string error;
+            ASSERT_TRUE(MoveToTrash(file, error)) << error;
+            EXPECT_FALSE(Exists(file));
+        }
+    size_t records = 0;
+    DIR* dir = ::opendir((trash + "/info").c_str());
+    ASSERT_NE(dir, nullptr);
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string entry = e->d_name;
+        if (entry == "." || entry == "..") continue;
+        ++records;
+        const std::string inTrash = entry.substr(0, entry.size() - 10);  // ".trashinfo"
+        EXPECT_TRUE(Exists(trash + "/files/" + inTrash)) << inTrash;
+        const std::string info = ReadWholeFile(trash + "/info/" + entry);
+        const std::string original =
+            inTrash[0] == 'c' ? eurosInRecord + ".pdf" : names[inTrash[0] == 'a' ? 0 : 1];
+        EXPECT_NE(info.find("Path=" + tree.Root() + "long/" + original + "\n"), std::string::npos)
+            << info;
+        if (inTrash[0] == 'a') EXPECT_TRUE(inTrash.ends_with(".txt")) << inTrash;
+        if (inTrash[0] == 'c')  // cut between whole characters, before the extension
+            EXPECT_TRUE(inTrash.ends_with("\xE2\x82\xAC.pdf") ||
+                        inTrash.ends_with("\xE2\x82\xAC.2.pdf"))
+                << inTrash;
+    }
+    ::closedir(dir);
+    EXPECT_EQ(records, 6u);
+}

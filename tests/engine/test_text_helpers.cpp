@@ -35,6 +35,34 @@ TEST(NameMatchesMask, Table) {
         {"ab", "a?b", false},
         {"x.tar.gz", "*.gz", true},
         {"\xff\xfe.bin", "*.BIN", true},
+        // Characters, not bytes: "?" is one "é", a set holding "é" holds only "é".
+        {"\xC3\xA9.txt", "?.txt", true},
+        {"\xC3\xA9.txt", "??.txt", false},
+        {"\xC3\xA9.txt", "[\xC3\xA9]*", true},
+        {"\xC3\xA0.txt", "[\xC3\xA9]*", false},  // "à" shares the lead byte
+        {"\xC3\xBF.txt", "[\xC3\xA9]*", false},
+        {"\xC3\xA0.txt", "[!\xC3\xA9]*", true},
+        {"\xC3\xA8", "[\xC3\xA0-\xC3\xAB]", true},  // "è" in "à".."ë"
+        {"x\xE2\x82\xAC", "x?", true},              // a 3-byte character
+        {"\xF0\x9F\x93\x81", "?", true},            // a 4-byte character
+        // Letter case beyond ASCII.
+        {"caf\xC3\xA9.txt", "CAF\xC3\x89.TXT", true},
+        {"CAF\xC3\x89.TXT", "caf\xC3\xA9.txt", true},
+        {"\xC3\x89t\xC3\xA9", "[\xC3\xA9]*", true},
+        {"\xCE\xA3\xCE\xB1", "\xCF\x83?", true},  // Greek capital and small sigma
+        {"stra\xC3\x9F"
+         "e",
+         "STRA?E", true},
+        // Not valid UTF-8: byte by byte, and a stray byte is no letter.
+        {"\xE9t\xE9", "?t?", true},
+        {"\xE9t\xE9", "\xC3\xA9t\xC3\xA9", false},
+        {"\xE9", "[\xC3\xA9]", false},
+        // A range followed by "-" goes on from its end; a final "-" is a "-".
+        {"d.txt", "[a-c-e]*", true},
+        {"f.txt", "[a-c-e]*", false},
+        {"-x", "[a-]x", true},
+        {"B", "[a-c]", true},
+        {"b", "[A-C]", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(NameMatchesMask(c.name, c.mask), c.match) << c.name << " " << c.mask;
@@ -43,6 +71,8 @@ TEST(NameMatchesMask, Table) {
 TEST(NameMatchesMask, MalformedMasksRaiseTheMaskError) {
     EXPECT_THROW(NameMatchesMask("a", "[abc"), EMaskError);
     EXPECT_THROW(NameMatchesMask("a", "[-a]"), EMaskError);
+    EXPECT_THROW(NameMatchesMask("a", "[-]"), EMaskError);
+    EXPECT_NO_THROW(NameMatchesMask("a", "[a-c-e]*"));
     EXPECT_THROW(NameMatchesMask("a", std::string(31, '*')), EMaskError);
     EXPECT_NO_THROW(NameMatchesMask("a", std::string(30, '*')));
     try {

@@ -116,6 +116,10 @@ TEST(XmlReader, BadDocumentsFailClearlyAndLeaveNoHalfReport) {
          "not a valid number"},
         {Document(good + "<File Name=\"a\"/><LMD Low=\"2024-13-01\"/>"), "not a valid date"},
         {Document(good + "<Filters CustScan=\"1\" FileSize=\"\"/>"), "not a valid number"},
+        // Sizes from 2^63 bytes on would overflow the sums.
+        {Document(FileLine("a", "Text", "9223372036854775808")), "too large for a size"},
+        {Document(FileLine("a", "Text", "1.7976931348623157e308")), "too large for a size"},
+        {Document(good + "<Drive>/other/</Drive>"), "names two folders"},
         {Document(good, "relative/path/"), "no valid folder"},
         {Document(good, "C:\\"), "no valid folder"},
         {"<Root>" + good + "</Root>", "names no folder"},
@@ -140,6 +144,62 @@ TEST(XmlReader, BadDocumentsFailClearlyAndLeaveNoHalfReport) {
         EXPECT_FALSE(report.FLoaded);
         EXPECT_TRUE(report.FRootPath.empty());
     }
+}
+
+TEST(XmlReader, TheLargestSizeBelowTwoToTheSixtyThirdLoads) {
+    TFolioscope report;
+    ASSERT_TRUE(LoadText(report, Document(FileLine("a", "Text", "9223372036854774784"))));
+    EXPECT_EQ(report.FItems[0]->FSize, 9223372036854774784.0);
+}
+
+// A repeated Size replaces the file's size, and the type total follows the file, also after a
+// huge first size (taking it back out of the sum would lose the small ones beside it).
+TEST(XmlReader, RepeatedSizeKeepsTypeTotalsEqualToTheFiles) {
+    const std::string doc = Document(
+        FileLine("a.txt", "Text", "10") + "<Size File=\"7\" Alloc=\"8192\"/>" +
+        FileLine("b.txt", "Text", "5") + "<Size File=\"3\" Alloc=\"0\"/>" +
+        "<Size File=\"2\" Alloc=\"1\"/>" + FileLine("c.txt", "Text", "9223372036854774784") +
+        "<Size File=\"5\" Alloc=\"0\"/>");
+    TFolioscope report;
+    ASSERT_TRUE(LoadText(report, doc));
+    ASSERT_EQ(report.FExtList.size(), 1u);
+    EXPECT_EQ(report.FItems[0]->FSize, 7);
+    EXPECT_EQ(report.FItems[1]->FSize, 2);
+    EXPECT_EQ(report.FItems[2]->FSize, 5);
+    EXPECT_EQ(report.FExtList[0]->FSize, 14);
+    EXPECT_EQ(report.FExtList[0]->FAllocSize, 8193);
+}
+
+// A document whose tree outgrows the memory there is fails early, with the report left empty;
+// with its length known the load stops from a projection, long before the limit is reached.
+TEST(XmlReader, ALoadBeyondTheMemoryLimitFailsEarly) {
+    std::string body;
+    const int files = 60000;  // about 1.5 MB of document
+    for (int i = 0; i < files; ++i) body += "<File Name=\"f" + std::to_string(i) + "\"/>";
+    const std::string doc = Document(body);
+    const auto partsBeforeFailing = [&](TLoadLimits limits) {
+        TFolioscope report;
+        int parts = 0;
+        report.FMessagePump = [&] { ++parts; };
+        TXmlTokenizer tokenizer = TXmlTokenizer::FromText(doc);
+        try {
+            LoadFromXml(report, tokenizer, limits);
+            ADD_FAILURE() << "loaded";
+        } catch (const EReportFormatError& e) {
+            EXPECT_NE(std::string(e.what()).find("MB of memory to load"), std::string::npos)
+                << e.what();
+        }
+        EXPECT_TRUE(report.FItems.empty());
+        EXPECT_TRUE(report.FExtList.empty());
+        return parts;
+    };
+    // The tree itself outgrows the limit.
+    EXPECT_LT(partsBeforeFailing({.memoryBytes = 1u << 20, .documentBytes = 0}), files / 2);
+    // The claimed length (a terabyte) shows the whole would not fit, after a megabyte read.
+    EXPECT_LT(partsBeforeFailing({.memoryBytes = 64u << 20, .documentBytes = 1ull << 40}), files);
+    TFolioscope report;
+    ASSERT_TRUE(LoadText(report, doc));  // within the machine's memory it loads
+    EXPECT_EQ(report.FFileCount, files);
 }
 
 TEST(XmlReader, DetailsBeforeAnyItemAndUnknownElementsAreIgnored) {

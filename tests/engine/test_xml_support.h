@@ -82,7 +82,10 @@ inline void ExpectSameCriteria(const TFolioscope& a, const TFolioscope& b) {
     EXPECT_EQ(a.AHidden, b.AHidden);
 }
 
-inline long long WholeSeconds(TDateTime t) { return std::llround(t * 86400.0); }
+// The second a time shows and saves: truncated, as a clock shows it.
+inline long long WholeSeconds(TDateTime t) {
+    return static_cast<long long>(std::floor(t * 86400.0 + 5e-6));
+}
 
 // Same shape, names, types, attributes, times to the second, sizes; same type totals.
 inline void ExpectSameReport(const TFolioscope& a, const TFolioscope& b) {

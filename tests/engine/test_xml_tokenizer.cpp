@@ -15,12 +15,19 @@ struct Part {
     TXmlPart kind;
     std::string name;
     std::string content;
+    std::string attributes = "";  // the Name and Type attributes, when a test looks at them
     bool operator==(const Part&) const = default;
 };
 
-std::vector<Part> PartsOf(TXmlTokenizer& t) {
+std::vector<Part> PartsOf(TXmlTokenizer& t, bool withAttributes = false) {
     std::vector<Part> parts;
-    while (t.Next()) parts.push_back({t.Kind(), std::string(t.Name()), std::string(t.Content())});
+    while (t.Next()) {
+        parts.push_back({t.Kind(), std::string(t.Name()), std::string(t.Content())});
+        const bool tag = t.Kind() == TXmlPart::StartTag || t.Kind() == TXmlPart::EmptyTag;
+        if (withAttributes && tag)
+            parts.back().attributes =
+                std::string(t.Attribute("Name")) + "|" + std::string(t.Attribute("Type"));
+    }
     return parts;
 }
 
@@ -74,6 +81,22 @@ TEST(XmlTokenizer, SameManyPartsWhateverTheChunkSize) {
     for (size_t step : {1, 2, 3, 7, 64}) {
         TXmlTokenizer t = Trickle(kSample, step);
         EXPECT_EQ(PartsOf(t), expected) << "step " << step;
+    }
+}
+
+// Every buffer size puts a buffer end at every byte of the document, literal '<' included: the
+// parts never depend on it.
+TEST(XmlTokenizer, SamePartsWhateverTheBufferSize) {
+    const std::string document =
+        kSample +
+        "<Drive>/a < b/ <</Drive><File Name=\"x<y\" Type='1 <\t2'/>text <\r\n<<Folder "
+        "Name=v>a<  b<!-- c --><![CDATA[<]]>last <";
+    TXmlTokenizer whole = TXmlTokenizer::FromText(document);
+    const std::vector<Part> expected = PartsOf(whole, true);
+    ASSERT_EQ(expected[17], (Part{TXmlPart::Content, "Drive", "/a < b/ <", ""}));
+    for (size_t size = 1; size <= document.size(); ++size) {
+        TXmlTokenizer t = TXmlTokenizer::FromText(document, size);
+        EXPECT_EQ(PartsOf(t, true), expected) << "buffer of " << size << " bytes";
     }
 }
 

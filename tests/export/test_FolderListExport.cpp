@@ -66,6 +66,30 @@ TEST_F(FolderListExportTest, MultiCharacterSeparatorQuotesOnlyFieldsHoldingIt) {
     ExpectGolden("explorer_multisep.csv", ExportFolderListCsv(List(rows, visible), context));
 }
 
+// A non-ASCII separator: each line loses its whole final "§", never half of it.
+TEST_F(FolderListExportTest, NonAsciiSeparatorLeavesWholeCharacters) {
+    TFoldInfo* holding = fixture.report->NewFile(nullptr,
+                                                 "a\xC2\xA7"
+                                                 "b");
+    const std::vector<TFoldInfo*> rows{fixture.docs, holding};
+    TExplorerColumns visible;
+    visible.set(static_cast<size_t>(EExplorerColumn::Name));
+    visible.set(static_cast<size_t>(EExplorerColumn::Size));
+    TExportContext context = FixedContext();
+    context.settings.CSVSep = "\xC2\xA7";
+    const std::string csv = ExportFolderListCsv(List(rows, visible), context);
+    EXPECT_NE(csv.find("\r\nName\xC2\xA7Size\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\nDocs & <Notes>\xC2\xA7"
+                       "3.00 KB\r\n"),
+              std::string::npos)
+        << csv;
+    EXPECT_NE(csv.find("\r\n\"a\xC2\xA7"
+                       "b\"\xC2\xA7"
+                       "0 bytes\r\n"),
+              std::string::npos)
+        << csv;
+}
+
 // A name that spells a placeholder of the row template ("@Type", "@Files") stays the name:
 // no value is ever taken for a placeholder.
 TEST_F(FolderListExportTest, NamesSpellingPlaceholdersAreWrittenAsTheyAre) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "export/CsvText.h"
+#include "export/ExportDocument.h"
 #include "export/ExportTexts.h"
 #include "export/MarkupText.h"
 #include "platform/DateTimeText.h"
@@ -48,7 +49,17 @@ TEST(CsvText, QuotesOnlyFieldsThatNeedIt) {
         {"a,b", ";", "a,b"},
         {"a;b", ";", "\"a;b\""},
         {"tab\there", "\t", "\"tab\there\""},
-        {"x;y", ";;", "x;y"},  // several characters: quoted only when holding the whole separator
+        // Several characters: quoted when holding any of them, so "x;" cannot run into ";;".
+        {"x;y", ";;", "\"x;y\""},
+        {"x;", ";;", "\"x;\""},
+        {"x:", ";:", "\"x:\""},
+        {"xy", ";:", "xy"},
+        {"a\xC2\xA7"
+         "b",
+         "\xC2\xA7",
+         "\"a\xC2\xA7"
+         "b\""},                               // "§": whole characters count,
+        {"\xC3\x82", "\xC2\xA7", "\xC3\x82"},  // not single bytes of them
         {"x;;y", ";;", "\"x;;y\""},
         {"", ",", ""},
         {"any", "", "any"},
@@ -57,6 +68,28 @@ TEST(CsvText, QuotesOnlyFieldsThatNeedIt) {
         std::string out;
         AppendCsvField(out, c.field, c.separator);
         EXPECT_EQ(out, c.out) << c.field << " with [" << c.separator << "]";
+    }
+}
+
+TEST(CsvText, TheLastCharacterOfALineGoesWhole) {
+    const struct {
+        std::string line, out;
+    } cases[] = {
+        {"a,b,", "a,b"},
+        {"a\xC2\xA7"
+         "b\xC2\xA7",
+         "a\xC2\xA7"
+         "b"},                       // "§"
+        {"a\xE2\x82\xAC", "a"},      // "€"
+        {"a\xF0\x9F\x93\x81", "a"},  // a 4-byte character
+        {"a;;", "a;"},               // one character of several
+        {"a\xA7", "a"},              // a stray byte is one character
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        std::string document = "head\r\n" + c.line;
+        DropLastChar(document, 6);
+        EXPECT_EQ(document, "head\r\n" + c.out) << c.line;
     }
 }
 

@@ -1,6 +1,7 @@
 // Big files, old files, the Internet cache and custom type masks.
 #include <gtest/gtest.h>
 
+#include "platform/AtomicFile.h"
 #include "platform/DateTimeText.h"
 #include "reports/FileCategories.h"
 #include "reports/ReportFixture.h"
@@ -16,10 +17,10 @@ TEST(BigFileThreshold, UnitsAndTextThatIsNotANumber) {
         const char* unit;
         double threshold;
     } cases[] = {
-        {"10", "MB", 10485760.0},  {"1.5", "MB", 1572864.0},  {"2", "GB", 2147483648.0},
-        {" 3 ", "MB", 3145728.0},  {"10", "KB", 1048576.0},   {"10", "", 1048576.0},
-        {"abc", "MB", 1048576.0},  {"", "GB", 1048576.0},     {"10abc", "MB", 1048576.0},
-        {"1,5", "MB", 1048576.0},  {"nan", "MB", 1048576.0},  {"inf", "GB", 1048576.0},
+        {"10", "MB", 10485760.0}, {"1.5", "MB", 1572864.0}, {"2", "GB", 2147483648.0},
+        {" 3 ", "MB", 3145728.0}, {"10", "KB", 1048576.0},  {"10", "", 1048576.0},
+        {"abc", "MB", 1048576.0}, {"", "GB", 1048576.0},    {"10abc", "MB", 1048576.0},
+        {"1,5", "MB", 1048576.0}, {"nan", "MB", 1048576.0}, {"inf", "GB", 1048576.0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(BigFileThreshold(c.size, c.unit), c.threshold) << c.size << " " << c.unit;
@@ -66,6 +67,11 @@ TEST(InternetCache, WholeFolderNamesOnly) {
     EXPECT_FALSE(InInternetCache("/home/u/", "/home/u/.cache"));
     EXPECT_FALSE(InInternetCache("/home/u/.cache/", ""));
     EXPECT_FALSE(InInternetCache("/home/U/.cache/", "/home/u/.cache"));  // byte for byte
+    // The cache path is normalised first: doubled and final '/' do not count.
+    EXPECT_TRUE(InInternetCache("/home/u/.cache/x/", "/home//u/.cache//"));
+    EXPECT_TRUE(InInternetCache("/home/u/.cache/", "//home/u//.cache"));
+    EXPECT_FALSE(InInternetCache("/home/u/.cache2/", "/home//u/.cache/"));
+    EXPECT_FALSE(InInternetCache("/home/u/", "///"));
 }
 
 TEST(TypeMatcher, NamesMatchAnyMaskInAnyLetterCase) {
@@ -96,6 +102,13 @@ TEST(TypeMatcher, NamesMatchAnyMaskInAnyLetterCase) {
     EXPECT_TRUE(broken.Matches(*log));
     EXPECT_FALSE(broken.Matches(*txt));
 
+    // Letter case beyond ASCII, in "*.ext" masks and in the others alike.
+    TFoldInfo* cafe = t.File(nullptr, "CAF\xC3\x89.TXT", 1);
+    TFoldInfo* accented = t.File(nullptr, "x.\xC3\xA9t\xC3\xA9", 1);
+    EXPECT_TRUE(TTypeMatcher("caf\xC3\xA9.txt").Matches(*cafe));
+    EXPECT_TRUE(TTypeMatcher("*.\xC3\x89T\xC3\x89").Matches(*accented));
+    EXPECT_FALSE(TTypeMatcher("*.ete").Matches(*accented));
+
     EXPECT_FALSE(TTypeMatcher("").Matches(*log));
     EXPECT_FALSE(TTypeMatcher("   ").Matches(*log));
 }
@@ -108,6 +121,24 @@ TEST(CustTypeMatchers, FirstMatchingTypeWins) {
     ASSERT_NE(types.FirstMatch(*log), nullptr);
     EXPECT_EQ(*types.FirstMatch(*log), "Logs");
     EXPECT_EQ(types.FirstMatch(*other), nullptr);
+}
+
+// No mask of a shipped type is hidden by an earlier type: a file of every "*.ext" mask of a
+// type counts for that type.
+TEST(CustTypeMatchers, NoShippedTypeHidesALaterOne) {
+    const TCustTypeList shipped = ParseCustTypes(ReadWholeFile(FSCOPE_SHIPPED_FILTERS));
+    ASSERT_EQ(shipped.size(), static_cast<size_t>(kDefaultCustTypeCount));
+    const TCustTypeMatchers types(NamedMasksOf(shipped));
+    TTree t;
+    for (const TCustTypeInfo& type : shipped)
+        for (const std::string& mask : SplitText(type.FMasks, " ")) {
+            if (!mask.starts_with("*.") || mask.find_first_of("*?[", 1) != std::string::npos)
+                continue;
+            const TFoldInfo* file = t.File(nullptr, "f" + mask.substr(1), 1);
+            const std::string* first = types.FirstMatch(*file);
+            ASSERT_NE(first, nullptr) << mask;
+            EXPECT_EQ(*first, type.FName) << mask;
+        }
 }
 
 }  // namespace

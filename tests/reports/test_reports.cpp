@@ -140,6 +140,16 @@ TEST_F(ReportsTest, AttributeReportOverlapsAndStartsDescendingByLabel) {
     EXPECT_EQ(options.AttrSort, 1);
     EXPECT_EQ(options.AttrSortOrder, 0);
     EXPECT_EQ(reports->AttrList()[4]->FName, "Archive Files");
+
+    // While a scan or an update runs, clicks change nothing.
+    const size_t refills = View(TReportKind::Attr).refills.size();
+    bool running = true;
+    reports->SetJobRunning([&running] { return running; });
+    reports->ColumnClick(TReportKind::Attr, 2);
+    running = false;
+    EXPECT_EQ(options.AttrSort, 1);
+    EXPECT_EQ(options.AttrSortOrder, 0);
+    EXPECT_EQ(View(TReportKind::Attr).refills.size(), refills);
 }
 
 TEST_F(ReportsTest, SizeReportRangesInTableOrder) {
@@ -163,14 +173,14 @@ TEST_F(ReportsTest, SizeReportRangesInTableOrder) {
 TEST_F(ReportsTest, DateAndHourReportsByBasis) {
     reports->LoadDateReport(1, true);
     auto rows = Buckets(reports->DateList());
-    EXPECT_EQ(rows["Today"].first, 2);        // a.TXT and top.bin
-    EXPECT_EQ(rows["Yesterday"].first, 1);    // b.txt
+    EXPECT_EQ(rows["Today"].first, 2);      // a.TXT and top.bin
+    EXPECT_EQ(rows["Yesterday"].first, 1);  // b.txt
     EXPECT_EQ(rows["Last 7 Days"].first, 3);
     EXPECT_EQ(rows["Last 15 Days"].first, 4);  // and p.jpg, 15 days back
     EXPECT_EQ(rows["Last month"].first, 1);
     EXPECT_EQ(rows["This year"].first, 4);
-    EXPECT_EQ(rows["Last year"].first, 1);     // README
-    EXPECT_EQ(rows["More than 2 years"].first, 1);  // c.log
+    EXPECT_EQ(rows["Last year"].first, 1);              // README
+    EXPECT_EQ(rows["More than 2 years"].first, 1);      // c.log
     EXPECT_EQ(reports->DateList()[0]->FName, "Today");  // ascending table order
 
     // Another basis recomputes once the flag is cleared (the radio buttons do so).
@@ -205,7 +215,7 @@ TEST_F(ReportsTest, OwnerReportLooksUpEveryFileItself) {
     EXPECT_EQ(rows["1234"], std::make_tuple(std::string(""), 1, 2 * MB));
     EXPECT_EQ(rows["carol"], std::make_tuple(std::string("old"), 1, 0.0));
     EXPECT_EQ(rows[""], std::make_tuple(std::string(""), 1, TB));  // never found
-    EXPECT_EQ(reports->OwnerList()[0]->FOwner, "");  // ascending by name
+    EXPECT_EQ(reports->OwnerList()[0]->FOwner, "");                // ascending by name
     EXPECT_EQ(c->FOwner(), "alice");
     EXPECT_EQ(c->FDomain(), "other");
     EXPECT_EQ(View(TReportKind::Owner).waitMessage, kReportWaitMessage);
@@ -218,13 +228,14 @@ TEST_F(ReportsTest, OwnerReportLooksUpEveryFileItself) {
 }
 
 TEST_F(ReportsTest, CustomTypesSummaryCategories) {
-    custTypes = {{"Logs", "*.log"}, {"Text", "*.TXT *.LOG"}, {"Big Size Files", "*.jpg"},
-                 {"Broken", "[x"}};
+    custTypes = {
+        {"Logs", "*.log"}, {"Text", "*.TXT *.LOG"}, {"Big Size Files", "*.jpg"}, {"Broken", "[x"}};
     reports->LoadSpReport(true);
     auto rows = Buckets(reports->SpList());
     EXPECT_EQ(rows["Internet Temporary Files"].first, 2);  // below /r/docs/sub
-    // p.jpg and top.bin by size, and p.jpg again through the custom type of that name.
-    EXPECT_EQ(rows["Big Size Files"].first, 3);
+    // p.jpg and top.bin by size; p.jpg also matches the custom type of that name, but a row
+    // counts each file once.
+    EXPECT_EQ(rows["Big Size Files"], std::make_pair(2, 2 * MB + TB));
     EXPECT_EQ(rows["Oldest Files"].first, 1);  // c.log: more than a year
     EXPECT_EQ(rows["Zero Size Files"].first, 2);
     EXPECT_EQ(rows["Files without Extension"].first, 1);

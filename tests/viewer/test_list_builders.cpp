@@ -22,19 +22,16 @@ const TDateTime kNow = EncodeDateTime(2024, 1, 1, 9, 30, 0);  // New Year's Day
 class ListBuildersTest : public ::testing::Test {
 protected:
     ListBuildersTest() {
-        const double sizes[] = {0, 16383, 16384, 1048576, 1099511627776.0, 1099511627777.0,
+        const double sizes[] = {0,         16383, 16384, 1048576, 1099511627776.0, 1099511627777.0,
                                 524288000, 7};
-        const TDateTime stamps[] = {EncodeDateTime(2024, 1, 1, 0, 10, 0),
-                                    EncodeDateTime(2023, 12, 31, 23, 59, 59),
-                                    EncodeDateTime(2023, 12, 25, 12, 0, 0),
-                                    EncodeDateTime(2023, 11, 30, 1, 0, 0),
-                                    EncodeDateTime(2023, 7, 1, 12, 0, 0),
-                                    EncodeDateTime(2022, 1, 1, 0, 0, 0),
-                                    EncodeDateTime(2024, 1, 20, 18, 0, 0),
-                                    kInvalidDateTime};
+        const TDateTime stamps[] = {
+            EncodeDateTime(2024, 1, 1, 0, 10, 0),   EncodeDateTime(2023, 12, 31, 23, 59, 59),
+            EncodeDateTime(2023, 12, 25, 12, 0, 0), EncodeDateTime(2023, 11, 30, 1, 0, 0),
+            EncodeDateTime(2023, 7, 1, 12, 0, 0),   EncodeDateTime(2022, 1, 1, 0, 0, 0),
+            EncodeDateTime(2024, 1, 20, 18, 0, 0),  kInvalidDateTime};
         const uint32_t attrs[] = {0, 0x1, 0x2, 0x4, 0x20, 0x21, 0x80, 0x800, 0x1000, 0x100, 0x2000};
-        const char* names[] = {"a.TXT", "b.txt", "c.log", "README", "d.jpg", "e.Jpg", "f.tmp",
-                               "g.", "h.tar.gz"};
+        const char* names[] = {"a.TXT", "b.txt", "c.log", "README",  "d.jpg",
+                               "e.Jpg", "f.tmp", "g.",    "h.tar.gz"};
         const char* ownerNames[] = {"root", "Root", "alice", ""};
         TFoldInfo* data = t.Folder(nullptr, "Data");
         TFoldInfo* data2 = t.Folder(nullptr, "Data2");
@@ -55,7 +52,11 @@ protected:
         options.Reginfo.OldFilesDType = "Modified";
         options.Reginfo.OldFilesTime = "3";
         options.Reginfo.OldFilesUnit = "Months";
-        custTypes = {{"Text", "*.txt *.LOG"}, {"Pictures", "*.JPG"}};
+        // "Backup" shares "*.tmp" with the earlier "Junk": its row counts only its "*.gz" files.
+        custTypes = {{"Text", "*.txt *.LOG"},
+                     {"Pictures", "*.JPG"},
+                     {"Junk", "*.tmp"},
+                     {"Backup", "*.tmp *.gz"}};
         env.now = [] { return kNow; };
         env.newOwnerLookup = [] {  // nothing readable: the stored owners stay
             return TOwnerLookup(
@@ -114,22 +115,26 @@ TEST_F(ListBuildersTest, EveryReportRowListsExactlyTheFilesItCounts) {
             ExpectSameFiles(*row, FilesByTime(root, basis, row->FOrder, row->FName, options));
     }
     reports->LoadSpReport(true);
-    const std::map<std::string, std::string> keys = {
-        {"Big Size Files", "BIG"},          {"Oldest Files", "OLD"},
-        {"Zero Size Files", "ZFILES"},      {"Files without Extension", "FILESWE"},
-        {"Internet Temporary Files", "NETTEMP"}};
+    const std::map<std::string, std::string> keys = {{"Big Size Files", "BIG"},
+                                                     {"Oldest Files", "OLD"},
+                                                     {"Zero Size Files", "ZFILES"},
+                                                     {"Files without Extension", "FILESWE"},
+                                                     {"Internet Temporary Files", "NETTEMP"}};
     for (const auto& row : reports->SpList()) {
         auto key = keys.find(row->FName);
         if (key != keys.end()) {
             ExpectSameFiles(*row, SpecialFiles(true, root, key->second, options, listEnv).list);
         } else {
-            std::string masks;
-            for (const auto& ct : custTypes)
-                if (ct.FName == row->FName) masks = ct.FMasks;
-            ExpectSameFiles(*row, CustomTypeFiles(root, row->FName, masks, options));
+            ExpectSameFiles(*row, CustomTypeRowFiles(root, row->FName, custTypes, options));
         }
     }
-    EXPECT_EQ(reports->SpList().size(), 7u);
+    EXPECT_EQ(reports->SpList().size(), 9u);
+    // The custom types report window still lists every file of a type.
+    const TFileList backupRow = CustomTypeRowFiles(root, "Backup", custTypes, options);
+    const TFileList backupAll = CustomTypeFiles(root, "Backup", "*.tmp *.gz", options);
+    EXPECT_EQ(NamesOf(backupRow.files),
+              std::vector<std::string>(backupRow.files.size(), "h.tar.gz"));
+    EXPECT_GT(backupAll.files.size(), backupRow.files.size());
 }
 
 TEST_F(ListBuildersTest, SizeListsUseTheReportsRangeRule) {
@@ -150,8 +155,7 @@ TEST_F(ListBuildersTest, RowListTitlesAndCaseRules) {
     EXPECT_EQ(FilesByAttr(root, "Hidden Files", options).title, "Hidden Files");
     EXPECT_TRUE(FilesByAttr(root, "Unknown", options).files.empty());
     EXPECT_EQ(FilesByDate(root, 2, 0, "Today", options, kNow).title, "Files Last Accessed Today");
-    EXPECT_EQ(FilesByDate(root, 0, 1, "Yesterday", options, kNow).title,
-              "Files Created Yesterday");
+    EXPECT_EQ(FilesByDate(root, 0, 1, "Yesterday", options, kNow).title, "Files Created Yesterday");
     EXPECT_EQ(FilesByTime(root, 1, 23, "12 am - 1 am", options).title,
               "Files having file time between 12 am - 1 am");
     // On New Year's Day, yesterday and last month are in December.
@@ -187,8 +191,9 @@ TEST_F(ListBuildersTest, SpecialKeysTitlesAndMessages) {
     }
     const TListOutcome none = SpecialFiles(false, root, "ALLFILES", options, listEnv);
     EXPECT_EQ(none.kind, TListOutcome::Kind::Message);
-    EXPECT_EQ(none.message,
-              "Please search a path from \"File menu -> Start file search command\" first of all !");
+    EXPECT_EQ(
+        none.message,
+        "Please search a path from \"File menu -> Start file search command\" first of all !");
     EXPECT_EQ(SpecialFiles(true, TReportScope{}, "ALLFILES", options, listEnv).kind,
               TListOutcome::Kind::Nothing);
     EXPECT_EQ(SpecialFiles(true, root, "allfiles", options, listEnv).kind,
@@ -210,8 +215,7 @@ TEST_F(ListBuildersTest, AllFilesFromAFolderPath) {
         EXPECT_TRUE(t.report->GetItemPath(f).starts_with("/r/Data/"));
     EXPECT_EQ(AllFilesFrom(false, root, "/r/Data/", options).message,
               "Please scan the drive/folder first of all !");
-    EXPECT_EQ(AllFilesFrom(true, TReportScope{}, "/r/", options).kind,
-              TListOutcome::Kind::Nothing);
+    EXPECT_EQ(AllFilesFrom(true, TReportScope{}, "/r/", options).kind, TListOutcome::Kind::Nothing);
     // The walk starts at the selected folder; the path only filters.
     const TReportScope data2 = ReportScope(2, t.report.get(), t.report->FItems[1]);
     ASSERT_EQ(t.report->FItems[1]->FName.str(), "Data2");

@@ -232,7 +232,7 @@ TEST_F(MendsTest, UnreadableFiltersFileIsNotCalledMissing) {
             "Folioscope Pro cannot read its filters file " + ConfigFolder() + "/filters.dat:\n", 0),
         0u)
         << messages[0];
-    EXPECT_NE(messages[0].find("Is a directory"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("not a regular file"), std::string::npos) << messages[0];
 }
 
 TEST_F(MendsTest, StartUpFolderBrowserIsCentredOnTheMainWindow) {

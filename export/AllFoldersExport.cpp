@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "common/SizeFormat.h"
-#include "export/CsvText.h"
+#include "platform/CsvText.h"
 #include "export/ExportTexts.h"
 #include "export/MarkupText.h"
 #include "reports/ReportRows.h"

@@ -5,7 +5,7 @@
 
 #include "common/SizeFormat.h"
 #include "engine/Folioscope.h"
-#include "export/CsvText.h"
+#include "platform/CsvText.h"
 #include "export/ExportTexts.h"
 #include "export/MarkupText.h"
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "common/SizeFormat.h"
-#include "export/CsvText.h"
+#include "platform/CsvText.h"
 #include "export/ExportDocument.h"
 #include "export/ExportTexts.h"
 #include "export/MarkupText.h"

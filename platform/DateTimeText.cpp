@@ -63,15 +63,21 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int
     return EncodeDate(year, month, day) + (hour * 3600 + minute * 60 + second) / 86400.0;
 }
 
-TDateFields DecodeDateTime(TDateTime value) {
-    TDateFields f;
-    if (!std::isfinite(value)) return f;
+std::optional<long long> WholeSecondsOf(TDateTime value) {
+    if (!std::isfinite(value)) return std::nullopt;
     // Truncated to the second, as a clock shows it: 23:59:59.7 is still that day. The few
     // microseconds of slack absorb the error of the double, so whole seconds stay whole.
     constexpr double kSlackSeconds = 5e-6;
     const double seconds = value * 86400.0 + kSlackSeconds;
-    if (std::fabs(seconds) > 9.0e15) return f;
-    long long totalSeconds = static_cast<long long>(std::floor(seconds));
+    if (std::fabs(seconds) > 9.0e15) return std::nullopt;
+    return static_cast<long long>(std::floor(seconds));
+}
+
+TDateFields DecodeDateTime(TDateTime value) {
+    TDateFields f;
+    const std::optional<long long> whole = WholeSecondsOf(value);
+    if (!whole) return f;
+    const long long totalSeconds = *whole;
     long long days = totalSeconds >= 0 ? totalSeconds / 86400 : -((-totalSeconds - 1) / 86400) - 1;
     long long secOfDay = totalSeconds - days * 86400;
     CivilFromDays(days - static_cast<long long>(kUnixEpochDays), f.year, f.month, f.day);

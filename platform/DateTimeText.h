@@ -23,6 +23,9 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int
 // Fields of a date-time, truncated to the second (23:59:59.7 is 23:59:59 of that day). Values
 // that are not finite or lie beyond any calendar give the default fields.
 TDateFields DecodeDateTime(TDateTime value);
+// The date-time in whole seconds since 1899-12-30, truncated as DecodeDateTime truncates (what a
+// saved report keeps of a time); nullopt for a value that is not finite or beyond any calendar.
+std::optional<long long> WholeSecondsOf(TDateTime value);
 
 // "yyyy-mm-dd hh:nn:ss"; the space and the time are left out when the time is 00:00:00.
 std::string DateTimeToText(TDateTime value);

@@ -1,7 +1,7 @@
 // The text rules every export shares: markup escaping, CSV quoting, the date stamps.
 #include <gtest/gtest.h>
 
-#include "export/CsvText.h"
+#include "platform/CsvText.h"
 #include "export/ExportDocument.h"
 #include "export/ExportTexts.h"
 #include "export/MarkupText.h"

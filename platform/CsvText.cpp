@@ -1,4 +1,4 @@
-#include "export/CsvText.h"
+#include "platform/CsvText.h"
 
 #include "platform/Utf8.h"
 

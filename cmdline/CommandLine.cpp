@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "cmdline/CompareCommand.h"
 #include "engine/Folioscope.h"
 #include "engine/ReportArchive.h"
 #include "engine/TextHelpers.h"
@@ -12,6 +13,7 @@ namespace fscope {
 namespace {
 constexpr const char* kWrongParameters = "Please specify correct parameters";
 constexpr std::string_view kArchiveExt = ".mxf";
+constexpr std::string_view kCsvExt = ".csv";
 
 void ShowUsage(std::ostream& out) {
     for (const std::string& line : UsageLines()) out << line << '\n';
@@ -22,13 +24,36 @@ TExitCode WrongArguments(std::ostream& out, const std::string& message) {
     ShowUsage(out);
     return TExitCode::WrongArguments;
 }
+
+// True when `path` names a file of its own ending in `ext` (not `ext` alone, not a folder path).
+bool NamesFileWithExt(const std::string& path, std::string_view ext) {
+    const std::string_view base = BaseName(path);
+    return path.size() > ext.size() && path.ends_with(ext) && base.ends_with(ext) &&
+           base.size() > ext.size();
+}
+
+TExitCode Failed(std::ostream& err, const std::string& reason) {
+    err << "fscopecmd: " << reason << '\n';
+    return TExitCode::Failed;
+}
+
+// fscopecmd /C older.mxf newer.mxf [changes.csv]
+TExitCode RunCompare(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() < 3 || args.size() > 4) return WrongArguments(out, kWrongParameters);
+    const std::string csvPath = args.size() == 4 ? args[3] : std::string();
+    if (!csvPath.empty() && !NamesFileWithExt(csvPath, kCsvExt))
+        return WrongArguments(out, "The changes file name must end in \".csv\"");
+    std::string reason;
+    if (!CompareArchives(args[1], args[2], csvPath, out, reason)) return Failed(err, reason);
+    return TExitCode::Success;
+}
 }  // namespace
 
 const std::vector<std::string>& UsageLines() {
     static const std::vector<std::string> lines = {
         "Folioscope Pro Command-line Tool",
         "Version " FSCOPE_VERSION,
-        "Saves a snapshot of a drive or folder as a disk report archive.",
+        "Saves a snapshot of a drive or folder as a disk report archive, or compares two.",
         "",
         "NOTE: You can use this tool to perform file search from command prompt and ",
         "save the search result as MXF file. You can later open the MXF file from ",
@@ -38,6 +63,7 @@ const std::vector<std::string>& UsageLines() {
         "SYNTAX:",
         "",
         "fscopecmd /S drivefolderpath destinationfilename",
+        "fscopecmd /C olderfilename newerfilename [changesfilename.csv]",
         "",
         "e.g. fscopecmd /S /home/me /backup/home.mxf",
     };
@@ -71,21 +97,15 @@ TExitCode RunCommandLine(const std::vector<std::string>& args, std::ostream& out
         out << "fscopecmd " FSCOPE_VERSION "\n";
         return TExitCode::Success;
     }
+    if (UpperAscii(args[0]) == "/C") return RunCompare(args, out, err);
     if (args.size() < 3 || UpperAscii(args[0]) != "/S")
         return WrongArguments(out, kWrongParameters);
     const std::string& destination = args[2];
-    // A file name of its own before ".mxf" (not ".mxf" alone, not a folder path).
-    const std::string_view base = BaseName(destination);
-    const bool endsInMxf = destination.size() > kArchiveExt.size() &&
-                           destination.ends_with(kArchiveExt) && base.ends_with(kArchiveExt);
-    if (!endsInMxf || base.size() <= kArchiveExt.size())
+    if (!NamesFileWithExt(destination, kArchiveExt))
         return WrongArguments(out, "The destination file name must end in \".mxf\"");
     const std::string path = WithTrailingDelim(NormalisePath(args[1]));
     std::string reason;
-    if (!ScanToArchive(path, destination, reason)) {
-        err << "fscopecmd: " << reason << '\n';
-        return TExitCode::Failed;
-    }
+    if (!ScanToArchive(path, destination, reason)) return Failed(err, reason);
     return TExitCode::Success;
 }
 

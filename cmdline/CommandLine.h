@@ -10,18 +10,18 @@ namespace fscope {
 
 // Exit codes of fscopecmd.
 enum class TExitCode : int {
-    Success = 0,  // archive written, or usage or version shown when asked for
-    Failed = 1,   // nothing to record, or the archive could not be written
+    Success = 0,  // archive written, comparison shown or written, or usage or version shown
+    Failed = 1,   // nothing to record, an archive not written or not read, reports not comparable
     WrongArguments = 2,
 };
 
-// The usage text, one line per element (14 lines).
+// The usage text, one line per element (15 lines).
 const std::vector<std::string>& UsageLines();
 
 // Runs the program with `args` (without the program name). No arguments, "--help" or "-h" show
 // the usage text, "--version" the version; both exit with Success. Messages, the usage text and
-// the version go to `out`; the one-line reason of a failure goes to `err`. Nothing is written
-// on success.
+// the version go to `out`; the one-line reason of a failure goes to `err`. "/S folder
+// archive.mxf" writes nothing on success; "/C older newer [changes.csv]" runs CompareArchives.
 TExitCode RunCommandLine(const std::vector<std::string>& args, std::ostream& out,
                          std::ostream& err);
 

@@ -1,4 +1,5 @@
-// fscopecmd: scans one drive or folder and saves the result as a disk report archive.
+// fscopecmd: scans one drive or folder and saves the result as a disk report archive, or
+// compares two such archives.
 
 #include <QtGlobal>
 #include <iostream>

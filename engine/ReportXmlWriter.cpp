@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/AtomicFile.h"
@@ -89,19 +90,21 @@ void AppendInt(std::string& out, int64_t value) {
     out.append(buf, r.ptr);
 }
 
-// Date-time texts of recent seconds: neighbouring files mostly share their times.
+// Date-time texts of recent seconds: neighbouring files mostly share their times. A slot is
+// keyed by the whole second the text shows (truncated, not rounded: 12.7 s and 13.2 s are two
+// texts).
 class TTimeTexts {
 public:
     const std::string& Text(TDateTime value) {
-        const double seconds = std::nearbyint(value * 86400.0);
-        if (!(std::fabs(seconds) < 1e15)) {  // not a real time: no slot for it
+        const std::optional<long long> seconds = WholeSecondsOf(value);
+        if (!seconds) {  // not a real time: no slot for it
             spare_ = DateTimeToText(value);
             return spare_;
         }
-        Slot& slot = slots_[static_cast<uint64_t>(static_cast<int64_t>(seconds)) % kSlots];
-        if (!slot.valid || slot.seconds != seconds) {
+        Slot& slot = slots_[static_cast<uint64_t>(*seconds) % kSlots];
+        if (!slot.valid || slot.seconds != *seconds) {
             slot.text = DateTimeToText(value);
-            slot.seconds = seconds;
+            slot.seconds = *seconds;
             slot.valid = true;
         }
         return slot.text;
@@ -110,7 +113,7 @@ public:
 private:
     static constexpr size_t kSlots = 1024;
     struct Slot {
-        double seconds = 0;
+        long long seconds = 0;
         bool valid = false;
         std::string text;
     };

@@ -1,13 +1,13 @@
 // fscopecmd: usage text, argument errors and exit codes, relative paths, silent success.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <sstream>
 #include <tuple>
 
+#include "ChildRun.h"
 #include "cmdline/CommandLine.h"
 #include "engine/ReportArchive.h"
 #include "platform/AtomicFile.h"
@@ -36,19 +36,20 @@ std::string Usage() {
 
 }  // namespace
 
-TEST(CommandLine, UsageTextIsTheFourteenLines) {
+TEST(CommandLine, UsageTextIsTheFifteenLines) {
     const auto& lines = UsageLines();
-    ASSERT_EQ(lines.size(), 14u);
+    ASSERT_EQ(lines.size(), 15u);
     EXPECT_EQ(lines[0], "Folioscope Pro Command-line Tool");
     EXPECT_EQ(lines[1], "Version " FSCOPE_VERSION);
     EXPECT_FALSE(lines[2].empty());
-    for (size_t i : {3, 8, 10, 12}) EXPECT_EQ(lines[i], "") << i;
+    for (size_t i : {3, 8, 10, 13}) EXPECT_EQ(lines[i], "") << i;
     for (size_t i : {4, 5, 6}) EXPECT_EQ(lines[i].back(), ' ') << i;
     EXPECT_EQ(lines[6],
               "Folioscope Pro using \"Load from Disk\" command from DiskReport Menu. You ");
     EXPECT_EQ(lines[9], "SYNTAX:");
     EXPECT_EQ(lines[11], "fscopecmd /S drivefolderpath destinationfilename");
-    EXPECT_EQ(lines[13], "e.g. fscopecmd /S /home/me /backup/home.mxf");
+    EXPECT_EQ(lines[12], "fscopecmd /C olderfilename newerfilename [changesfilename.csv]");
+    EXPECT_EQ(lines[14], "e.g. fscopecmd /S /home/me /backup/home.mxf");
 }
 
 TEST(CommandLine, NoArgumentsAndTheHelpOptionsShowTheUsageWithExitZero) {
@@ -115,21 +116,8 @@ TEST(CommandLine, TheProgramPrintsNothingOnSuccessAndReportsExitCodes) {
     test::TempTree tree;
     tree.File("src/a b/c.txt", 3);
     auto run = [&](std::vector<std::string> args) {
-        const std::string outPath = tree.Path("stdout"), errPath = tree.Path("stderr");
-        pid_t pid = fork();
-        if (pid == 0) {
-            freopen(outPath.c_str(), "w", stdout);
-            freopen(errPath.c_str(), "w", stderr);
-            unsetenv("XDG_RUNTIME_DIR");
-            std::vector<char*> argv{const_cast<char*>(FSCOPECMD_PATH)};
-            for (std::string& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(FSCOPECMD_PATH, argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return std::tuple{WEXITSTATUS(status), ReadWholeFile(outPath), ReadWholeFile(errPath)};
+        const test::TChildRun r = test::RunFscopecmd(tree, std::move(args));
+        return std::tuple{r.code, r.out, r.err};
     };
     auto [code, out, err] = run({"/S", tree.Path("src"), tree.Path("snap.mxf")});
     EXPECT_EQ(code, 0);

@@ -68,6 +68,20 @@ TEST(XmlWriter, WritesFolderBlocksAndBothFileLineForms) {
     EXPECT_EQ(SaveText(report), expected);
 }
 
+TEST(XmlWriter, TimesWithinOneRoundedSecondKeepTheirOwnTruncatedTexts) {
+    // 12:30:15.7 and 12:30:16.2 round to the same second but show two different ones.
+    TFolioscope report;
+    report.FRootPath = "/data/";
+    const TDateTime base = EncodeDateTime(2024, 5, 6, 12, 30, 15);
+    for (const double fraction : {0.7, 1.2}) {
+        TFoldInfo* file = report.NewFile(nullptr, "f");
+        file->FAccessed = file->FModified = file->FCreated = base + fraction / 86400.0;
+    }
+    const std::string text = SaveText(report);
+    EXPECT_NE(text.find("<LMD Low=\"2024-05-06 12:30:15\"/>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<LMD Low=\"2024-05-06 12:30:16\"/>"), std::string::npos) << text;
+}
+
 TEST(XmlWriter, CustomReportWritesEveryCriterionInOrder) {
     TFolioscope report;
     report.FRootPath = "/d/";

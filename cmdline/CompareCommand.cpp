@@ -1,0 +1,61 @@
+#include "cmdline/CompareCommand.h"
+
+#include <exception>
+#include <memory>
+#include <thread>
+
+#include "compare/ChangeText.h"
+#include "compare/CompareReports.h"
+#include "engine/Folioscope.h"
+#include "engine/ReportArchive.h"
+#include "platform/AtomicFile.h"
+
+namespace fscope {
+
+namespace {
+
+// A report loaded from an archive, or the reason it could not be.
+struct TLoaded {
+    std::unique_ptr<TFolioscope> report = std::make_unique<TFolioscope>();
+    std::string reason;
+};
+
+void Load(const std::string& path, TLoaded& loaded) {
+    try {
+        LoadReportArchive(*loaded.report, path);
+    } catch (const std::exception& e) {
+        loaded.reason = "\"" + path + "\": " + e.what();
+    }
+}
+
+}  // namespace
+
+bool CompareArchives(const std::string& older, const std::string& newer, const std::string& csvPath,
+                     std::ostream& out, std::string& reason) {
+    // Loading is most of the time: the two archives load side by side.
+    TLoaded then, now;
+    std::thread helper([&] { Load(older, then); });
+    Load(newer, now);
+    helper.join();
+    for (const TLoaded* loaded : {&then, &now})
+        if (!loaded->reason.empty()) {
+            reason = loaded->reason;
+            return false;
+        }
+    try {
+        const TChangeTree tree = CompareReports(*then.report, *now.report);
+        if (csvPath.empty()) {
+            out << ChangeSummaryText(tree);
+            return true;
+        }
+        TAtomicFile file(csvPath);
+        WriteChangeCsv(tree, [&](std::string_view piece) { file.Write(piece); });
+        file.Commit();
+    } catch (const std::exception& e) {
+        reason = e.what();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace fscope

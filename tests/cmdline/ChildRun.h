@@ -1,0 +1,43 @@
+#pragma once
+// Runs the built fscopecmd as a child process and captures what it prints and its exit code,
+// for what only the real executable shows.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/AtomicFile.h"
+#include "support/TempTree.h"
+
+namespace fscope::test {
+
+struct TChildRun {
+    int code;
+    std::string out, err;
+};
+
+// Standard output and error go through files in `tree`.
+inline TChildRun RunFscopecmd(const TempTree& tree, std::vector<std::string> args) {
+    const std::string outPath = tree.Path("stdout"), errPath = tree.Path("stderr");
+    const pid_t pid = fork();
+    if (pid == 0) {
+        freopen(outPath.c_str(), "w", stdout);
+        freopen(errPath.c_str(), "w", stderr);
+        unsetenv("XDG_RUNTIME_DIR");
+        std::vector<char*> argv{const_cast<char*>(FSCOPECMD_PATH)};
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(FSCOPECMD_PATH, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWholeFile(outPath),
+            ReadWholeFile(errPath)};
+}
+
+}  // namespace fscope::test

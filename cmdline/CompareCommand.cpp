@@ -24,7 +24,9 @@ void Load(const std::string& path, TLoaded& loaded) {
     try {
         LoadReportArchive(*loaded.report, path);
     } catch (const std::exception& e) {
-        loaded.reason = "\"" + path + "\": " + e.what();
+        // The reason names the archive, unless the reader's message already does.
+        const std::string what = e.what();
+        loaded.reason = what.find(path) != std::string::npos ? what : "\"" + path + "\": " + what;
     }
 }
 

@@ -75,14 +75,18 @@ const char* FileChangeText(TFileChangeKind kind) {
     return "";
 }
 
-// Appends ",then,now,change" for one figure.
-void AppendCsvFigure(std::string& out, double then, double now) {
-    out += ',';
+// Appends then, now and the change of one figure, each after `separator`.
+void AppendFigure(std::string& out, double then, double now, char separator) {
+    out += separator;
     AppendBytes(out, then);
-    out += ',';
+    out += separator;
     AppendBytes(out, now);
-    out += ',';
+    out += separator;
     AppendChange(out, now - then);
+}
+
+void AppendCsvFigure(std::string& out, double then, double now) {
+    AppendFigure(out, then, now, ',');
 }
 
 void AppendCsvFolder(std::string& out, const TFolderChange& folder, std::string_view path) {
@@ -149,12 +153,7 @@ std::string ChangeSummaryText(const TChangeTree& tree, size_t count) {
     for (const uint32_t index : LargestSizeChanges(tree, count)) {
         const TFolderChange& folder = tree.Folders()[index];
         AppendTablePath(out, tree.FolderPath(index));
-        out += '\t';
-        AppendBytes(out, folder.then.size);
-        out += '\t';
-        AppendBytes(out, folder.now.size);
-        out += '\t';
-        AppendChange(out, folder.SizeChange());
+        AppendFigure(out, folder.then.size, folder.now.size, '\t');
         out += '\n';
     }
     return out;

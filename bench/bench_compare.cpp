@@ -120,6 +120,15 @@ int main(int argc, char** argv) {
                 best, runs, treeBytes / 1048576.0);
 
     const size_t reportsBytes = older->MemoryBytes() + newer->MemoryBytes();
+    // One archive loaded in-process: /C loads its two side by side, then compares.
+    {
+        auto loaded = std::make_unique<TFolioscope>();
+        const double c0 = ProcessCpu();
+        const auto t0 = Clock::now();
+        LoadReportArchive(*loaded, newerArchive);
+        std::printf("one archive loaded in-process: %.2f s wall, %.2f s cpu\n",
+                    Seconds(t0, Clock::now()), ProcessCpu() - c0);
+    }
     tree = TChangeTree();
     older.reset();
     newer.reset();

@@ -135,19 +135,13 @@ void CountFileChange(TChangeCounts& counts, TFileChangeKind kind) {
 class TComparer {
 public:
     TChangeTree Run(std::string rootPath, TStart older, TStart newer) {
-        const TFolderPresence presence = !older.list   ? TFolderPresence::OnlyNewer
-                                         : !newer.list ? TFolderPresence::OnlyOlder
-                                                       : TFolderPresence::Both;
-        Enter(older.node, newer.node, older.list, newer.list, kNoFolder, presence);
+        Enter(older.node, newer.node, older.list, newer.list, kNoFolder);
         while (!stack_.empty()) {
             Frame& frame = stack_.back();
             if (frame.nextPair < frame.pairsEnd) {
                 const TPair pair = pairs_[frame.nextPair++];
-                const TFolderPresence kind = !pair.older   ? TFolderPresence::OnlyNewer
-                                             : !pair.newer ? TFolderPresence::OnlyOlder
-                                                           : TFolderPresence::Both;
                 Enter(pair.older, pair.newer, pair.older ? pair.older->FItems : nullptr,
-                      pair.newer ? pair.newer->FItems : nullptr, frame.record, kind);
+                      pair.newer ? pair.newer->FItems : nullptr, frame.record);
                 continue;  // `frame` is stale from here
             }
             Leave();
@@ -167,13 +161,16 @@ private:
     };
 
     void Enter(const TFoldInfo* older, const TFoldInfo* newer, const TFoldList* olderList,
-               const TFoldList* newerList, uint32_t parent, TFolderPresence presence) {
+               const TFoldList* newerList, uint32_t parent) {
         const auto record = static_cast<uint32_t>(folders_.size());
         TFolderChange& folder = folders_.emplace_back();
         folder.older = older;
         folder.newer = newer;
         folder.parent = parent;
-        folder.presence = presence;
+        // A folder missing from one report has no child list there.
+        folder.presence = !olderList   ? TFolderPresence::OnlyNewer
+                          : !newerList ? TFolderPresence::OnlyOlder
+                                       : TFolderPresence::Both;
         folder.firstFile = static_cast<uint32_t>(files_.size());
         const size_t pairsBegin = pairs_.size();
         MatchChildren(record, olderList, newerList);

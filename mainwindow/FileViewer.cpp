@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDateTime>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -58,7 +59,7 @@ struct TWaitCursor {
 };
 
 // The list view: Enter opens the selected file.
-class TViewerList : public QTreeView {
+class TViewerListView : public QTreeView {
 public:
     using QTreeView::QTreeView;
     std::function<void()> onEnter;
@@ -77,7 +78,7 @@ protected:
 
 struct TfrmView::TListView {
     std::vector<size_t> selected;
-    fscope::TViewerList list;
+    TViewerList list;
 };
 
 TfrmView::TfrmView(IMainView& main, std::function<void()> usersGuide)
@@ -87,7 +88,7 @@ TfrmView::TfrmView(IMainView& main, std::function<void()> usersGuide)
     actions_ = std::make_unique<TActionTable>(*this, RunShowingErrors);
     model_ = new TViewerModel([] { return Options().Reginfo.Decimals; }, this);
 
-    auto* list = new TViewerList(this);
+    auto* list = new TViewerListView(this);
     lvwFolders_ = list;
     lvwFolders_->setObjectName("lvwFolders");
     lvwFolders_->setAccessibleName("File Viewer list");
@@ -199,19 +200,19 @@ void TfrmView::AddCommands() {
     t.Add({"actCopySelPath", "", "Copy Selected Path(s) to Clipboard", K(Qt::CTRL | Qt::Key_C),
            "edit-copy", {}, [this] { CopySelectedPaths(); }, rowSelected});
     t.Add({"actExport", "", "Export", {}, "document-export", "Export file list (CSV, HTML, XML)",
-           [this] { Export(); }});
+           [this] { Export(); }, nullptr});
     const std::tuple<const char*, const char*, const char*> units[] = {
         {"actSizeAuto", "Auto", "GEN"}, {"actSizeBytes", "Bytes", "B"}, {"actSizeKB", "KB", "KB"},
         {"actSizeMB", "MB", "MB"}, {"actSizeGB", "GB", "GB"}};
     for (const auto& [name, caption, code] : units) {
         const std::string unit = code;
-        t.Add({name, "", caption, {}, nullptr, {}, [this, unit] { SetSizeUnit(unit); }});
+        t.Add({name, "", caption, {}, nullptr, {}, [this, unit] { SetSizeUnit(unit); }, nullptr});
     }
     t.Add({"actFilter", "", "Filter", {}, "view-filter", "Show / Hide filter window",
-           [this] { pnlFilter_->setVisible(!pnlFilter_->isVisible()); }});
+           [this] { pnlFilter_->setVisible(!pnlFilter_->isVisible()); }, nullptr});
     t.Add({"actGuide", "", "Users guide", K(Qt::Key_F1), "help-contents", "Users guide",
-           [this] { if (usersGuide_) usersGuide_(); }});
-    t.Add({"actExit", "", "Exit", {}, "application-exit", "Exit File Viewer", [this] { reject(); }});
+           [this] { if (usersGuide_) usersGuide_(); }, nullptr});
+    t.Add({"actExit", "", "Exit", {}, "application-exit", "Exit File Viewer", [this] { reject(); }, nullptr});
     // clang-format on
 }
 

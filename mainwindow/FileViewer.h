@@ -21,6 +21,7 @@ class QTreeView;
 namespace fscope {
 
 class IMainView;
+class TFolioscope;
 class TActionTable;
 class TViewerExportPanel;
 class TViewerFilterPanel;

@@ -2,6 +2,7 @@
 // pnlFilter: the File Viewer's filter panel. It holds the criteria's controls and turns them into
 // a TViewerFilterInput; the viewer applies it. Its buttons only signal what the user asked.
 
+#include <QDateTime>
 #include <QFrame>
 
 #include "viewer/ViewerFilter.h"

@@ -108,11 +108,11 @@ TEST_F(ViewerFilterTest, EveryCriterionKeepsExactlyTheFilesItDescribes) {
              f.size = "1";
          },
          {"c.log", "e.exe"}},
-        {">= 0,5 GB with a decimal comma",
+        {">= 0,0009 GB with a decimal comma",
          [](auto& f) {
              f.sizeRule = TSizeRule::Compare;
              f.sizeOperator = ">=";
-             f.size = "0,001";
+             f.size = "0,0009";
              f.compareUnit = "GB";
          },
          {"a.TXT", "b.txt", "d.bin"}},

@@ -21,7 +21,8 @@ TfrmAddReports::TfrmAddReports(QWidget* parent) : QDialog(parent) {
     cbFilters_->setAccessibleName("File type");
     auto* label = new QLabel("Select the file type", this);
     label->setBuddy(cbFilters_);
-    auto* note = new QLabel("Goto Options window from Tools menu to add or modify custom types.", this);
+    auto* note =
+        new QLabel("Goto Options window from Tools menu to add or modify custom types.", this);
     note->setWordWrap(true);
     auto* btnView = new QPushButton("View File List", this);
     btnView->setObjectName("btnView");
@@ -44,7 +45,8 @@ TfrmAddReports::TfrmAddReports(QWidget* parent) : QDialog(parent) {
 
 void TfrmAddReports::LoadCustTypes() {
     for (const TCustTypeInfo& type : CustTypes())
-        cbFilters_->addItem(QString::fromStdString(type.FName), QByteArray::fromStdString(type.FName));
+        cbFilters_->addItem(QString::fromStdString(type.FName),
+                            QByteArray::fromStdString(type.FName));
     if (cbFilters_->count() > 0) cbFilters_->setCurrentIndex(0);
 }
 

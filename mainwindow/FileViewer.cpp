@@ -28,6 +28,7 @@
 #include "dialogs/WindowFont.h"
 #include "mainwindow/ActionTable.h"
 #include "mainwindow/ColumnLayout.h"
+#include "mainwindow/MainMenus.h"
 #include "mainwindow/MainView.h"
 #include "mainwindow/ModalHost.h"
 #include "mainwindow/ViewerExportPanel.h"
@@ -41,7 +42,9 @@ namespace {
 
 using K = QKeySequence;
 
-QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString FromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // Runs a command, showing what it throws; the viewer goes on.
 void RunShowingErrors(const std::function<void()>& command) {
@@ -221,14 +224,8 @@ void TfrmView::BuildToolBar() {
     pnlViewer_->setObjectName("pnlViewer");
     pnlViewer_->setAccessibleName("File Viewer toolbar");
     pnlViewer_->setIconSize(QSize(24, 24));
-    // action, button, hint, text (the size unit buttons show a text instead of a picture)
-    struct TButton {
-        const char* action;
-        const char* name;
-        const char* hint;
-        const char* text;
-    };
-    const TButton buttons[] = {
+    // The size unit and filter buttons show a text instead of a picture.
+    const TToolButton buttons[] = {
         {"actOpen", "btn1", "Open selected file", nullptr},
         {"actCmdPrompt", "btn2", "Terminal at parent folder", nullptr},
         {"actDelBin", "btn3", "Delete selected file(s)", nullptr},
@@ -245,23 +242,11 @@ void TfrmView::BuildToolBar() {
         {"actGuide", "btn12", "Users guide", nullptr},
         {"actExit", "btn13", "Exit File Viewer", nullptr},
     };
-    for (const TButton& button : buttons) {
-        if (!button.action) {
-            pnlViewer_->addSeparator();
-            continue;
-        }
-        QAction* item = actions_->Item(button.action, button.name, button.text ? button.text : "",
-                                       pnlViewer_);
-        item->setToolTip(button.hint);
-        pnlViewer_->addAction(item);
-        QWidget* widget = pnlViewer_->widgetForAction(item);
-        widget->setObjectName(button.name);
-        widget->setToolTip(button.hint);
-        widget->setAccessibleName(button.hint);
-        if (auto* tool = qobject_cast<QToolButton*>(widget))
-            tool->setToolButtonStyle(button.text || item->icon().isNull() ? Qt::ToolButtonTextOnly
-                                                                          : Qt::ToolButtonIconOnly);
-    }
+    AddToolButtons(*pnlViewer_, *actions_, buttons);
+    // Where the desktop has no picture for a command, its button shows the caption.
+    for (QAction* item : pnlViewer_->actions())
+        if (auto* tool = qobject_cast<QToolButton*>(pnlViewer_->widgetForAction(item)))
+            if (item->icon().isNull()) tool->setToolButtonStyle(Qt::ToolButtonTextOnly);
 }
 
 void TfrmView::BuildPopupMenu() {
@@ -311,9 +296,8 @@ void TfrmView::ShowList(const TFolioscope* report, TFileList list) {
     UpdateTotals();
     pnlFilter_->show();
     LoadViewColumns();
-    lvwFolders_->header()->setSortIndicator(Options().VSort, Options().VSortOrder == 1
-                                                                 ? Qt::DescendingOrder
-                                                                 : Qt::AscendingOrder);
+    lvwFolders_->header()->setSortIndicator(
+        Options().VSort, Options().VSortOrder == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
     lvwFolders_->setFocus();
     actions_->Update();
     if (QWidget* owner = main_.Window()) {
@@ -328,7 +312,8 @@ void TfrmView::ShowList(const TFolioscope* report, TFileList list) {
 void TfrmView::done(int result) {
     // On close: the layout is kept, the filter left.
     SaveViewColumns();
-    if (model_->Rows().ShowFiltered()) model_->Reset([](TViewerRows& rows) { rows.RemoveFilter(); });
+    if (model_->Rows().ShowFiltered())
+        model_->Reset([](TViewerRows& rows) { rows.RemoveFilter(); });
     QDialog::done(result);
 }
 
@@ -429,7 +414,8 @@ void TfrmView::UpdateTotals() {
     }
     const TOptions& options = Options();
     const auto sizeText = [&](double value) {
-        return FromUtf8(FormatSize(options.SBSizeType, "########0", options.Reginfo.Decimals, value));
+        return FromUtf8(
+            FormatSize(options.SBSizeType, "########0", options.Reginfo.Decimals, value));
     };
     totals_[0]->setText(QString("Files: %1").arg(shown.size()));
     totals_[1]->setText("Size: " + sizeText(size));
@@ -474,7 +460,8 @@ void TfrmView::ChooseTypes() {
 }
 
 void TfrmView::ChoosePath() {
-    pnlFilter_->SetPathText(QFile::decodeName(QByteArray::fromStdString(BrowseScanFolders(main_.CurrentPath()))));
+    pnlFilter_->SetPathText(
+        QFile::decodeName(QByteArray::fromStdString(BrowseScanFolders(main_.CurrentPath()))));
 }
 
 // ---- column layout -------------------------------------------------------------------------

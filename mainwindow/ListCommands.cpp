@@ -19,19 +19,25 @@ TReportScope SourceOf(IMainView& view) {
     TFolioscope* report = view.SelectedReport();
     if (!report || view.Reports().InUse(report)) return {};
     switch (view.SelectedScope()) {
-        case TScope::Report: return GetSourceItems(1, report, nullptr);
-        case TScope::Folder: return GetSourceItems(2, report, view.SelectedFolder());
-        default: return {};
+        case TScope::Report:
+            return GetSourceItems(1, report, nullptr);
+        case TScope::Folder:
+            return GetSourceItems(2, report, view.SelectedFolder());
+        default:
+            return {};
     }
 }
 
 void Show(IMainView& view, TListOutcome outcome) {
     switch (outcome.kind) {
-        case TListOutcome::Kind::Show: view.ShowFileList(std::move(outcome.list)); break;
+        case TListOutcome::Kind::Show:
+            view.ShowFileList(std::move(outcome.list));
+            break;
         case TListOutcome::Kind::Message:
             Prompt().MessageBox(outcome.message, kListMessageCaption, TMsgIcon::Warning);
             break;
-        case TListOutcome::Kind::Nothing: break;
+        case TListOutcome::Kind::Nothing:
+            break;
     }
 }
 
@@ -45,8 +51,8 @@ void TListCommands::AllFilesFromExplorerRow() {
     const TReportScope source = SourceOf(view_);
     const auto selected = view_.SelectedExplorerItems();
     if (!source.Empty() && selected.empty()) return;
-    const std::string folder = source.Empty() ? std::string()
-                                              : source.report->GetItemPath(selected.front());
+    const std::string folder =
+        source.Empty() ? std::string() : source.report->GetItemPath(selected.front());
     Show(view_, AllFilesFrom(!view_.Reports().Empty(), source, folder, Options()));
 }
 

@@ -158,8 +158,8 @@ TViewerFilterPanel::TViewerFilterPanel(QWidget* parent) : QFrame(parent) {
     cbAllAttr_ = Named(new QCheckBox("All or any attribute", attributes), "cbAllAttr");
     attrGrid->addWidget(cbAllAttr_, 0, 0, 1, 2);
     const std::tuple<const char*, const char*, uint32_t> boxes[] = {
-        {"cbReadonly", "Readonly", 0x1},   {"cbHidden", "Hidden", 0x2},
-        {"cbSystem", "System", 0x4},       {"cbArchive", "Archive", 0x20},
+        {"cbReadonly", "Readonly", 0x1},     {"cbHidden", "Hidden", 0x2},
+        {"cbSystem", "System", 0x4},         {"cbArchive", "Archive", 0x20},
         {"cbCompress", "Compressed", 0x800}, {"cbTemp", "Temporary", 0x100},
         {"cbOffline", "Offline", 0x1000}};
     int place = 2;
@@ -243,11 +243,21 @@ TViewerFilterInput TViewerFilterPanel::Input() const {
 void TViewerFilterPanel::FocusField(TFilterField field) {
     QWidget* target = edName_;
     switch (field) {
-        case TFilterField::SizeFrom: target = edSizeFrom_; break;
-        case TFilterField::SizeTo: target = edSizeTo_; break;
-        case TFilterField::Size: target = edSize_; break;
-        case TFilterField::Name: target = edName_; break;
-        case TFilterField::Top: target = cbTop_; break;
+        case TFilterField::SizeFrom:
+            target = edSizeFrom_;
+            break;
+        case TFilterField::SizeTo:
+            target = edSizeTo_;
+            break;
+        case TFilterField::Size:
+            target = edSize_;
+            break;
+        case TFilterField::Name:
+            target = edName_;
+            break;
+        case TFilterField::Top:
+            target = cbTop_;
+            break;
     }
     target->setFocus();
 }

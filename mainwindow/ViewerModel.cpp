@@ -20,7 +20,7 @@ struct TColumnInfo {
     int width;
 };
 constexpr TColumnInfo kColumns[kViewerColumnCount] = {
-    {"Name", 150},          {"Path", 300},       {"Type", 150},          {"Size", 100},
+    {"Name", 150},          {"Path", 300},          {"Type", 150},      {"Size", 100},
     {"Size on Disk", 100},  {"Last Modified", 130}, {"Attributes", 70}, {"Created Date", 90},
     {"Last Accessed", 130}, {"DOS Name", 130},
 };
@@ -56,12 +56,14 @@ void TViewerModel::Sort(int column, int order) {
     const QModelIndexList before = persistentIndexList();
     std::vector<const TFoldInfo*> items;
     items.reserve(static_cast<size_t>(before.size()));
-    for (const QModelIndex& index : before) items.push_back(rows_.Row(static_cast<size_t>(index.row())));
+    for (const QModelIndex& index : before)
+        items.push_back(rows_.Row(static_cast<size_t>(index.row())));
     rows_.Sort(column, order);
     std::unordered_map<const TFoldInfo*, int> rowOf;
     const auto shown = rows_.Shown();
     rowOf.reserve(shown.size());
-    for (size_t row = 0; row < shown.size(); ++row) rowOf.emplace(shown[row], static_cast<int>(row));
+    for (size_t row = 0; row < shown.size(); ++row)
+        rowOf.emplace(shown[row], static_cast<int>(row));
     QModelIndexList after;
     after.reserve(before.size());
     for (qsizetype n = 0; n < before.size(); ++n) {
@@ -91,8 +93,10 @@ int TViewerModel::columnCount(const QModelIndex& parent) const {
 QString TViewerModel::Text(const TFoldInfo& item, int column) const {
     const TFolioscope* report = rows_.Report();
     switch (static_cast<EViewerColumn>(column)) {
-        case EViewerColumn::Name: return Decoded(item.FName.str());
-        case EViewerColumn::Path: return report ? Decoded(report->GetItemPath(&item)) : QString();
+        case EViewerColumn::Name:
+            return Decoded(item.FName.str());
+        case EViewerColumn::Path:
+            return report ? Decoded(report->GetItemPath(&item)) : QString();
         case EViewerColumn::Type: {
             // A file typed only "File" shows the type of its extension; the node stays as is.
             const std::string& type = item.FTypeName();
@@ -101,14 +105,18 @@ QString TViewerModel::Text(const TFoldInfo& item, int column) const {
         }
         case EViewerColumn::Size:
         case EViewerColumn::SizeOnDisk: {
-            const double value = column == static_cast<int>(EViewerColumn::Size) ? item.FSize
-                                                                                 : item.FAllocSize;
+            const double value =
+                column == static_cast<int>(EViewerColumn::Size) ? item.FSize : item.FAllocSize;
             return FromUtf8(FormatSize(sizeUnit_, kListSizeMask, decimals_(), value));
         }
-        case EViewerColumn::LastModified: return FromUtf8(DateTimeToText(item.FModified));
-        case EViewerColumn::Attributes: return FromUtf8(AttrToText(item.FAttr));
-        case EViewerColumn::CreatedDate: return FromUtf8(DateTimeToText(item.FCreated));
-        case EViewerColumn::LastAccessed: return FromUtf8(DateTimeToText(item.FAccessed));
+        case EViewerColumn::LastModified:
+            return FromUtf8(DateTimeToText(item.FModified));
+        case EViewerColumn::Attributes:
+            return FromUtf8(AttrToText(item.FAttr));
+        case EViewerColumn::CreatedDate:
+            return FromUtf8(DateTimeToText(item.FCreated));
+        case EViewerColumn::LastAccessed:
+            return FromUtf8(DateTimeToText(item.FAccessed));
         case EViewerColumn::DosName:
             return report ? Decoded(ShortPathName(report->FullPathOf(&item))) : QString();
     }
@@ -121,11 +129,13 @@ QVariant TViewerModel::data(const QModelIndex& index, int role) const {
         return {};
     switch (role) {
         case Qt::DisplayRole:
-        case Qt::ToolTipRole: return Text(*item, index.column());
+        case Qt::ToolTipRole:
+            return Text(*item, index.column());
         case Qt::TextAlignmentRole:
-            return QVariant::fromValue(Qt::AlignVCenter |
-                                       (IsSizeColumn(index.column()) ? Qt::AlignRight : Qt::AlignLeft));
-        default: return {};
+            return QVariant::fromValue(
+                Qt::AlignVCenter | (IsSizeColumn(index.column()) ? Qt::AlignRight : Qt::AlignLeft));
+        default:
+            return {};
     }
 }
 
@@ -140,7 +150,8 @@ QVariant TViewerModel::headerData(int section, Qt::Orientation orientation, int 
 }
 
 int TViewerModel::DefaultWidth(int column) {
-    return column >= 0 && column < static_cast<int>(kViewerColumnCount) ? kColumns[column].width : 100;
+    return column >= 0 && column < static_cast<int>(kViewerColumnCount) ? kColumns[column].width
+                                                                        : 100;
 }
 
 }  // namespace fscope

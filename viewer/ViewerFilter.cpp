@@ -41,11 +41,16 @@ TCompare CompareOf(const std::string& op) {
 
 bool Holds(TCompare op, double value, double limit) {
     switch (op) {
-        case TCompare::Equal: return value == limit;
-        case TCompare::Greater: return value > limit;
-        case TCompare::Less: return value < limit;
-        case TCompare::GreaterOrEqual: return value >= limit;
-        case TCompare::LessOrEqual: return value <= limit;
+        case TCompare::Equal:
+            return value == limit;
+        case TCompare::Greater:
+            return value > limit;
+        case TCompare::Less:
+            return value < limit;
+        case TCompare::GreaterOrEqual:
+            return value >= limit;
+        case TCompare::LessOrEqual:
+            return value <= limit;
     }
     return false;
 }
@@ -83,8 +88,7 @@ std::variant<TViewerFilter, TFilterProblem> TViewerFilter::Make(const TViewerFil
                            double& value) -> std::optional<TFilterProblem> {
         if (TrimBlanks(text).empty()) return TFilterProblem{field, kSizeMissingMessage};
         const std::optional<double> number = DecimalOf(text);
-        if (!number)
-            return TFilterProblem{field, "The size \"" + text + "\" is not a number !"};
+        if (!number) return TFilterProblem{field, "The size \"" + text + "\" is not a number !"};
         value = *number;
         return std::nullopt;
     };
@@ -102,9 +106,9 @@ std::variant<TViewerFilter, TFilterProblem> TViewerFilter::Make(const TViewerFil
         try {
             s.name.emplace(input.name);
         } catch (const EMaskError& error) {
-            return TFilterProblem{TFilterField::Name,
-                                  std::string("The file name pattern is not valid: ") +
-                                      error.what()};
+            return TFilterProblem{
+                TFilterField::Name,
+                std::string("The file name pattern is not valid: ") + error.what()};
         }
     }
     const std::string_view top = TrimBlanks(input.top);
@@ -112,8 +116,7 @@ std::variant<TViewerFilter, TFilterProblem> TViewerFilter::Make(const TViewerFil
         long long count = 0;
         const auto [end, error] = std::from_chars(top.data(), top.data() + top.size(), count);
         if (error != std::errc() || end != top.data() + top.size())
-            return TFilterProblem{TFilterField::Top,
-                                  "Top Files must be a whole number of files !"};
+            return TFilterProblem{TFilterField::Top, "Top Files must be a whole number of files !"};
         s.top = count > 0 ? static_cast<size_t>(count) : 0;
     }
     if (!TrimBlanks(input.type).empty()) s.typeText = UpperAscii(input.type);
@@ -164,8 +167,8 @@ size_t TViewerFilter::ShownCount(size_t filteredCount) const {
     return top > 0 && top < filteredCount ? top : filteredCount;
 }
 
-std::vector<TFoldInfo*> FilterFiles(const std::vector<TFoldInfo*>& files,
-                                    const TFolioscope& report, const TViewerFilter& filter) {
+std::vector<TFoldInfo*> FilterFiles(const std::vector<TFoldInfo*>& files, const TFolioscope& report,
+                                    const TViewerFilter& filter) {
     std::vector<TFoldInfo*> passed;
     for (TFoldInfo* file : files)
         if (filter.Passes(*file, report)) passed.push_back(file);

@@ -5,12 +5,12 @@
 // to a list in its current order, with the Top Files cut.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
-#include <memory>
 #include "engine/Folioscope.h"
 
 namespace fscope {
@@ -25,7 +25,7 @@ struct TViewerFilterInput {
     std::string type;  // edType: ";NAME;" entries as the type chooser writes them
     std::string path;  // edPath: a folder path prefix
     TSizeRule sizeRule = TSizeRule::All;
-    std::string sizeFrom, sizeTo, betweenUnit = "KB";       // edSizeFrom, edSizeTo, cbSizeUnit1
+    std::string sizeFrom, sizeTo, betweenUnit = "KB";          // edSizeFrom, edSizeTo, cbSizeUnit1
     std::string sizeOperator = "=", size, compareUnit = "KB";  // cbFZ, edSize, cbSizeUnit2
     TDateRule dateRule = TDateRule::All;
     TDateTime dateFrom = 0, dateTo = 0;  // deFrom, deTo (whole days compare)
@@ -69,8 +69,8 @@ private:
 
 // The files of `files` (nodes of `report`, in display order) that pass `filter`, in that order.
 // Folder paths are built once per folder, not once per file.
-std::vector<TFoldInfo*> FilterFiles(const std::vector<TFoldInfo*>& files,
-                                    const TFolioscope& report, const TViewerFilter& filter);
+std::vector<TFoldInfo*> FilterFiles(const std::vector<TFoldInfo*>& files, const TFolioscope& report,
+                                    const TViewerFilter& filter);
 
 // The type chooser's entries: the distinct type names of `files` without surrounding blanks, in
 // first-met order.

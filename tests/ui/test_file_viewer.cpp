@@ -61,7 +61,8 @@ protected:
 
     static std::vector<std::string> Names(TfrmView& viewer) {
         std::vector<std::string> names;
-        for (const TFoldInfo* file : viewer.Model().Rows().Shown()) names.push_back(file->FName.str());
+        for (const TFoldInfo* file : viewer.Model().Rows().Shown())
+            names.push_back(file->FName.str());
         return names;
     }
     static QString Title(TfrmView& viewer) { return viewer.findChild<QLabel*>("pnlTitle")->text(); }
@@ -77,7 +78,9 @@ protected:
     static void Type(TfrmView& viewer, const char* box, const QString& text) {
         viewer.findChild<QLineEdit*>(box)->setText(text);
     }
-    static void Run(TfrmView& viewer, const char* action) { viewer.Actions().Action(action)->trigger(); }
+    static void Run(TfrmView& viewer, const char* action) {
+        viewer.Actions().Action(action)->trigger();
+    }
 };
 
 using TNames = std::vector<std::string>;
@@ -117,7 +120,8 @@ TEST_F(FileViewerTest, EveryFilesListCommandOpensItsListWithItsTitle) {
     }
     Open(*window, "actSameSize", [&](TfrmView& viewer) {
         EXPECT_EQ(Title(viewer), "Duplicate Files (Same Name && Size)");
-        EXPECT_EQ(Total(viewer, 1), "Size: " + QString::fromStdString(FormatSize("GEN", "########0", "2", 2000)));
+        EXPECT_EQ(Total(viewer, 1),
+                  "Size: " + QString::fromStdString(FormatSize("GEN", "########0", "2", 2000)));
     });
     // The same command from the tree's context menu; the model is sound.
     Open(*window, "actTreeViewAll", [&](TfrmView& viewer) {
@@ -250,6 +254,7 @@ TEST_F(FileViewerTest, FilterPanelFiltersRefusesBadInputAndRemoves) {
         // The filter button hides and shows the panel.
         viewer.findChild<QToolButton*>("btn11")->click();
         EXPECT_FALSE(panel->isVisible());
+        QCoreApplication::processEvents();
         viewer.grab().save(FSCOPE_BINARY_DIR "/tests/ui/file_viewer.png");
     });
     // Shown again: the panel is reset and the viewer unfiltered.
@@ -318,8 +323,7 @@ TEST_F(FileViewerTest, ExportWritesEachFormatUnderTheNameThatIsReallyWritten) {
             prompt_.textAnswers = {folder + "list"};
             prompt_.saveFilters = {filter};
             viewer.findChild<QToolButton*>("btn5")->click();
-            const std::string file =
-                folder + "list." + std::string(FormatExtension(format));
+            const std::string file = folder + "list." + std::string(FormatExtension(format));
             EXPECT_EQ(Dateless(Read(file)), Dateless(ViewerDocument(format, list, context)))
                 << filter;
         }

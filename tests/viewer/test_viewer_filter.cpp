@@ -69,15 +69,19 @@ TEST_F(ViewerFilterTest, EveryCriterionKeepsExactlyTheFilesItDescribes) {
     };
     const TCase cases[] = {
         {"nothing set", [](auto&) {}, {"a.TXT", "b.txt", "c.log", "d.bin", "e.exe"}},
-        {"lower-case pattern, any case of name", [](auto& f) { f.name = "*.txt"; },
+        {"lower-case pattern, any case of name",
+         [](auto& f) { f.name = "*.txt"; },
          {"a.TXT", "b.txt"}},
         {"pattern with ? and a set", [](auto& f) { f.name = "[a-c].?x?"; }, {"a.TXT", "b.txt"}},
         {"negated set", [](auto& f) { f.name = "[!ab]*"; }, {"c.log", "d.bin", "e.exe"}},
-        {"blank pattern is no pattern", [](auto& f) { f.name = "   "; },
+        {"blank pattern is no pattern",
+         [](auto& f) { f.name = "   "; },
          {"a.TXT", "b.txt", "c.log", "d.bin", "e.exe"}},
-        {"path prefix, any case, below too", [](auto& f) { f.path = "/r/data/"; },
+        {"path prefix, any case, below too",
+         [](auto& f) { f.path = "/r/data/"; },
          {"a.TXT", "b.txt", "e.exe"}},
-        {"path prefix without the slash takes the sibling", [](auto& f) { f.path = "/r/Data"; },
+        {"path prefix without the slash takes the sibling",
+         [](auto& f) { f.path = "/r/Data"; },
          {"a.TXT", "b.txt", "c.log", "e.exe"}},
         {"between 1 and 2 MB, inclusive",
          [](auto& f) {
@@ -123,12 +127,14 @@ TEST_F(ViewerFilterTest, EveryCriterionKeepsExactlyTheFilesItDescribes) {
              f.dateTo = EncodeDateTime(2024, 1, 12, 0, 0, 0);
          },
          {"b.txt", "c.log"}},
-        {"created", [](auto& f) {
+        {"created",
+         [](auto& f) {
              f.dateRule = TDateRule::Created;
              f.dateFrom = f.dateTo = EncodeDateTime(2020, 1, 1, 12, 0, 0);
          },
          {"a.TXT", "b.txt", "c.log", "d.bin", "e.exe"}},
-        {"accessed outside", [](auto& f) {
+        {"accessed outside",
+         [](auto& f) {
              f.dateRule = TDateRule::Accessed;
              f.dateFrom = f.dateTo = EncodeDateTime(2021, 3, 4, 0, 0, 0);
          },
@@ -143,11 +149,14 @@ TEST_F(ViewerFilterTest, EveryCriterionKeepsExactlyTheFilesItDescribes) {
          [](auto& f) { f.anyAttributes = false; },
          {"a.TXT", "b.txt", "c.log", "d.bin", "e.exe"}},
         {"two chosen types, any case, blanks around the stored name",
-         [](auto& f) { f.type = ";text document;;Log File;"; }, {"a.TXT", "b.txt", "c.log"}},
+         [](auto& f) { f.type = ";text document;;Log File;"; },
+         {"a.TXT", "b.txt", "c.log"}},
         {"top 2 of the order", [](auto& f) { f.top = "2"; }, {"a.TXT", "b.txt"}},
-        {"top larger than the list", [](auto& f) { f.top = "10"; },
+        {"top larger than the list",
+         [](auto& f) { f.top = "10"; },
          {"a.TXT", "b.txt", "c.log", "d.bin", "e.exe"}},
-        {"top 0 is all", [](auto& f) { f.top = "0"; },
+        {"top 0 is all",
+         [](auto& f) { f.top = "0"; },
          {"a.TXT", "b.txt", "c.log", "d.bin", "e.exe"}},
         {"criteria together, then the cut",
          [](auto& f) {
@@ -186,9 +195,8 @@ TEST_F(ViewerFilterTest, RefusedInputNamesTheControlAndFiltersNothing) {
              f.sizeTo = "  ";
          },
          TFilterField::SizeTo, kSizeMissingMessage},
-        {"operator row without size",
-         [](auto& f) { f.sizeRule = TSizeRule::Compare; }, TFilterField::Size,
-         kSizeMissingMessage},
+        {"operator row without size", [](auto& f) { f.sizeRule = TSizeRule::Compare; },
+         TFilterField::Size, kSizeMissingMessage},
         {"size that is not a number",
          [](auto& f) {
              f.sizeRule = TSizeRule::Compare;
@@ -213,8 +221,8 @@ TEST_F(ViewerFilterTest, RefusedInputNamesTheControlAndFiltersNothing) {
         const auto* problem = std::get_if<TFilterProblem>(&made);
         ASSERT_NE(problem, nullptr) << c.what;
         EXPECT_EQ(problem->field, c.field) << c.what;
-        EXPECT_EQ(problem->message.rfind(c.messageStart, 0), 0u) << c.what << ": "
-                                                                 << problem->message;
+        EXPECT_EQ(problem->message.rfind(c.messageStart, 0), 0u)
+            << c.what << ": " << problem->message;
     }
     // A size set on a rule that is not chosen is not read.
     TViewerFilterInput unused;

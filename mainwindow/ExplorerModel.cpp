@@ -39,8 +39,6 @@ QString FromBytes(const std::string& bytes) {
 
 }  // namespace
 
-std::string PercentText(double percent) { return FormatFloat("########0.00 %", percent); }
-
 int CompareExplorerRows(const TFoldInfo& a, const TFoldInfo& b, int column, bool descending) {
     int result = 0;
     switch (static_cast<TExplorerColumn>(column)) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Folioscope.h"
+#include "reports/ReportRows.h"  // PercentText: the "% of Parent" text
 
 namespace fscope {
 
@@ -53,9 +54,6 @@ struct TRowTotals {
     int64_t folders = 0;
 };
 TRowTotals RowTotals(const std::vector<TFoldInfo*>& rows);
-
-// The "% of Parent" text: two decimals and " %".
-std::string PercentText(double percent);
 
 class TExplorerModel : public QAbstractTableModel {
     Q_OBJECT

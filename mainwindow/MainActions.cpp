@@ -8,6 +8,7 @@
 #include "mainwindow/ExplorerTab.h"
 #include "mainwindow/FolderTreePanel.h"
 #include "mainwindow/HelpCommands.h"
+#include "mainwindow/ListCommands.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ReportJobs.h"
 #include "mainwindow/ReportStore.h"
@@ -36,6 +37,7 @@ void AddMainActions(TfrmMain& w) {
     TShellCommands& shell = w.ShellCommands();
     TViewCommands& view = w.ViewCommands();
     THelpCommands& help = w.HelpCommands();
+    TListCommands& lists = w.ListCommands();
     TfrmMain* window = &w;
 
     const auto idle = [window] { return !window->Jobs().Running(); };
@@ -128,15 +130,15 @@ void AddMainActions(TfrmMain& w) {
     t.Add({"actNewFolder", "Operations", "Create &New Folder...", {}, "folder-new", {}, nullptr,
            idleNode});
     t.Add({"actViewAllFiles", "Operations",
-           "&View all files from this folder (including subfolders)", {}, nullptr, {}, nullptr,
-           rowsSelected});
+           "&View all files from this folder (including subfolders)", {}, nullptr, {},
+           [&lists] { lists.AllFilesFromExplorerRow(); }, rowsSelected});
     // The folder tree's own commands (its context menu)
     t.Add({"actTreeExplore", "Folder Tree", "Open with File Manager", {}, "system-file-manager",
            {}, [&shell] { shell.ExploreTreeFolder(); }, idleNode});
     t.Add({"actTreeTerminal", "Folder Tree", "Open Terminal Here", {}, "utilities-terminal", {},
            [&shell] { shell.TreeTerminal(); }, idleNode});
     t.Add({"actTreeViewAll", "Folder Tree", "View All files (including sub folders)", {}, nullptr,
-           {}, nullptr, idleNode});
+           {}, [&lists] { lists.SpecialFiles("ALLFILES"); }, idleNode});
     t.Add({"actTreeDelete", "Folder Tree", "&Delete", {}, "edit-delete", {}, nullptr,
            [window] { return window->SelectedScope() == TScope::Folder; }});
     t.Add({"actTreeProp", "Folder Tree", "&Properties", {}, "document-properties", {}, nullptr,
@@ -155,26 +157,29 @@ void AddMainActions(TfrmMain& w) {
            "document-export", "Export report to file (CSV, XML, HTML)", nullptr, idleNode, false,
            S::SP_FileLinkIcon});
     // Results: the File Viewer's lists
-    const std::pair<const char*, const char*> lists[] = {
-        {"actAllFiles", "&All files (including subfolders)"},
-        {"actBigFiles", "&Big Size Files"},
-        {"actOldFiles", "&Oldest files"},
-        {"actCompFiles", "&Compressed files"},
-        {"actJunkFiles", "&Junk Files"},
-        {"actZeroFiles", "&Zero Size files"},
-        {"actTempFiles", "&Temporary files"},
-        {"actIntTempFiles", "&Internet Temporary files"},
-        {"actImgFiles", "I&mage files"},
-        {"actAudFiles", "A&udio Files"},
-        {"actVidFiles", "&Video Files"}};
-    for (const auto& [name, caption] : lists)
-        t.Add({name, "Results", caption, {}, nullptr, {}, nullptr, idleNode});
-    t.Add({"actSameName", "Duplicate Files", "Same Name", {}, nullptr, {}, nullptr, idleNode});
-    t.Add({"actSameSize", "Duplicate Files", "Same Name && Size", {}, nullptr, {}, nullptr,
-           idleNode});
-    t.Add({"actSameDate", "Duplicate Files", "Same Name && Date", {}, nullptr, {}, nullptr,
-           idleNode});
-    t.Add({"actAddRep", "Results", "Custom Types Reports", {}, nullptr, {}, nullptr, nullptr});
+    const std::tuple<const char*, const char*, const char*> specialLists[] = {
+        {"actAllFiles", "&All files (including subfolders)", "ALLFILES"},
+        {"actBigFiles", "&Big Size Files", "BIG"},
+        {"actOldFiles", "&Oldest files", "OLD"},
+        {"actCompFiles", "&Compressed files", "COMPRESSED"},
+        {"actJunkFiles", "&Junk Files", "JUNK"},
+        {"actZeroFiles", "&Zero Size files", "ZFILES"},
+        {"actTempFiles", "&Temporary files", "TEMP"},
+        {"actIntTempFiles", "&Internet Temporary files", "NETTEMP"},
+        {"actImgFiles", "I&mage files", "IMAGE"},
+        {"actAudFiles", "A&udio Files", "AUD"},
+        {"actVidFiles", "&Video Files", "VID"},
+        {"actSameName", "Same Name", "DUPSN"},
+        {"actSameSize", "Same Name && Size", "DUPSS"},
+        {"actSameDate", "Same Name && Date", "DUPSD"}};
+    for (const auto& [name, caption, listKey] : specialLists) {
+        const std::string key = listKey;
+        const char* category = key.starts_with("DUPS") ? "Duplicate Files" : "Results";
+        t.Add({name, category, caption, {}, nullptr, {}, [&lists, key] { lists.SpecialFiles(key); },
+               idleNode});
+    }
+    t.Add({"actAddRep", "Results", "Custom Types Reports", {}, nullptr, {},
+           [&lists] { lists.CustomTypesReports(); }, idleNode});
     // Tools
     t.Add({"actReBin", "Tools", "&Clean Recycle Bin", {}, "user-trash-full", "Empty Recycle Bin",
            nullptr, nullptr, false, S::SP_TrashIcon});

@@ -165,14 +165,8 @@ void BuildMainToolBar(QToolBar& bar, TActionTable& table) {
     bar.setMovable(false);
     bar.setIconSize(QSize(32, 32));
     bar.setToolButtonStyle(Qt::ToolButtonIconOnly);
-    // action, button, hint, text (the size unit buttons show a text instead of a picture)
-    struct TButton {
-        const char* action;
-        const char* name;
-        const char* hint;
-        const char* text;
-    };
-    const TButton buttons[] = {
+    // The size unit buttons show a text instead of a picture.
+    const TToolButton buttons[] = {
         {"actScan", "btnOne", "Start File Search", nullptr},
         {"actStopScan", "btnTwo", "Stop Search", nullptr},
         {"actRescan", "btnThree", "Search again and update recent disk changes", nullptr},
@@ -195,7 +189,11 @@ void BuildMainToolBar(QToolBar& bar, TActionTable& table) {
         {"actUserGuide", "btnEighteen", "Users guide", nullptr},
         {"actExit", "btnNineteen", "Exit Program", nullptr},
     };
-    for (const TButton& button : buttons) {
+    AddToolButtons(bar, table, buttons);
+}
+
+void AddToolButtons(QToolBar& bar, TActionTable& table, std::span<const TToolButton> buttons) {
+    for (const TToolButton& button : buttons) {
         if (!button.action) {
             bar.addSeparator();
             continue;

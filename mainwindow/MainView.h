@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "viewer/FileList.h"
+
 class QWidget;
 
 namespace fscope {
@@ -55,6 +57,10 @@ public:
     // Adds a finished report to the store and the tree and selects it.
     virtual void AddReportNode(std::unique_ptr<TFolioscope> report, const std::string& path,
                                bool loaded) = 0;
+
+    // Shows `list` (files of the selected report) in the File Viewer; returns when it closes.
+    // Nothing when no report is selected or a job uses it.
+    virtual void ShowFileList(TFileList list) = 0;
 
     virtual void ShowPnlProg(const QString& message) = 0;
     virtual void HidePnlProg() = 0;

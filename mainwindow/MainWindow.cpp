@@ -28,8 +28,10 @@
 #include "mainwindow/ExplorerTab.h"
 #include "mainwindow/FolderTreeModel.h"
 #include "mainwindow/FolderTreePanel.h"
+#include "mainwindow/FileViewer.h"
 #include "mainwindow/FolderTreeView.h"
 #include "mainwindow/HelpCommands.h"
+#include "mainwindow/ListCommands.h"
 #include "mainwindow/MainActions.h"
 #include "mainwindow/MainMenus.h"
 #include "mainwindow/MainStatusBar.h"
@@ -103,6 +105,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     shellCommands_ = std::make_unique<TShellCommands>(*this);
     viewCommands_ = std::make_unique<TViewCommands>(*this, *treeModel_, *pcMain_);
     helpCommands_ = std::make_unique<THelpCommands>(*this);
+    listCommands_ = std::make_unique<TListCommands>(*this);
+    viewer_ = std::make_unique<TfrmView>(*this, [this] { helpCommands_->UsersGuide(); });
     AddMainActions(*this);
 
     BuildMainMenus(*menuBar(), *actions_);
@@ -169,6 +173,7 @@ TfrmMain::~TfrmMain() {
     explorerModel_->Clear();
     if (jobs_->Running()) jobs_->StopForClose(std::chrono::milliseconds(closeWaitMilliseconds_));
     // The views go before the reports they point into.
+    viewer_.reset();
     delete treePanel_;
     treePanel_ = nullptr;
     jobs_.reset();
@@ -187,6 +192,7 @@ void TfrmMain::ConnectParts() {
     connect(pcMain_, &QTabWidget::currentChanged, this, &TfrmMain::UpdateActions);
     connect(store_.get(), &TReportStore::reportRemoving, this, [this](TFolioscope* report) {
         if (explorerModel_->Report() == report) explorerModel_->Clear();
+        viewer_->ClearReport(report);
         treePanel_->RemoveReport(report);
     });
     connect(jobs_.get(), &TReportJobs::started, this, [this] {
@@ -343,6 +349,12 @@ void TfrmMain::CreateProgressPanel() {
     layout->addWidget(lblProg_, 1);
     pnlProg_->resize(420, 80);
     pnlProg_->hide();
+}
+
+void TfrmMain::ShowFileList(TFileList list) {
+    TFolioscope* report = SelectedReport();
+    if (!report || store_->InUse(report)) return;
+    viewer_->ShowList(report, std::move(list));
 }
 
 void TfrmMain::ShowPnlProg(const QString& message) {

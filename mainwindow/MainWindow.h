@@ -29,11 +29,13 @@ class TExplorerTab;
 class TFolderTreeModel;
 class TFolderTreePanel;
 class THelpCommands;
+class TListCommands;
 class TMainStatusBar;
 class TScanCommands;
 class TShellCommands;
 class TViewCommands;
 class TfrmProg;
+class TfrmView;
 class IJobProgress;
 
 class TfrmMain : public QMainWindow, public IMainView {
@@ -62,6 +64,7 @@ public:
     bool SelectChildFolder(TFoldInfo* folder) override;
     void AddReportNode(std::unique_ptr<TFolioscope> report, const std::string& path,
                        bool loaded) override;
+    void ShowFileList(TFileList list) override;
     void ShowPnlProg(const QString& message) override;
     void HidePnlProg() override;
 
@@ -71,6 +74,9 @@ public:
     TShellCommands& ShellCommands() const { return *shellCommands_; }
     TViewCommands& ViewCommands() const { return *viewCommands_; }
     THelpCommands& HelpCommands() const { return *helpCommands_; }
+    TListCommands& ListCommands() const { return *listCommands_; }
+    // The File Viewer, built once (a window of its own, not a child of this one).
+    TfrmView& FileViewer() const { return *viewer_; }
     TFolderTreePanel& TreePanel() const { return *treePanel_; }
     TExplorerTab& ExplorerTab() const { return *explorerTab_; }
     TFolderTreeModel& TreeModel() const { return *treeModel_; }
@@ -125,6 +131,8 @@ private:
     std::unique_ptr<TShellCommands> shellCommands_;
     std::unique_ptr<TViewCommands> viewCommands_;
     std::unique_ptr<THelpCommands> helpCommands_;
+    std::unique_ptr<TListCommands> listCommands_;
+    std::unique_ptr<TfrmView> viewer_;
     TFolderTreeModel* treeModel_ = nullptr;
     TExplorerModel* explorerModel_ = nullptr;
 

@@ -119,7 +119,8 @@ TEST_F(MenusTest, TreeMenuHoldsItsItemsEnabledByNodeKind) {
     const QModelIndex report = ReportNode(*window);
     const QModelIndex folder = model.index(0, 0, report);
     // Only the commands built so far are enabled; the others wait for their commands.
-    const std::vector<std::string> working = {"OpenwithWindowsExplorer3", "CommandPromptHere3"};
+    const std::vector<std::string> working = {"OpenwithWindowsExplorer3", "CommandPromptHere3",
+                                              "ViewAllfilesincludingsubfolders2"};
     const struct {
         QModelIndex node;
         std::vector<std::string> enabled;
@@ -201,7 +202,8 @@ TEST_F(MenusTest, ListMenuOpensCopiesPathsAndWaitsForTheFileCommands) {
                   {"Copyselectedpathstoclipboard1", "Copy Selected Path(s) to Clipboard"},
                   {nullptr, nullptr},
                   {"Properties1", "Properties"}}));
-    const std::vector<std::string> working = {"Open1", "Copyselectedpathstoclipboard1"};
+    const std::vector<std::string> working = {"ViewAllFilesList1", "Open1",
+                                              "Copyselectedpathstoclipboard1"};
     for (const std::string name : {"top.txt", "Alpha"}) {
         SelectRow(*window, name);
         RightClick(List(*window), List(*window).selectionModel()->currentIndex());

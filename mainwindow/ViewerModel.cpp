@@ -1,0 +1,157 @@
+#include "mainwindow/ViewerModel.h"
+
+#include <QFile>
+#include <unordered_map>
+
+#include "common/SizeFormat.h"
+#include "export/ViewerExport.h"
+#include "platform/DateTimeText.h"
+#include "platform/Paths.h"
+#include "platform/TypeNames.h"
+
+namespace fscope {
+
+namespace {
+
+constexpr const char* kListSizeMask = "##########0";
+
+struct TColumnInfo {
+    const char* caption;
+    int width;
+};
+constexpr TColumnInfo kColumns[kViewerColumnCount] = {
+    {"Name", 150},          {"Path", 300},          {"Type", 150},      {"Size", 100},
+    {"Size on Disk", 100},  {"Last Modified", 130}, {"Attributes", 70}, {"Created Date", 90},
+    {"Last Accessed", 130}, {"DOS Name", 130},
+};
+
+QString Decoded(const std::string& bytes) {
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+QString FromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool IsSizeColumn(int column) {
+    return column == static_cast<int>(EViewerColumn::Size) ||
+           column == static_cast<int>(EViewerColumn::SizeOnDisk);
+}
+
+}  // namespace
+
+TViewerModel::TViewerModel(std::function<std::string()> decimals, QObject* parent)
+    : QAbstractTableModel(parent), decimals_(std::move(decimals)) {}
+
+void TViewerModel::Reset(const std::function<void(TViewerRows&)>& change) {
+    beginResetModel();
+    change(rows_);
+    endResetModel();
+}
+
+void TViewerModel::Sort(int column, int order) {
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Selections and current rows (persistent indexes) follow their entries, not row numbers;
+    // an entry sorted out of a Top Files cut loses its place.
+    const QModelIndexList before = persistentIndexList();
+    std::vector<const TFoldInfo*> items;
+    items.reserve(static_cast<size_t>(before.size()));
+    for (const QModelIndex& index : before)
+        items.push_back(rows_.Row(static_cast<size_t>(index.row())));
+    rows_.Sort(column, order);
+    std::unordered_map<const TFoldInfo*, int> rowOf;
+    const auto shown = rows_.Shown();
+    rowOf.reserve(shown.size());
+    for (size_t row = 0; row < shown.size(); ++row)
+        rowOf.emplace(shown[row], static_cast<int>(row));
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype n = 0; n < before.size(); ++n) {
+        const auto found = rowOf.find(items[static_cast<size_t>(n)]);
+        after.push_back(found == rowOf.end() ? QModelIndex()
+                                             : index(found->second, before[n].column()));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void TViewerModel::SetSizeUnit(const std::string& unit) {
+    sizeUnit_ = unit;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, static_cast<int>(EViewerColumn::Size)),
+                         index(rowCount() - 1, static_cast<int>(EViewerColumn::SizeOnDisk)));
+}
+
+int TViewerModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.Count());
+}
+
+int TViewerModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(kViewerColumnCount);
+}
+
+QString TViewerModel::Text(const TFoldInfo& item, int column) const {
+    const TFolioscope* report = rows_.Report();
+    switch (static_cast<EViewerColumn>(column)) {
+        case EViewerColumn::Name:
+            return Decoded(item.FName.str());
+        case EViewerColumn::Path:
+            return report ? Decoded(report->GetItemPath(&item)) : QString();
+        case EViewerColumn::Type: {
+            // A file typed only "File" shows the type of its extension; the node stays as is.
+            const std::string& type = item.FTypeName();
+            if (type != "File") return FromUtf8(type);
+            return FromUtf8(ShellTypeInfo("." + std::string(item.FExt())).typeName);
+        }
+        case EViewerColumn::Size:
+        case EViewerColumn::SizeOnDisk: {
+            const double value =
+                column == static_cast<int>(EViewerColumn::Size) ? item.FSize : item.FAllocSize;
+            return FromUtf8(FormatSize(sizeUnit_, kListSizeMask, decimals_(), value));
+        }
+        case EViewerColumn::LastModified:
+            return FromUtf8(DateTimeToText(item.FModified));
+        case EViewerColumn::Attributes:
+            return FromUtf8(AttrToText(item.FAttr));
+        case EViewerColumn::CreatedDate:
+            return FromUtf8(DateTimeToText(item.FCreated));
+        case EViewerColumn::LastAccessed:
+            return FromUtf8(DateTimeToText(item.FAccessed));
+        case EViewerColumn::DosName:
+            return report ? Decoded(ShortPathName(report->FullPathOf(&item))) : QString();
+    }
+    return {};
+}
+
+QVariant TViewerModel::data(const QModelIndex& index, int role) const {
+    const TFoldInfo* item = index.isValid() ? rows_.Row(static_cast<size_t>(index.row())) : nullptr;
+    if (!item || index.column() < 0 || index.column() >= static_cast<int>(kViewerColumnCount))
+        return {};
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole:
+            return Text(*item, index.column());
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(
+                Qt::AlignVCenter | (IsSizeColumn(index.column()) ? Qt::AlignRight : Qt::AlignLeft));
+        default:
+            return {};
+    }
+}
+
+QVariant TViewerModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 ||
+        section >= static_cast<int>(kViewerColumnCount))
+        return {};
+    if (role == Qt::DisplayRole) return QString(kColumns[section].caption);
+    if (role == Qt::TextAlignmentRole && IsSizeColumn(section))
+        return QVariant::fromValue(Qt::AlignVCenter | Qt::AlignRight);
+    return {};
+}
+
+int TViewerModel::DefaultWidth(int column) {
+    return column >= 0 && column < static_cast<int>(kViewerColumnCount) ? kColumns[column].width
+                                                                        : 100;
+}
+
+}  // namespace fscope

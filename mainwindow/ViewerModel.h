@@ -1,0 +1,46 @@
+#pragma once
+// The File Viewer's list lvwFolders as a virtual model over TViewerRows: ten columns whose texts
+// are made in data() when the view asks for a row, never by changing a node. Rows are references
+// into one report; the model never owns them.
+
+#include <QAbstractTableModel>
+#include <functional>
+#include <string>
+
+#include "viewer/ViewerRows.h"
+
+namespace fscope {
+
+class TViewerModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // `decimals` gives the Decimals setting when a size text is made.
+    explicit TViewerModel(std::function<std::string()> decimals, QObject* parent = nullptr);
+
+    TViewerRows& Rows() { return rows_; }
+    const TViewerRows& Rows() const { return rows_; }
+    // Changes the rows through `change` inside a model reset (the view drops its selection).
+    void Reset(const std::function<void(TViewerRows&)>& change);
+    // Sorts the shown rows; the view's selection follows its entries.
+    void Sort(int column, int order);
+
+    // FSizeUnit: "GEN", "B", "KB", "MB" or "GB".
+    const std::string& SizeUnit() const { return sizeUnit_; }
+    void SetSizeUnit(const std::string& unit);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    static int DefaultWidth(int column);
+
+private:
+    QString Text(const TFoldInfo& item, int column) const;
+
+    std::function<std::string()> decimals_;
+    TViewerRows rows_;
+    std::string sizeUnit_ = "GEN";
+};
+
+}  // namespace fscope

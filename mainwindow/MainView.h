@@ -55,6 +55,9 @@ public:
     // Adds a finished report to the store and the tree and selects it.
     virtual void AddReportNode(std::unique_ptr<TFolioscope> report, const std::string& path,
                                bool loaded) = 0;
+    // Selects the node of `report` (which then shows it); null, or a report without a node,
+    // shows none: empty lists, status bar and path box.
+    virtual void ShowReport(TFolioscope* report) = 0;
 
     virtual void ShowPnlProg(const QString& message) = 0;
     virtual void HidePnlProg() = 0;

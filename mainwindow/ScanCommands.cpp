@@ -46,19 +46,21 @@ void TScanCommands::StartScan(const std::string& path, bool paintFirst) {
     job.work = [path](TFolioscope& building) { return building.Scan(path); };
     job.headline = kScanHeadline;
     job.paintFirst = paintFirst;
-    job.done = [this, path](TJobResult result) {
-        if (!result.error.empty()) {
-            Prompt().MessageBox(result.error, kAppTitle, TMsgIcon::Error);
-            return;
-        }
-        if (!result.ok) return;
-        if (result.built->FItems.empty()) {
-            ShowMessageBox("No files and folders were found");
-            return;
-        }
-        view_.AddReportNode(std::move(result.built), path, false);
-    };
+    job.done = [this, path](TJobResult result) { HandOverScan(view_, std::move(result), path); };
     view_.Jobs().Start(std::move(job));
+}
+
+void HandOverScan(IMainView& view, TJobResult result, const std::string& path) {
+    if (!result.error.empty()) {
+        Prompt().MessageBox(result.error, kAppTitle, TMsgIcon::Error);
+        return;
+    }
+    if (!result.ok) return;
+    if (result.built->FItems.empty()) {
+        ShowMessageBox("No files and folders were found");
+        return;
+    }
+    view.AddReportNode(std::move(result.built), path, false);
 }
 
 void TScanCommands::StopScan() {

@@ -9,6 +9,11 @@ namespace fscope {
 
 class IEntrySource;
 class IMainView;
+struct TJobResult;
+
+// The end of a scan or a custom scan of `path`: the report enters the tree, or the reason it
+// does not is shown (an error, or no files found).
+void HandOverScan(IMainView& view, TJobResult result, const std::string& path);
 
 class TScanCommands {
 public:

@@ -12,6 +12,7 @@
 #include "common/ShellServices.h"
 #include "mainwindow/AppTexts.h"
 #include "mainwindow/DesktopShell.h"
+#include "mainwindow/DiskReportCommands.h"
 #include "mainwindow/ErrorWindow.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/QtPrompt.h"
@@ -79,7 +80,12 @@ std::unique_ptr<TfrmMain> StartProgram(const QStringList& arguments, const TStar
     }
     if (!arguments.isEmpty()) {
         const std::string path = QFile::encodeName(arguments.front()).toStdString();
-        window->RunCommand([&window, &path] { window->ScanCommands().ScanPathWhenIdle(path); });
+        // A saved snapshot (opened from the file manager) is loaded; anything else is scanned.
+        if (IsReportArchiveFile(path))
+            window->RunCommand(
+                [&window, &path] { window->DiskReportCommands().LoadArchiveWhenIdle(path); });
+        else
+            window->RunCommand([&window, &path] { window->ScanCommands().ScanPathWhenIdle(path); });
     }
     return window;
 }

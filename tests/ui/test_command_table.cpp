@@ -36,8 +36,8 @@ using K = QKeySequence;
 const std::vector<TExpectedRow>& ExpectedRows() {
     static const std::vector<TExpectedRow> rows = {
         {"actScan", "File", "Start File Search", K(Qt::Key_F3), true},
-        {"actCustScan", "File", "&Custom Search", K(Qt::Key_F4), false},
-        {"actRescan", "File", "Search and &Update", {}, false},
+        {"actCustScan", "File", "&Custom Search", K(Qt::Key_F4), true},
+        {"actRescan", "File", "Search and &Update", {}, true},
         {"actStopScan", "File", "S&top Search", K(Qt::Key_F5), true},
         {"actExit", "File", "E&xit Folioscope Pro", {}, true},
         {"actSelAll", "Edit", "Select &All items", K(Qt::CTRL | Qt::Key_A), true},
@@ -84,9 +84,9 @@ const std::vector<TExpectedRow>& ExpectedRows() {
         {"actTreeDelete", "Folder Tree", "&Delete", {}, false},
         {"actTreeProp", "Folder Tree", "&Properties", {}, false},
         {"actUp", "", "One Level Up", {}, true},
-        {"actLoad", "DiskReport", "&Load from Disk", K(Qt::CTRL | Qt::Key_L), false},
-        {"actSaveAna", "DiskReport", "&Save to Disk", K(Qt::CTRL | Qt::Key_S), false},
-        {"actRemTree", "DiskReport", "&Remove Disk Report from Folder Tree", {}, false},
+        {"actLoad", "DiskReport", "&Load from Disk", K(Qt::CTRL | Qt::Key_L), true},
+        {"actSaveAna", "DiskReport", "&Save to Disk", K(Qt::CTRL | Qt::Key_S), true},
+        {"actRemTree", "DiskReport", "&Remove Disk Report from Folder Tree", {}, true},
         {"actExportToFile", "DiskReport", "ExportToFile", K(Qt::CTRL | Qt::Key_E), false},
         {"actAllFiles", "Results", "&All files (including subfolders)", {}, false},
         {"actBigFiles", "Results", "&Big Size Files", {}, false},

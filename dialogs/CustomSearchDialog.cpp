@@ -200,8 +200,9 @@ TfrmSearch::TfrmSearch(std::vector<std::string>& recentPaths, QWidget* parent)
     conditions->addWidget(date, 1);
     conditions->addWidget(attributes);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(MakeProductHeader(
-        this, "Custom Search", 16, {"Search for space consuming files with your own search criteria"}));
+    layout->addWidget(
+        MakeProductHeader(this, "Custom Search", 16,
+                          {"Search for space consuming files with your own search criteria"}));
     layout->addWidget(criteria, 1);
     layout->addLayout(conditions);
     layout->addLayout(buttons);
@@ -216,7 +217,9 @@ TfrmSearch::TfrmSearch(std::vector<std::string>& recentPaths, QWidget* parent)
     resize(680, 560);
 
     connect(lvwTypes_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (item) edSearch_->setText(item->text(1));
+        if (!item) return;
+        edSearch_->setText(item->text(1));
+        edSearch_->setCursorPosition(0);  // the first masks in sight
     });
     connect(btnBrowse_, &QPushButton::clicked, this, &TfrmSearch::btnBrowseClick);
     connect(cbAAllFiles_, &QCheckBox::clicked, this, &TfrmSearch::cbAAllFilesClick);
@@ -283,7 +286,8 @@ std::string TfrmSearch::CheckInput() const {
 void TfrmSearch::RememberPath() {
     const std::string path = std::string(TrimBlanks(Encoded(cbPath_->currentText())));
     if (std::find(recentPaths_.begin(), recentPaths_.end(), path) != recentPaths_.end()) return;
-    if (static_cast<int>(recentPaths_.size()) >= kRecentPaths) recentPaths_.erase(recentPaths_.begin());
+    if (static_cast<int>(recentPaths_.size()) >= kRecentPaths)
+        recentPaths_.erase(recentPaths_.begin());
     recentPaths_.push_back(path);
 }
 

@@ -1,10 +1,10 @@
 #include "mainwindow/DiskReportCommands.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <sys/stat.h>
-
 #include <fstream>
 
 #include "common/Options.h"
@@ -19,9 +19,7 @@ namespace fscope {
 
 namespace {
 
-std::string HomeFolder() {
-    return QFile::encodeName(QDir::homePath()).toStdString() + "/";
-}
+std::string HomeFolder() { return QFile::encodeName(QDir::homePath()).toStdString() + "/"; }
 
 bool EndsWithMxf(const std::string& path) {
     if (path.size() < 4) return false;
@@ -73,9 +71,9 @@ void TDiskReportCommands::SaveToDisk() {
         if (result.ok)
             ShowMessageBox(kSavedMessage + archive);
         else
-            Prompt().MessageBox("The disk report was not saved to " + archive + ":\n" +
-                                    result.error,
-                                kAppTitle, TMsgIcon::Error);
+            Prompt().MessageBox(
+                "The disk report was not saved to " + archive + ":\n" + result.error, kAppTitle,
+                TMsgIcon::Error);
     };
     QApplication::setOverrideCursor(Qt::BusyCursor);
     if (!view_.Jobs().Start(std::move(job))) QApplication::restoreOverrideCursor();
@@ -108,9 +106,9 @@ void TDiskReportCommands::LoadArchive(const std::string& archive) {
     job.paintFirst = true;
     job.done = [this, archive](TJobResult result) {
         if (!result.error.empty()) {
-            Prompt().MessageBox("The disk report " + archive + " cannot be loaded:\n" +
-                                    result.error,
-                                kAppTitle, TMsgIcon::Error);
+            Prompt().MessageBox(
+                "The disk report " + archive + " cannot be loaded:\n" + result.error, kAppTitle,
+                TMsgIcon::Error);
             return;
         }
         if (!result.ok) return;  // stopped: nothing is added

@@ -168,6 +168,11 @@ TEST_F(CommandTableTest, ShortcutsFireWhereverTheFocusIs) {
     auto* list = window->findChild<QTreeView*>("lvwFolders");
     auto* pages = window->findChild<QTabWidget*>("pcMain");
     auto* fileTypes = window->findChild<QWidget*>("lvwRB");
+    // Custom Search: the dialog is cancelled and the window active again.
+    modals_.Script("frmSearch", [&window](QDialog& dialog) {
+        dialog.reject();
+        QApplication::setActiveWindow(window.get());
+    });
     struct TPlace {
         const char* name;
         std::function<QWidget*()> focus;
@@ -198,7 +203,8 @@ TEST_F(CommandTableTest, ShortcutsFireWhereverTheFocusIs) {
             QAction* action = window->Actions().Action(row.name);
             if (row.shortcut.isEmpty() || !action->isEnabled()) continue;
             if (std::string(row.name) == "actExit") continue;
-            prompt_.textAnswers = {std::nullopt};  // Start File Search: the browser is cancelled
+            // Start File Search's browser, Load's and Save's file dialogs are cancelled.
+            prompt_.textAnswers = {std::nullopt};
             int fired = 0;
             const auto connection =
                 QObject::connect(action, &QAction::triggered, [&fired] { ++fired; });

@@ -16,6 +16,7 @@
 #include "common/CustomTypes.h"
 #include "dialogs/CustomSearchDialog.h"
 #include "engine/Folioscope.h"
+#include "mainwindow/FolderTreeModel.h"
 
 namespace fscope::test {
 namespace {
@@ -129,7 +130,8 @@ TEST_F(CustomSearchDialogTest, StartSearchChecksInOrderAndStaysOpen) {
         ASSERT_EQ(prompt_.calls.size(), 1u);
         EXPECT_EQ(prompt_.calls[0].caption, "Fsco");
         EXPECT_EQ(prompt_.calls[0].icon, TMsgIcon::Warning);
-        EXPECT_NE(prompt_.calls[0].text.find(c.message), std::string::npos) << prompt_.calls[0].text;
+        EXPECT_NE(prompt_.calls[0].text.find(c.message), std::string::npos)
+            << prompt_.calls[0].text;
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_TRUE(dialog.Cancelled());
     }

@@ -13,6 +13,7 @@
 #include "FakeEntrySource.h"
 #include "WindowFixture.h"
 #include "engine/ReportArchive.h"
+#include "mainwindow/ActionTable.h"
 #include "mainwindow/DiskReportCommands.h"
 #include "mainwindow/FolderTreeModel.h"
 #include "mainwindow/ReportStore.h"
@@ -30,7 +31,8 @@ struct TRow {
 
 std::vector<TRow> Rows(TfrmMain& window) {
     std::vector<TRow> rows;
-    for (const TFoldInfo* item : window.ExplorerRows()) rows.push_back({item->FName.str(), item->FSize});
+    for (const TFoldInfo* item : window.ExplorerRows())
+        rows.push_back({item->FName.str(), item->FSize});
     return rows;
 }
 
@@ -58,7 +60,10 @@ QString NodeText(TfrmMain& window, int row) {
 
 qint64 NodeIcon(TfrmMain& window, int row) {
     TFolderTreeModel& model = window.TreeModel();
-    return model.index(row, 0, model.RootIndex()).data(Qt::DecorationRole).value<QIcon>().cacheKey();
+    return model.index(row, 0, model.RootIndex())
+        .data(Qt::DecorationRole)
+        .value<QIcon>()
+        .cacheKey();
 }
 
 int ReportNodes(TfrmMain& window) {
@@ -81,8 +86,9 @@ protected:
         WaitForScan(window);
     }
     size_t Count(TScriptedPrompt::TKind kind) const {
-        return static_cast<size_t>(std::count_if(prompt_.calls.begin(), prompt_.calls.end(),
-                                                 [kind](const auto& call) { return call.kind == kind; }));
+        return static_cast<size_t>(
+            std::count_if(prompt_.calls.begin(), prompt_.calls.end(),
+                          [kind](const auto& call) { return call.kind == kind; }));
     }
 
     TempTree files_;
@@ -214,7 +220,7 @@ TEST_F(DiskReportTest, AnUpdateFindsWhatChangedAndMovesTheReportToTheEnd) {
     TFolioscope* loaded = window->CurReport();
     const qint64 scannedIcon = NodeIcon(*window, 0);
 
-    fixture_.File("top.txt", 9000);                       // grown
+    fixture_.File("top.txt", 9000);                          // grown
     std::filesystem::remove(fixture_.Path("Alpha/a1.txt"));  // deleted
     std::filesystem::remove_all(fixture_.Path("beta/inner"));
     fixture_.File("Alpha/new.txt", 5);  // new file
@@ -226,7 +232,9 @@ TEST_F(DiskReportTest, AnUpdateFindsWhatChangedAndMovesTheReportToTheEnd) {
     Trigger(*window, "actRescan");
     WaitForScan(*window);
     ASSERT_EQ(window->ReportList().size(), 2u);
-    EXPECT_EQ(window->TreeModel().ReportOf(window->TreeModel().index(1, 0, window->TreeModel().RootIndex())), loaded);
+    EXPECT_EQ(window->TreeModel().ReportOf(
+                  window->TreeModel().index(1, 0, window->TreeModel().RootIndex())),
+              loaded);
     EXPECT_EQ(NodeIcon(*window, 1), scannedIcon);
     EXPECT_EQ(window->CurReport(), loaded);
     EXPECT_EQ(window->TreeModel().ReportOf(SelectedNode(*window)), loaded);
@@ -235,11 +243,14 @@ TEST_F(DiskReportTest, AnUpdateFindsWhatChangedAndMovesTheReportToTheEnd) {
     window->ShowReport(scanned);
     Trigger(*window, "actRescan");
     WaitForScan(*window);
-    EXPECT_EQ(window->TreeModel().ReportOf(window->TreeModel().index(1, 0, window->TreeModel().RootIndex())), scanned);
+    EXPECT_EQ(window->TreeModel().ReportOf(
+                  window->TreeModel().index(1, 0, window->TreeModel().RootIndex())),
+              scanned);
     TFolioscope fresh;
     fresh.Scan(fixture_.Root());
     auto sorted = [](std::vector<TRow> rows) {
-        std::sort(rows.begin(), rows.end(), [](const TRow& a, const TRow& b) { return a.name < b.name; });
+        std::sort(rows.begin(), rows.end(),
+                  [](const TRow& a, const TRow& b) { return a.name < b.name; });
         return rows;
     };
     EXPECT_EQ(sorted(TreeOf(*scanned)), sorted(TreeOf(fresh)));

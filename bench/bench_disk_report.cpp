@@ -6,10 +6,7 @@
 //   fscope_bench_disk_report [files]     (default 1000000; tree and archive made once, reused)
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +14,7 @@
 #include <string>
 
 #include "FixtureTree.h"
+#include "TickProbe.h"
 #include "common/Options.h"
 #include "engine/Folioscope.h"
 #include "engine/ReportArchive.h"
@@ -30,26 +28,15 @@ namespace {
 // Runs `command` and the event loop until the window's job has ended; prints the figures.
 void Measure(QApplication& app, fscope::TfrmMain& window, const char* what,
              const std::function<void()>& command) {
-    QElapsedTimer clock;
-    int64_t ticks = 0;
-    qint64 lastTick = 0, longestGap = 0;
-    QTimer probe;
-    probe.setInterval(50);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longestGap = std::max(longestGap, now - lastTick);
-        lastTick = now;
-        ++ticks;
-    });
-    clock.start();
-    probe.start();
+    fscope::bench::TTickProbe probe;
+    probe.Start();
     command();
     while (window.ScanRunning()) app.processEvents(QEventLoop::WaitForMoreEvents, 20);
     app.processEvents();
-    probe.stop();
-    const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    probe.Stop();
     std::printf("%s: %.3f s; probe timer (50 ms) %.1f ticks a second, longest gap %lld ms\n", what,
-                seconds, static_cast<double>(ticks) / seconds, static_cast<long long>(longestGap));
+                probe.Seconds(), probe.TicksPerSecond(),
+                static_cast<long long>(probe.LongestGap()));
 }
 
 }  // namespace

@@ -118,20 +118,6 @@ void TDiskReportCommands::LoadArchive(const std::string& archive) {
     view_.Jobs().Start(std::move(job));
 }
 
-void TDiskReportCommands::LoadArchiveWhenIdle(const std::string& archive) {
-    if (view_.Jobs().Running())
-        pendingLoad_ = archive;
-    else
-        LoadArchive(archive);
-}
-
-void TDiskReportCommands::RunPendingLoad() {
-    if (pendingLoad_.empty() || view_.Jobs().Running()) return;
-    const std::string archive = std::move(pendingLoad_);
-    pendingLoad_.clear();
-    LoadArchive(archive);
-}
-
 void TDiskReportCommands::RemoveReport() {
     const TScope scope = view_.SelectedScope();
     if (view_.Reports().Empty() || scope == TScope::None || scope == TScope::Root) return;

@@ -30,17 +30,12 @@ public:
     void LoadFromDisk();
     // Loads `archive` as a new report, added last to the tree and selected.
     void LoadArchive(const std::string& archive);
-    // LoadArchive now, or as soon as the running job has ended.
-    void LoadArchiveWhenIdle(const std::string& archive);
-    // Runs a waiting LoadArchiveWhenIdle (the window calls it when a job has ended).
-    void RunPendingLoad();
     // Remove Disk Report from Folder Tree: the selected node's report leaves the tree and is
     // freed; the first remaining report is shown.
     void RemoveReport();
 
 private:
     IMainView& view_;
-    std::string pendingLoad_;
 };
 
 }  // namespace fscope

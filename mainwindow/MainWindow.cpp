@@ -200,10 +200,6 @@ void TfrmMain::ConnectParts() {
     connect(jobs_.get(), &TReportJobs::finished, this, [this] {
         UpdateActions();
         emit scanFinished();
-        RunCommand([this] {
-            scanCommands_->RunPendingScan();
-            diskReportCommands_->RunPendingLoad();
-        });
     });
 }
 

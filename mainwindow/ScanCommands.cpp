@@ -22,20 +22,6 @@ void TScanCommands::ScanPath(const std::string& path) {
     StartScan(WithTrailingDelim(NormalisePath(path)), true);
 }
 
-void TScanCommands::ScanPathWhenIdle(const std::string& path) {
-    if (view_.Jobs().Running())
-        pendingScanPath_ = path;
-    else
-        ScanPath(path);
-}
-
-void TScanCommands::RunPendingScan() {
-    if (pendingScanPath_.empty() || view_.Jobs().Running()) return;
-    const std::string path = std::move(pendingScanPath_);
-    pendingScanPath_.clear();
-    ScanPath(path);
-}
-
 void TScanCommands::StartScan(const std::string& path, bool paintFirst) {
     auto report = std::make_unique<TFolioscope>(ScanSettingsFrom(Options()));
     if (entrySource_) report->SetEntrySource(entrySource_);

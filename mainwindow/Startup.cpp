@@ -16,6 +16,7 @@
 #include "mainwindow/ErrorWindow.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/QtPrompt.h"
+#include "mainwindow/ReportJobs.h"
 #include "mainwindow/ScanCommands.h"
 #include "mainwindow/TipsWindow.h"
 
@@ -81,11 +82,16 @@ std::unique_ptr<TfrmMain> StartProgram(const QStringList& arguments, const TStar
     if (!arguments.isEmpty()) {
         const std::string path = QFile::encodeName(arguments.front()).toStdString();
         // A saved snapshot (opened from the file manager) is loaded; anything else is scanned.
-        if (IsReportArchiveFile(path))
-            window->RunCommand(
-                [&window, &path] { window->DiskReportCommands().LoadArchiveWhenIdle(path); });
-        else
-            window->RunCommand([&window, &path] { window->ScanCommands().ScanPathWhenIdle(path); });
+        // Either waits for a scan started from the Getting Started window.
+        TfrmMain* frame = window.get();
+        window->Jobs().RunWhenIdle([frame, path] {
+            frame->RunCommand([frame, &path] {
+                if (IsReportArchiveFile(path))
+                    frame->DiskReportCommands().LoadArchive(path);
+                else
+                    frame->ScanCommands().ScanPath(path);
+            });
+        });
     }
     return window;
 }

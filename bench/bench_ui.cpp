@@ -16,6 +16,7 @@
 #include <string>
 
 #include "FixtureTree.h"
+#include "TickProbe.h"
 #include "common/Options.h"
 #include "mainwindow/FolderTreeModel.h"
 #include "mainwindow/MainWindow.h"
@@ -37,35 +38,21 @@ int main(int argc, char** argv) {
     fscope::TfrmMain window;
     window.show();
 
-    // An independent timer on the window's thread, as any widget animation would use.
-    QElapsedTimer clock;
-    int64_t ticks = 0;
-    qint64 lastTick = 0;
-    qint64 longestGap = 0;
-    QTimer probe;
-    probe.setInterval(50);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longestGap = std::max(longestGap, now - lastTick);
-        lastTick = now;
-        ++ticks;
-    });
-
-    clock.start();
-    probe.start();
+    fscope::bench::TTickProbe probe;
+    probe.Start();
     int64_t windowTicks = 0;
     QObject::connect(window.Jobs().findChild<QTimer*>("tmrPoll"), &QTimer::timeout,
                      [&windowTicks] { ++windowTicks; });
     window.ScanCommands().ScanPath(root);
     while (window.ScanRunning()) app.processEvents(QEventLoop::WaitForMoreEvents, 50);
-    probe.stop();
-    const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+    probe.Stop();
+    const double seconds = probe.Seconds();
     std::printf("scan on the worker: %.2f s\n", seconds);
     std::printf("window poll timer (100 ms): %lld ticks, %.1f per second\n",
                 static_cast<long long>(windowTicks), static_cast<double>(windowTicks) / seconds);
     std::printf("probe timer (50 ms): %lld ticks, %.1f per second, longest gap %lld ms\n",
-                static_cast<long long>(ticks), static_cast<double>(ticks) / seconds,
-                static_cast<long long>(longestGap));
+                static_cast<long long>(probe.Ticks()), probe.TicksPerSecond(),
+                static_cast<long long>(probe.LongestGap()));
     std::printf("hand-over (report node, expansion, first File Explorer fill): %.3f s\n",
                 window.LastHandOverSeconds());
 

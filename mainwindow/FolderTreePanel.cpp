@@ -146,6 +146,17 @@ void TFolderTreePanel::AddReport(TFolioscope* report, const std::string& path, b
 
 void TFolderTreePanel::RemoveReport(const TFolioscope* report) { model_.RemoveReport(report); }
 
+bool TFolderTreePanel::SelectReport(const TFolioscope* report) {
+    const QModelIndex root = model_.RootIndex();
+    for (int row = 0; row < model_.rowCount(root); ++row) {
+        const QModelIndex node = model_.index(row, 0, root);
+        if (model_.ReportOf(node) != report) continue;
+        Select(node);
+        return true;
+    }
+    return false;
+}
+
 bool TFolderTreePanel::SelectChildFolder(const TFoldInfo* folder) {
     const QModelIndex node = SelectedNode();
     if (locked_() || !node.isValid()) return false;

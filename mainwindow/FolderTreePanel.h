@@ -39,6 +39,8 @@ public:
     void AddReport(TFolioscope* report, const std::string& path, bool loaded);
     // Removes a report's node (and with it the selection when it was inside).
     void RemoveReport(const TFolioscope* report);
+    // Selects a report's node; false when it has none.
+    bool SelectReport(const TFolioscope* report);
     // Selects the node of `folder`, a folder item directly below the selected node. False when
     // locked or when there is no such node.
     bool SelectChildFolder(const TFoldInfo* folder);

@@ -5,6 +5,7 @@
 
 #include "common/Options.h"
 #include "mainwindow/ActionTable.h"
+#include "mainwindow/DiskReportCommands.h"
 #include "mainwindow/ExplorerTab.h"
 #include "mainwindow/FolderTreePanel.h"
 #include "mainwindow/HelpCommands.h"
@@ -13,6 +14,7 @@
 #include "mainwindow/ReportJobs.h"
 #include "mainwindow/ReportStore.h"
 #include "mainwindow/ScanCommands.h"
+#include "mainwindow/SearchCommands.h"
 #include "mainwindow/ShellCommands.h"
 #include "mainwindow/ViewCommands.h"
 
@@ -38,6 +40,8 @@ void AddMainActions(TfrmMain& w) {
     TViewCommands& view = w.ViewCommands();
     THelpCommands& help = w.HelpCommands();
     TListCommands& lists = w.ListCommands();
+    TDiskReportCommands& disk = w.DiskReportCommands();
+    TSearchCommands& search = w.SearchCommands();
     TfrmMain* window = &w;
 
     const auto idle = [window] { return !window->Jobs().Running(); };
@@ -47,6 +51,8 @@ void AddMainActions(TfrmMain& w) {
         return (scope == TScope::Report || scope == TScope::Folder) &&
                !window->Reports().InUse(window->SelectedReport());
     };
+    // A report or folder node selected while no job runs at all.
+    const auto idleReport = [idle, idleNode] { return idle() && idleNode(); };
     const auto explorerShown = [window] {
         return window->Pages().currentWidget() == &window->ExplorerTab();
     };
@@ -59,9 +65,10 @@ void AddMainActions(TfrmMain& w) {
            "Start File Search", [&scan] { scan.AnalyzeDrive(); }, idle, false,
            S::SP_FileDialogContentsView});
     t.Add({"actCustScan", "File", "&Custom Search", K(Qt::Key_F4), "edit-find", "Custom Search",
-           nullptr, idle, false, S::SP_FileDialogContentsView});
+           [&search] { search.CustomSearch(); }, idle, false, S::SP_FileDialogContentsView});
     t.Add({"actRescan", "File", "Search and &Update", {}, "view-refresh",
-           "Search again and update recent disk changes", nullptr, idleNode, false,
+           "Search again and update recent disk changes", [&search] { search.UpdateReport(); },
+           idleReport, false,
            S::SP_BrowserReload});
     t.Add({"actStopScan", "File", "S&top Search", K(Qt::Key_F5), "process-stop", "Stop Search",
            [&scan] { scan.StopScan(); }, nullptr, false, S::SP_BrowserStop});
@@ -148,11 +155,11 @@ void AddMainActions(TfrmMain& w) {
            S::SP_FileDialogToParent});
     // DiskReport
     t.Add({"actLoad", "DiskReport", "&Load from Disk", K(Qt::CTRL | Qt::Key_L), "document-open",
-           {}, nullptr, idle});
+           {}, [&disk] { disk.LoadFromDisk(); }, idle});
     t.Add({"actSaveAna", "DiskReport", "&Save to Disk", K(Qt::CTRL | Qt::Key_S), "document-save",
-           "Save report as disk archive", nullptr, idleNode, false, S::SP_DialogSaveButton});
+           "Save report as disk archive", [&disk] { disk.SaveToDisk(); }, idleReport, false, S::SP_DialogSaveButton});
     t.Add({"actRemTree", "DiskReport", "&Remove Disk Report from Folder Tree", {}, "list-remove",
-           {}, nullptr, idleNode});
+           {}, [&disk] { disk.RemoveReport(); }, idleReport});
     t.Add({"actExportToFile", "DiskReport", "ExportToFile", K(Qt::CTRL | Qt::Key_E),
            "document-export", "Export report to file (CSV, XML, HTML)", nullptr, idleNode, false,
            S::SP_FileLinkIcon});

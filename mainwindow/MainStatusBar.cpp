@@ -64,6 +64,10 @@ void TMainStatusBar::ShowTotals(const TRowTotals& totals) {
     SetText(4, "Folders: " + QString::number(totals.folders));
 }
 
+void TMainStatusBar::Clear() {
+    for (QLabel* panel : panels_) panel->clear();
+}
+
 QString TMainStatusBar::Text(int panel) const {
     return panels_[static_cast<size_t>(panel)]->text();
 }

@@ -20,6 +20,8 @@ public:
     // Sizes in the unit SBSizeType with the Decimals setting.
     void ShowTotals(const TRowTotals& totals);
     QString Text(int panel) const;
+    // Empties all six panels (no report is shown).
+    void Clear();
 
 private:
     void SetText(int panel, const QString& text);

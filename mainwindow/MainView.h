@@ -57,6 +57,9 @@ public:
     // Adds a finished report to the store and the tree and selects it.
     virtual void AddReportNode(std::unique_ptr<TFolioscope> report, const std::string& path,
                                bool loaded) = 0;
+    // Selects the node of `report` (which then shows it); null, or a report without a node,
+    // shows none: empty lists, status bar and path box.
+    virtual void ShowReport(TFolioscope* report) = 0;
 
     // Shows `list` (files of the selected report) in the File Viewer; returns when it closes.
     // Nothing when no report is selected or a job uses it.

@@ -23,6 +23,7 @@
 #include "dialogs/WindowFont.h"
 #include "mainwindow/ActionTable.h"
 #include "mainwindow/AppTexts.h"
+#include "mainwindow/DiskReportCommands.h"
 #include "mainwindow/DrivesSummary.h"
 #include "mainwindow/ExplorerModel.h"
 #include "mainwindow/ExplorerTab.h"
@@ -40,6 +41,7 @@
 #include "mainwindow/ReportStore.h"
 #include "mainwindow/ReportTabs.h"
 #include "mainwindow/ScanCommands.h"
+#include "mainwindow/SearchCommands.h"
 #include "mainwindow/ShellCommands.h"
 #include "mainwindow/ViewCommands.h"
 
@@ -102,6 +104,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
         this);
     pcMain_ = new QTabWidget(this);
     scanCommands_ = std::make_unique<TScanCommands>(*this);
+    diskReportCommands_ = std::make_unique<TDiskReportCommands>(*this);
+    searchCommands_ = std::make_unique<TSearchCommands>(*this);
     shellCommands_ = std::make_unique<TShellCommands>(*this);
     viewCommands_ = std::make_unique<TViewCommands>(*this, *treeModel_, *pcMain_);
     helpCommands_ = std::make_unique<THelpCommands>(*this);
@@ -202,7 +206,6 @@ void TfrmMain::ConnectParts() {
     connect(jobs_.get(), &TReportJobs::finished, this, [this] {
         UpdateActions();
         emit scanFinished();
-        RunCommand([this] { scanCommands_->RunPendingScan(); });
     });
 }
 
@@ -220,7 +223,10 @@ std::unique_ptr<IJobProgress> TfrmMain::NewProgress(TFolioscope& report, const Q
     return std::make_unique<TProgressPresenter>(this, report, headline);
 }
 
-void TfrmMain::SetEntrySource(IEntrySource* source) { scanCommands_->SetEntrySource(source); }
+void TfrmMain::SetEntrySource(IEntrySource* source) {
+    scanCommands_->SetEntrySource(source);
+    searchCommands_->SetEntrySource(source);
+}
 
 // ---- state -----------------------------------------------------------------------------
 
@@ -324,6 +330,18 @@ void TfrmMain::AddReportNode(std::unique_ptr<TFolioscope> report, const std::str
     TFolioscope* added = store_->Add(std::move(report));
     treePanel_->AddReport(added, path, loaded);
     lastHandOverSeconds_ = static_cast<double>(handOver.nsecsElapsed()) / 1e9;
+}
+
+void TfrmMain::ShowReport(TFolioscope* report) {
+    if (report && treePanel_->SelectReport(report)) return;  // its selection shows it
+    shown_ = QPersistentModelIndex();
+    store_->SetCurReport(nullptr);
+    explorerTab_->Clear();
+    RefreshView();  // with nothing shown: clears the report tabs' computed flags only
+    reportTotal_ = 0;
+    edPath_->clear();
+    statusBar_->Clear();
+    UpdateActions();
 }
 
 // ---- frame -----------------------------------------------------------------------------

@@ -24,6 +24,8 @@ namespace fscope {
 
 class IEntrySource;
 class TActionTable;
+class TDiskReportCommands;
+class TSearchCommands;
 class TExplorerModel;
 class TExplorerTab;
 class TFolderTreeModel;
@@ -65,12 +67,15 @@ public:
     void AddReportNode(std::unique_ptr<TFolioscope> report, const std::string& path,
                        bool loaded) override;
     void ShowFileList(TFileList list) override;
+    void ShowReport(TFolioscope* report) override;
     void ShowPnlProg(const QString& message) override;
     void HidePnlProg() override;
 
     // ---- parts --------------------------------------------------------------------------
     TActionTable& Actions() const { return *actions_; }
     TScanCommands& ScanCommands() const { return *scanCommands_; }
+    TDiskReportCommands& DiskReportCommands() const { return *diskReportCommands_; }
+    TSearchCommands& SearchCommands() const { return *searchCommands_; }
     TShellCommands& ShellCommands() const { return *shellCommands_; }
     TViewCommands& ViewCommands() const { return *viewCommands_; }
     THelpCommands& HelpCommands() const { return *helpCommands_; }
@@ -128,6 +133,8 @@ private:
     std::unique_ptr<TReportJobs> jobs_;
     std::unique_ptr<TActionTable> actions_;
     std::unique_ptr<TScanCommands> scanCommands_;
+    std::unique_ptr<TDiskReportCommands> diskReportCommands_;
+    std::unique_ptr<TSearchCommands> searchCommands_;
     std::unique_ptr<TShellCommands> shellCommands_;
     std::unique_ptr<TViewCommands> viewCommands_;
     std::unique_ptr<THelpCommands> helpCommands_;

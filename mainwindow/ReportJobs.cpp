@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <utility>
 
 #include "mainwindow/ReportStore.h"
 #include "mainwindow/ScanJob.h"
@@ -80,6 +81,14 @@ void TReportJobs::Poll() {
     Clear();
     if (done) done(std::move(result));
     emit finished();
+    if (whenIdle_ && !Running()) std::exchange(whenIdle_, nullptr)();
+}
+
+void TReportJobs::RunWhenIdle(std::function<void()> command) {
+    if (Running())
+        whenIdle_ = std::move(command);
+    else
+        command();
 }
 
 void TReportJobs::Clear() {

@@ -22,20 +22,6 @@ void TScanCommands::ScanPath(const std::string& path) {
     StartScan(WithTrailingDelim(NormalisePath(path)), true);
 }
 
-void TScanCommands::ScanPathWhenIdle(const std::string& path) {
-    if (view_.Jobs().Running())
-        pendingScanPath_ = path;
-    else
-        ScanPath(path);
-}
-
-void TScanCommands::RunPendingScan() {
-    if (pendingScanPath_.empty() || view_.Jobs().Running()) return;
-    const std::string path = std::move(pendingScanPath_);
-    pendingScanPath_.clear();
-    ScanPath(path);
-}
-
 void TScanCommands::StartScan(const std::string& path, bool paintFirst) {
     auto report = std::make_unique<TFolioscope>(ScanSettingsFrom(Options()));
     if (entrySource_) report->SetEntrySource(entrySource_);
@@ -46,19 +32,21 @@ void TScanCommands::StartScan(const std::string& path, bool paintFirst) {
     job.work = [path](TFolioscope& building) { return building.Scan(path); };
     job.headline = kScanHeadline;
     job.paintFirst = paintFirst;
-    job.done = [this, path](TJobResult result) {
-        if (!result.error.empty()) {
-            Prompt().MessageBox(result.error, kAppTitle, TMsgIcon::Error);
-            return;
-        }
-        if (!result.ok) return;
-        if (result.built->FItems.empty()) {
-            ShowMessageBox("No files and folders were found");
-            return;
-        }
-        view_.AddReportNode(std::move(result.built), path, false);
-    };
+    job.done = [this, path](TJobResult result) { HandOverScan(view_, std::move(result), path); };
     view_.Jobs().Start(std::move(job));
+}
+
+void HandOverScan(IMainView& view, TJobResult result, const std::string& path) {
+    if (!result.error.empty()) {
+        Prompt().MessageBox(result.error, kAppTitle, TMsgIcon::Error);
+        return;
+    }
+    if (!result.ok) return;
+    if (result.built->FItems.empty()) {
+        ShowMessageBox("No files and folders were found");
+        return;
+    }
+    view.AddReportNode(std::move(result.built), path, false);
 }
 
 void TScanCommands::StopScan() {

@@ -9,6 +9,11 @@ namespace fscope {
 
 class IEntrySource;
 class IMainView;
+struct TJobResult;
+
+// The end of a scan or a custom scan of `path`: the report enters the tree, or the reason it
+// does not is shown (an error, or no files found).
+void HandOverScan(IMainView& view, TJobResult result, const std::string& path);
 
 class TScanCommands {
 public:
@@ -21,10 +26,6 @@ public:
     void AnalyzeDrive();
     // Scans `path`; nothing while a job runs or for an empty path.
     void ScanPath(const std::string& path);
-    // ScanPath now, or as soon as the running job has ended.
-    void ScanPathWhenIdle(const std::string& path);
-    // Runs a waiting ScanPathWhenIdle (the window calls it when a job has ended).
-    void RunPendingScan();
     void StopScan();
 
     // Test and benchmark seam: scans read entries from `source` instead of the disk.
@@ -35,7 +36,6 @@ private:
 
     IMainView& view_;
     IEntrySource* entrySource_ = nullptr;
-    std::string pendingScanPath_;
 };
 
 }  // namespace fscope

@@ -12,9 +12,11 @@
 #include "common/ShellServices.h"
 #include "mainwindow/AppTexts.h"
 #include "mainwindow/DesktopShell.h"
+#include "mainwindow/DiskReportCommands.h"
 #include "mainwindow/ErrorWindow.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/QtPrompt.h"
+#include "mainwindow/ReportJobs.h"
 #include "mainwindow/ScanCommands.h"
 #include "mainwindow/TipsWindow.h"
 
@@ -79,7 +81,17 @@ std::unique_ptr<TfrmMain> StartProgram(const QStringList& arguments, const TStar
     }
     if (!arguments.isEmpty()) {
         const std::string path = QFile::encodeName(arguments.front()).toStdString();
-        window->RunCommand([&window, &path] { window->ScanCommands().ScanPathWhenIdle(path); });
+        // A saved snapshot (opened from the file manager) is loaded; anything else is scanned.
+        // Either waits for a scan started from the Getting Started window.
+        TfrmMain* frame = window.get();
+        window->Jobs().RunWhenIdle([frame, path] {
+            frame->RunCommand([frame, &path] {
+                if (IsReportArchiveFile(path))
+                    frame->DiskReportCommands().LoadArchive(path);
+                else
+                    frame->ScanCommands().ScanPath(path);
+            });
+        });
     }
     return window;
 }

@@ -26,7 +26,8 @@ struct TStartupHooks {
 
 // Steps 1 to 9 of the start: null when the installation checks failed (the message was shown
 // through the prompt and nothing is left loaded). `arguments` are the command-line parameters
-// without the program name; the first one, when present, is scanned.
+// without the program name; the first one, when present, is loaded when it is a disk report
+// archive and scanned otherwise.
 std::unique_ptr<TfrmMain> StartProgram(const QStringList& arguments, const TStartupHooks& hooks);
 
 // The whole program: start, message loop, exit code.

@@ -5,6 +5,7 @@
 
 #include "FakeEntrySource.h"
 #include "engine/Folioscope.h"
+#include "engine/ReportRecount.h"
 #include "support/TempTree.h"
 
 using namespace fscope;
@@ -103,4 +104,34 @@ TEST(Update, ItemExistsComparesExactlyAndChecksFolders) {
     EXPECT_FALSE(TFolioscope::ItemExists("FOO", r.FItems, K::Folder));
     EXPECT_FALSE(TFolioscope::ItemExists("bar", r.FItems, K::Folder));
     EXPECT_TRUE(TFolioscope::ItemExists("bar", r.FItems, K::File));
+}
+
+TEST(Update, RecountAfterAStoppedUpdateGivesTheScansTotals) {
+    TempTree t;
+    t.File("a.txt", 10);
+    t.File("sub/b.txt", 20);
+    t.File("sub/deep/c.log", 30);
+    TFolioscope r;
+    r.Scan(t.Root());
+    const int32_t files = r.FFileCount, folders = r.FFolderCount;
+    // A folder whose subtree totals were computed (as the tree panel does).
+    TFoldInfo* sub = r.FItems[0]->IsFolder() ? r.FItems[0] : r.FItems[1];
+    sub->FItems->FTotalsDone = true;
+    sub->FSize = 50;
+    sub->FFileCount = 2;
+    sub->FFolderCount = 1;
+
+    r.FStop = true;  // stopped at once: the totals were cleared and nothing was walked
+    r.UpdateReport();
+    EXPECT_EQ(r.FExtList.size(), 0u);
+    RecountReport(r);
+    EXPECT_EQ(r.FFileCount, files);
+    EXPECT_EQ(r.FFolderCount, folders);
+    EXPECT_EQ(r.FindExt(".txt")->FCount, 2);
+    EXPECT_EQ(r.FindExt(".txt")->FSize, 30);
+    EXPECT_EQ(r.FindExt(".log")->FCount, 1);
+    EXPECT_FALSE(sub->FTotalsDone());
+    EXPECT_EQ(sub->FSize, 0);
+    EXPECT_EQ(sub->FFileCount, 1);  // b.txt directly inside
+    EXPECT_EQ(sub->FFolderCount, 0);
 }

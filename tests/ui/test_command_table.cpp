@@ -36,8 +36,8 @@ using K = QKeySequence;
 const std::vector<TExpectedRow>& ExpectedRows() {
     static const std::vector<TExpectedRow> rows = {
         {"actScan", "File", "Start File Search", K(Qt::Key_F3), true},
-        {"actCustScan", "File", "&Custom Search", K(Qt::Key_F4), false},
-        {"actRescan", "File", "Search and &Update", {}, false},
+        {"actCustScan", "File", "&Custom Search", K(Qt::Key_F4), true},
+        {"actRescan", "File", "Search and &Update", {}, true},
         {"actStopScan", "File", "S&top Search", K(Qt::Key_F5), true},
         {"actExit", "File", "E&xit Folioscope Pro", {}, true},
         {"actSelAll", "Edit", "Select &All items", K(Qt::CTRL | Qt::Key_A), true},
@@ -84,9 +84,9 @@ const std::vector<TExpectedRow>& ExpectedRows() {
         {"actTreeDelete", "Folder Tree", "&Delete", {}, false},
         {"actTreeProp", "Folder Tree", "&Properties", {}, false},
         {"actUp", "", "One Level Up", {}, true},
-        {"actLoad", "DiskReport", "&Load from Disk", K(Qt::CTRL | Qt::Key_L), false},
-        {"actSaveAna", "DiskReport", "&Save to Disk", K(Qt::CTRL | Qt::Key_S), false},
-        {"actRemTree", "DiskReport", "&Remove Disk Report from Folder Tree", {}, false},
+        {"actLoad", "DiskReport", "&Load from Disk", K(Qt::CTRL | Qt::Key_L), true},
+        {"actSaveAna", "DiskReport", "&Save to Disk", K(Qt::CTRL | Qt::Key_S), true},
+        {"actRemTree", "DiskReport", "&Remove Disk Report from Folder Tree", {}, true},
         {"actExportToFile", "DiskReport", "ExportToFile", K(Qt::CTRL | Qt::Key_E), false},
         {"actAllFiles", "Results", "&All files (including subfolders)", {}, true},
         {"actBigFiles", "Results", "&Big Size Files", {}, true},
@@ -168,6 +168,11 @@ TEST_F(CommandTableTest, ShortcutsFireWhereverTheFocusIs) {
     auto* list = window->findChild<QTreeView*>("lvwFolders");
     auto* pages = window->findChild<QTabWidget*>("pcMain");
     auto* fileTypes = window->findChild<QWidget*>("lvwRB");
+    // Custom Search: the dialog is cancelled and the window active again.
+    modals_.Script("frmSearch", [&window](QDialog& dialog) {
+        dialog.reject();
+        QApplication::setActiveWindow(window.get());
+    });
     struct TPlace {
         const char* name;
         std::function<QWidget*()> focus;
@@ -198,7 +203,8 @@ TEST_F(CommandTableTest, ShortcutsFireWhereverTheFocusIs) {
             QAction* action = window->Actions().Action(row.name);
             if (row.shortcut.isEmpty() || !action->isEnabled()) continue;
             if (std::string(row.name) == "actExit") continue;
-            prompt_.textAnswers = {std::nullopt};  // Start File Search: the browser is cancelled
+            // Start File Search's browser, Load's and Save's file dialogs are cancelled.
+            prompt_.textAnswers = {std::nullopt};
             int fired = 0;
             const auto connection =
                 QObject::connect(action, &QAction::triggered, [&fired] { ++fired; });

@@ -120,7 +120,8 @@ TEST_F(MenusTest, TreeMenuHoldsItsItemsEnabledByNodeKind) {
     const QModelIndex folder = model.index(0, 0, report);
     // Only the commands built so far are enabled; the others wait for their commands.
     const std::vector<std::string> working = {"OpenwithWindowsExplorer3", "CommandPromptHere3",
-                                              "ViewAllfilesincludingsubfolders2"};
+                                              "ViewAllfilesincludingsubfolders2", "SavetoXML1",
+                                              "Refresh2", "RemovefromFolderTree1"};
     const struct {
         QModelIndex node;
         std::vector<std::string> enabled;

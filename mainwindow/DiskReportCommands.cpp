@@ -1,0 +1,135 @@
+#include "mainwindow/DiskReportCommands.h"
+
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <fstream>
+
+#include "common/Options.h"
+#include "common/Prompt.h"
+#include "engine/ReportArchive.h"
+#include "mainwindow/AppTexts.h"
+#include "mainwindow/MainView.h"
+#include "mainwindow/ReportJobs.h"
+#include "mainwindow/ReportStore.h"
+
+namespace fscope {
+
+namespace {
+
+std::string HomeFolder() { return QFile::encodeName(QDir::homePath()).toStdString() + "/"; }
+
+bool EndsWithMxf(const std::string& path) {
+    if (path.size() < 4) return false;
+    const QString end = QString::fromLatin1(path.substr(path.size() - 4).c_str());
+    return end.compare(".mxf", Qt::CaseInsensitive) == 0;
+}
+
+bool StartsAsZip(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    char magic[4] = {};
+    return file.read(magic, sizeof magic) && std::string(magic, 4) == std::string("PK\3\4", 4);
+}
+
+}  // namespace
+
+bool IsReportArchiveFile(const std::string& path) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    return EndsWithMxf(path) || StartsAsZip(path);
+}
+
+void TDiskReportCommands::SaveToDisk() {
+    TFolioscope* report = view_.Reports().CurReport();
+    if (!report) {
+        ShowMessageBox(kNoReportMessage);
+        return;
+    }
+    if (view_.Jobs().Running() || view_.Reports().InUse(report)) {
+        ShowMessageBox(kJobRunningMessage);
+        return;
+    }
+    // A loaded report goes back to its own archive without a question.
+    std::string archive = report->FFileName;
+    if (archive.empty()) {
+        const std::optional<TSaveChoice> choice =
+            AskSaveFile("Save Disk Report", HomeFolder(), kArchiveFilter);
+        if (!choice || choice->path.empty()) return;
+        archive = choice->path;
+    }
+    TJob job;
+    job.kind = TJobKind::Save;
+    job.existing = report;
+    job.work = [archive](TFolioscope& saved) {
+        SaveReportArchive(saved, archive);
+        return true;
+    };
+    job.done = [archive](TJobResult result) {
+        QApplication::restoreOverrideCursor();
+        if (result.ok)
+            ShowMessageBox(kSavedMessage + archive);
+        else
+            Prompt().MessageBox(
+                "The disk report was not saved to " + archive + ":\n" + result.error, kAppTitle,
+                TMsgIcon::Error);
+    };
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    if (!view_.Jobs().Start(std::move(job))) QApplication::restoreOverrideCursor();
+}
+
+void TDiskReportCommands::LoadFromDisk() {
+    if (view_.Jobs().Running()) {
+        ShowMessageBox(kJobRunningMessage);
+        return;
+    }
+    const std::optional<std::string> archive =
+        Prompt().OpenFileDialog("Load Disk Report", HomeFolder(), kArchiveFilter);
+    if (!archive || archive->empty()) return;
+    LoadArchive(*archive);
+}
+
+void TDiskReportCommands::LoadArchive(const std::string& archive) {
+    if (view_.Jobs().Running()) {
+        ShowMessageBox(kJobRunningMessage);
+        return;
+    }
+    auto report = std::make_unique<TFolioscope>(ScanSettingsFrom(Options()));
+    report->FProgressLabel = std::make_shared<TScanProgress>();
+    report->FProgressLabel->SetFolder(archive);
+    TJob job;
+    job.kind = TJobKind::Load;
+    job.build = std::move(report);
+    job.work = [archive](TFolioscope& loading) { return LoadReportArchive(loading, archive); };
+    job.headline = kLoadHeadline;
+    job.paintFirst = true;
+    job.done = [this, archive](TJobResult result) {
+        if (!result.error.empty()) {
+            Prompt().MessageBox(
+                "The disk report " + archive + " cannot be loaded:\n" + result.error, kAppTitle,
+                TMsgIcon::Error);
+            return;
+        }
+        if (!result.ok) return;  // stopped: nothing is added
+        const std::string root = result.built->FRootPath;
+        view_.AddReportNode(std::move(result.built), root, true);
+    };
+    view_.Jobs().Start(std::move(job));
+}
+
+void TDiskReportCommands::RemoveReport() {
+    const TScope scope = view_.SelectedScope();
+    if (view_.Reports().Empty() || scope == TScope::None || scope == TScope::Root) return;
+    TFolioscope* report = view_.SelectedReport();
+    if (view_.Jobs().Running() || view_.Reports().InUse(report)) {
+        ShowMessageBox(kJobRunningMessage);
+        return;
+    }
+    // The store announces the removal first: the tree, the lists and the tabs let go of it.
+    if (!view_.Reports().Remove(report)) return;
+    const auto& remaining = view_.Reports().ReportList();
+    view_.ShowReport(remaining.empty() ? nullptr : remaining.front().get());
+}
+
+}  // namespace fscope

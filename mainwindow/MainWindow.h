@@ -26,6 +26,7 @@ class IEntrySource;
 class TActionTable;
 class TExplorerModel;
 class TExplorerTab;
+class TFileCommands;
 class TFolderTreeModel;
 class TFolderTreePanel;
 class THelpCommands;
@@ -60,6 +61,8 @@ public:
     void RefreshView() override;
     void RefreshTreePrefixes() override;
     bool SelectChildFolder(TFoldInfo* folder) override;
+    bool SelectParentNode() override;
+    void EditExplorerName(TFoldInfo* item) override;
     void AddReportNode(std::unique_ptr<TFolioscope> report, const std::string& path,
                        bool loaded) override;
     void ShowPnlProg(const QString& message) override;
@@ -71,6 +74,7 @@ public:
     TShellCommands& ShellCommands() const { return *shellCommands_; }
     TViewCommands& ViewCommands() const { return *viewCommands_; }
     THelpCommands& HelpCommands() const { return *helpCommands_; }
+    TFileCommands& FileCommands() const { return *fileCommands_; }
     TFolderTreePanel& TreePanel() const { return *treePanel_; }
     TExplorerTab& ExplorerTab() const { return *explorerTab_; }
     TFolderTreeModel& TreeModel() const { return *treeModel_; }
@@ -125,6 +129,7 @@ private:
     std::unique_ptr<TShellCommands> shellCommands_;
     std::unique_ptr<TViewCommands> viewCommands_;
     std::unique_ptr<THelpCommands> helpCommands_;
+    std::unique_ptr<TFileCommands> fileCommands_;
     TFolderTreeModel* treeModel_ = nullptr;
     TExplorerModel* explorerModel_ = nullptr;
 

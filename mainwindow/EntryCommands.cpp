@@ -29,11 +29,8 @@ std::string Decoded(const std::string& bytes) {
 std::vector<std::string> FailureLines(const TFolioscope& report,
                                       const std::vector<TEntryFailure>& failures) {
     std::vector<std::string> lines;
-    for (const TEntryFailure& failure : failures) {
-        std::string path = report.FullPathOf(failure.node);
-        if (path.size() > 1 && path.back() == '/') path.pop_back();
-        lines.push_back(Decoded(path) + ": " + failure.reason);
-    }
+    for (const TEntryFailure& failure : failures)
+        lines.push_back(Decoded(EntryPath(report, failure.node)) + ": " + failure.reason);
     return lines;
 }
 

@@ -17,17 +17,6 @@
 
 namespace fscope {
 
-namespace {
-
-// The entry's path without the trailing '/' of a folder.
-std::string EntryPath(const TFolioscope& report, const TFoldInfo* entry) {
-    std::string path = report.FullPathOf(entry);
-    if (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
-}  // namespace
-
 bool TFileCommands::TakeSelection(TFolioscope*& report, std::vector<TFoldInfo*>& entries) {
     if (view_.ExplorerRows().empty()) {
         ShowMessageBox(kNoReportMessage);

@@ -164,6 +164,18 @@ void TFolderTreeModel::SetExpanded(const QModelIndex& index, bool expanded) {
     emit dataChanged(index, index, {Qt::DecorationRole});
 }
 
+std::unique_ptr<TFolderTreeModel::TNode> TFolderTreeModel::NewFolderNode(
+    TNode& parent, TFoldInfo* item, int row, const TTreeSettings& settings) {
+    auto child = std::make_unique<TNode>();
+    child->kind = TTreeNodeKind::Folder;
+    child->parent = &parent;
+    child->row = row;
+    child->item = item;
+    child->prefix = TreePrefixText(*item, settings.prefix);
+    child->name = QFile::decodeName(QByteArray::fromStdString(item->FName.str()));
+    return child;
+}
+
 void TFolderTreeModel::Populate(TNode& node) {
     node.populated = true;
     const TFoldList& list = node.kind == TTreeNodeKind::Report ? node.report->FItems
@@ -178,14 +190,7 @@ void TFolderTreeModel::Populate(TNode& node) {
             if (!levelTotals) levelTotals = FolderTotals(list);
             SetFolderPercent(*item, *levelTotals);
         }
-        auto child = std::make_unique<TNode>();
-        child->kind = TTreeNodeKind::Folder;
-        child->parent = &node;
-        child->row = static_cast<int>(created.size());
-        child->item = item;
-        child->prefix = TreePrefixText(*item, settings.prefix);
-        child->name = QFile::decodeName(QByteArray::fromStdString(item->FName.str()));
-        created.push_back(std::move(child));
+        created.push_back(NewFolderNode(node, item, static_cast<int>(created.size()), settings));
     }
     if (created.empty()) {
         // The expand button goes away: a tree view asks hasChildren again on a data change.
@@ -271,15 +276,9 @@ void TFolderTreeModel::SyncChildren(TNode& node, const TTreeSettings& settings) 
             if (!levelTotals) levelTotals = FolderTotals(list);
             SetFolderPercent(*item, *levelTotals);
         }
-        auto child = std::make_unique<TNode>();
-        child->kind = TTreeNodeKind::Folder;
-        child->parent = &node;
-        child->row = static_cast<int>(node.children.size());
-        child->item = item;
-        child->prefix = TreePrefixText(*item, settings.prefix);
-        child->name = QFile::decodeName(QByteArray::fromStdString(item->FName.str()));
-        beginInsertRows(parent, child->row, child->row);
-        node.children.push_back(std::move(child));
+        const int row = static_cast<int>(node.children.size());
+        beginInsertRows(parent, row, row);
+        node.children.push_back(NewFolderNode(node, item, row, settings));
         endInsertRows();
     }
 }

@@ -80,6 +80,9 @@ private:
     void Populate(TNode& node);
     void SortChildren(TNode& node, const TTreeSettings& settings);
     void SyncChildren(TNode& node, const TTreeSettings& settings);
+    // A folder node of `item` (its totals and share already stored) at `row` below `parent`.
+    static std::unique_ptr<TNode> NewFolderNode(TNode& parent, TFoldInfo* item, int row,
+                                                const TTreeSettings& settings);
 
     TSettingsSource settings_;
     std::unique_ptr<TNode> root_;

@@ -13,6 +13,7 @@
 #include "common/SizeFormat.h"
 #include "common/SystemHelpers.h"
 #include "engine/Folioscope.h"
+#include "fileops/FileCommands.h"
 #include "mainwindow/ModalHost.h"
 #include "platform/DateTimeText.h"
 #include "platform/Paths.h"
@@ -28,8 +29,10 @@ QString Decoded(std::string_view bytes) {
 
 // "1.95 KB (2,000 bytes)".
 QString SizeText(double bytes) {
-    return QString::fromStdString(FormatSize("GEN", "##########0", "2", bytes)) + " (" +
-           QLocale(QLocale::English).toString(static_cast<qlonglong>(bytes)) + " bytes)";
+    const QString text = QString::fromStdString(FormatSize("GEN", "##########0", "2", bytes));
+    if (text.endsWith("bytes")) return text;
+    return text + " (" + QLocale(QLocale::English).toString(static_cast<qlonglong>(bytes)) +
+           " bytes)";
 }
 
 QString TimeText(const TFileTime& time) {
@@ -59,7 +62,7 @@ QString OwnerText(uid_t uid) {
 TfrmProperties::TfrmProperties(const TFolioscope& report, const TFoldInfo* node, QWidget* parent)
     : QDialog(parent) {
     setObjectName("frmProperties");
-    std::string path = node ? report.FullPathOf(node) : report.FRootPath;
+    std::string path = node ? EntryPath(report, node) : report.FRootPath;
     if (path.size() > 1 && path.back() == '/') path.pop_back();
     const bool folder = !node || node->IsFolder();
     const QString name = Decoded(node ? node->FName.view() : BaseName(path));

@@ -368,7 +368,7 @@ TEST_F(FileCommandsWindowTest, PropertiesOfARowAndOfTheTreesNode) {
     modals_.Script("frmProperties", [](QDialog& dialog) {
         auto& properties = static_cast<TfrmProperties&>(dialog);
         EXPECT_EQ(properties.Value("Name:"), "top.txt");
-        EXPECT_TRUE(properties.Value("Size:").endsWith("(500 bytes)"));
+        EXPECT_EQ(properties.Value("Size:"), "500 bytes");
         EXPECT_EQ(properties.Value("Owner:"), "root");
         EXPECT_TRUE(properties.Value("Permissions:").startsWith("rw"));
         EXPECT_FALSE(properties.Value("Modified:").isEmpty());

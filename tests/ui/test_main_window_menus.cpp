@@ -118,12 +118,16 @@ TEST_F(MenusTest, TreeMenuHoldsItsItemsEnabledByNodeKind) {
                   {"Properties3", "&Properties"}}));
     const QModelIndex report = ReportNode(*window);
     const QModelIndex folder = model.index(0, 0, report);
-    // Only the commands built so far are enabled; the others wait for their commands.
-    const std::vector<std::string> working = {"OpenwithWindowsExplorer3", "CommandPromptHere3"};
+    // Only the commands built so far are enabled; the others wait for their commands. Delete
+    // is for folder nodes only.
+    const std::vector<std::string> onReport = {"OpenwithWindowsExplorer3", "CommandPromptHere3",
+                                               "Properties3"};
+    const std::vector<std::string> onFolder = {"OpenwithWindowsExplorer3", "CommandPromptHere3",
+                                               "Delete2", "Properties3"};
     const struct {
         QModelIndex node;
         std::vector<std::string> enabled;
-    } cases[] = {{model.RootIndex(), {}}, {report, working}, {folder, working}};
+    } cases[] = {{model.RootIndex(), {}}, {report, onReport}, {folder, onFolder}};
     for (const auto& c : cases) {
         RightClick(Tree(*window), c.node);
         EXPECT_EQ(SelectedNode(*window), c.node) << "right-click selects the node";
@@ -177,7 +181,7 @@ TEST_F(MenusTest, TreeMenuOpensTheFolderInTheFileManagerAndATerminal) {
     EXPECT_EQ(prompt_.calls[0].text, "The folder " + fixture_.Root() + "Sub dir/ does not exist.");
 }
 
-TEST_F(MenusTest, ListMenuOpensCopiesPathsAndWaitsForTheFileCommands) {
+TEST_F(MenusTest, ListMenuOpensCopiesPathsAndOffersTheFileCommands) {
     auto window = ScannedWindow();
     ASSERT_NE(window, nullptr);
     QMenu& menu = Menu(*window, "popListView");
@@ -201,7 +205,20 @@ TEST_F(MenusTest, ListMenuOpensCopiesPathsAndWaitsForTheFileCommands) {
                   {"Copyselectedpathstoclipboard1", "Copy Selected Path(s) to Clipboard"},
                   {nullptr, nullptr},
                   {"Properties1", "Properties"}}));
-    const std::vector<std::string> working = {"Open1", "Copyselectedpathstoclipboard1"};
+    // Every item but the File Viewer's list, which is still to come.
+    const std::vector<std::string> working = {"Open1",
+                                              "OpenWith1",
+                                              "OpeninExplorer1",
+                                              "CommandPromptHere1",
+                                              "NewFolder1",
+                                              "FilePreview2",
+                                              "AddtoZip1",
+                                              "MovetoRecycleBin2",
+                                              "CopytoAnotherPath1",
+                                              "MoveToAnotherPath3",
+                                              "Rename1",
+                                              "Copyselectedpathstoclipboard1",
+                                              "Properties1"};
     for (const std::string name : {"top.txt", "Alpha"}) {
         SelectRow(*window, name);
         RightClick(List(*window), List(*window).selectionModel()->currentIndex());

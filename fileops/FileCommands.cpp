@@ -15,13 +15,6 @@ namespace fscope {
 
 namespace {
 
-// The entry's own path, without the trailing '/' of a folder (which would follow a link).
-std::string EntryPath(const TFolioscope& report, const TFoldInfo* node) {
-    std::string path = report.FullPathOf(node);
-    if (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
 // Nothing of the node's kind is at `path` any more: no entry, or one of the other kind.
 bool GoneFromDisk(const std::string& path, const TFoldInfo& node) {
     struct stat st;
@@ -127,6 +120,12 @@ TTransferOutcome TransferEntries(TFolioscope& report, std::span<TFoldInfo* const
 }
 
 }  // namespace
+
+std::string EntryPath(const TFolioscope& report, const TFoldInfo* node) {
+    std::string path = report.FullPathOf(node);
+    if (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
 
 std::vector<TFoldInfo*> DistinctEntries(std::span<TFoldInfo* const> entries) {
     const std::unordered_set<const TFoldInfo*> given(entries.begin(), entries.end());

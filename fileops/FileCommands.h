@@ -83,6 +83,9 @@ bool RenameItem(TFolioscope& report, TFoldInfo* node, std::string_view newName, 
 TFoldInfo* CreateNewFolder(TFolioscope& report, TFoldInfo* parent, std::string_view name,
                            std::string& error);
 
+// The entry's own path, without the trailing '/' of a folder (which would follow a link).
+std::string EntryPath(const TFolioscope& report, const TFoldInfo* node);
+
 // The entries to act on: each node once, in the order given, none below another one given.
 std::vector<TFoldInfo*> DistinctEntries(std::span<TFoldInfo* const> entries);
 

@@ -179,6 +179,8 @@ QVariant TExplorerModel::data(const QModelIndex& index, int role) const {
     const auto column = static_cast<TExplorerColumn>(index.column());
     switch (role) {
         case Qt::DisplayRole: return Text(*item, column);
+        case Qt::EditRole:
+            return column == TExplorerColumn::Name ? Text(*item, column) : QVariant();
         case Qt::DecorationRole:
             if (column != TExplorerColumn::Name) return {};
             return item->IsFolder() ? GenericFolderIcon()
@@ -203,6 +205,27 @@ QVariant TExplorerModel::data(const QModelIndex& index, int role) const {
             }
         default: return {};
     }
+}
+
+void TExplorerModel::SetRenameHandler(TRenameHandler handler) { rename_ = std::move(handler); }
+
+Qt::ItemFlags TExplorerModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (rename_ && index.column() == static_cast<int>(TExplorerColumn::Name) && !suspended_)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool TExplorerModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    TFoldInfo* item = RowAt(index.row());
+    if (!item || !rename_ || suspended_ || role != Qt::EditRole ||
+        index.column() != static_cast<int>(TExplorerColumn::Name))
+        return false;
+    // Unchanged text keeps the name's bytes, also those that do not decode.
+    if (value.toString() == Text(*item, TExplorerColumn::Name)) return false;
+    if (!rename_(item, value.toString())) return false;
+    emit dataChanged(index.siblingAtColumn(0), index.siblingAtColumn(kExplorerColumnCount - 1));
+    return true;
 }
 
 QVariant TExplorerModel::headerData(int section, Qt::Orientation orientation, int role) const {

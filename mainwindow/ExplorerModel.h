@@ -78,10 +78,18 @@ public:
     // Rows hold texts that are produced only while the window is not updating the report.
     void SetSuspended(bool suspended);
 
+    // Renaming in place: with a handler the Name column is editable, and an edited name goes to
+    // the handler (row's entry, new text), which renames on disk and in the snapshot and says
+    // whether it did. Without one (the default) nothing is editable.
+    using TRenameHandler = std::function<bool(TFoldInfo*, const QString&)>;
+    void SetRenameHandler(TRenameHandler handler);
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     static QString ColumnCaption(int column);
     static int DefaultWidth(int column);
@@ -94,6 +102,7 @@ private:
     std::vector<TFoldInfo*> rows_;
     double levelSize_ = 0;
     bool suspended_ = false;
+    TRenameHandler rename_;
 };
 
 }  // namespace fscope

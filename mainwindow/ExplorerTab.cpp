@@ -112,6 +112,9 @@ TExplorerTab::TExplorerTab(TExplorerModel& model, TActionTable& actions,
         else
             popListView_->addSeparator()->setObjectName(name);
     }
+    // Del is this list's own key (a shortcut of the list only): it deletes the selected rows
+    // only while the list has the focus.
+    lvwFolders_->addAction(actions_.Action("actDelBin"));
     lvwFolders_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lvwFolders_, &QWidget::customContextMenuRequested, this,
             &TExplorerTab::ShowContextMenu);

@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <algorithm>
 #include <optional>
+#include <unordered_set>
 
 #include "reports/FolderTotals.h"
 
@@ -163,6 +164,18 @@ void TFolderTreeModel::SetExpanded(const QModelIndex& index, bool expanded) {
     emit dataChanged(index, index, {Qt::DecorationRole});
 }
 
+std::unique_ptr<TFolderTreeModel::TNode> TFolderTreeModel::NewFolderNode(
+    TNode& parent, TFoldInfo* item, int row, const TTreeSettings& settings) {
+    auto child = std::make_unique<TNode>();
+    child->kind = TTreeNodeKind::Folder;
+    child->parent = &parent;
+    child->row = row;
+    child->item = item;
+    child->prefix = TreePrefixText(*item, settings.prefix);
+    child->name = QFile::decodeName(QByteArray::fromStdString(item->FName.str()));
+    return child;
+}
+
 void TFolderTreeModel::Populate(TNode& node) {
     node.populated = true;
     const TFoldList& list = node.kind == TTreeNodeKind::Report ? node.report->FItems
@@ -177,14 +190,7 @@ void TFolderTreeModel::Populate(TNode& node) {
             if (!levelTotals) levelTotals = FolderTotals(list);
             SetFolderPercent(*item, *levelTotals);
         }
-        auto child = std::make_unique<TNode>();
-        child->kind = TTreeNodeKind::Folder;
-        child->parent = &node;
-        child->row = static_cast<int>(created.size());
-        child->item = item;
-        child->prefix = TreePrefixText(*item, settings.prefix);
-        child->name = QFile::decodeName(QByteArray::fromStdString(item->FName.str()));
-        created.push_back(std::move(child));
+        created.push_back(NewFolderNode(node, item, static_cast<int>(created.size()), settings));
     }
     if (created.empty()) {
         // The expand button goes away: a tree view asks hasChildren again on a data change.
@@ -241,8 +247,53 @@ void TFolderTreeModel::SortTree() {
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+void TFolderTreeModel::SyncChildren(TNode& node, const TTreeSettings& settings) {
+    if (node.kind == TTreeNodeKind::Root || !node.populated) return;
+    const TFoldList& list =
+        node.kind == TTreeNodeKind::Report ? node.report->FItems : *node.item->FItems;
+    std::unordered_set<const TFoldInfo*> folders;
+    for (const TFoldInfo* item : list)
+        if (item->IsFolder()) folders.insert(item);
+    // Nodes of folders that left the list (deleted, moved away) go, from the last one up.
+    const QModelIndex parent = IndexOf(&node);
+    for (int row = static_cast<int>(node.children.size()) - 1; row >= 0; --row) {
+        TNode& child = *node.children[static_cast<size_t>(row)];
+        if (folders.erase(child.item)) {
+            child.name = QFile::decodeName(QByteArray::fromStdString(child.item->FName.str()));
+            continue;
+        }
+        beginRemoveRows(parent, row, row);
+        node.children.erase(node.children.begin() + row);
+        node.Renumber();
+        endRemoveRows();
+    }
+    // Folders new in the list (created, moved or copied in) get nodes at the end of the level.
+    std::optional<TFolderTotals> levelTotals;
+    for (TFoldInfo* item : list) {
+        if (!folders.contains(item)) continue;
+        FolderTotals(item);
+        if (!item->FPercentDone()) {
+            if (!levelTotals) levelTotals = FolderTotals(list);
+            SetFolderPercent(*item, *levelTotals);
+        }
+        const int row = static_cast<int>(node.children.size());
+        beginInsertRows(parent, row, row);
+        node.children.push_back(NewFolderNode(node, item, row, settings));
+        endInsertRows();
+    }
+}
+
 void TFolderTreeModel::RefreshTreePrefixes() {
     const TTreeSettings settings = settings_();
+    // The folder nodes follow the snapshot first: a file command may have removed, added or
+    // renamed folders of any populated level.
+    std::vector<TNode*> levels{root_.get()};
+    while (!levels.empty()) {
+        TNode* node = levels.back();
+        levels.pop_back();
+        SyncChildren(*node, settings);
+        for (auto& child : node->children) levels.push_back(child.get());
+    }
     std::vector<TNode*> pending{root_.get()};
     while (!pending.empty()) {
         TNode* node = pending.back();

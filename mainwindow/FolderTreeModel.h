@@ -56,7 +56,9 @@ public:
 
     // Open/closed folder image; the view reports its expansions here.
     void SetExpanded(const QModelIndex& index, bool expanded);
-    // Rebuilds every folder node's prefix from its item's stored values, then sorts the tree.
+    // Brings every populated level in line with the snapshot's folders (nodes of folders gone
+    // leave, new folders get nodes, renamed ones their new name), rebuilds every folder node's
+    // prefix from its item's stored values, then sorts the tree.
     void RefreshTreePrefixes();
     // Sorts every populated level with the current TreeSort; report nodes keep their order.
     void SortTree();
@@ -77,6 +79,10 @@ private:
     QModelIndex IndexOf(const TNode* node) const;
     void Populate(TNode& node);
     void SortChildren(TNode& node, const TTreeSettings& settings);
+    void SyncChildren(TNode& node, const TTreeSettings& settings);
+    // A folder node of `item` (its totals and share already stored) at `row` below `parent`.
+    static std::unique_ptr<TNode> NewFolderNode(TNode& parent, TFoldInfo* item, int row,
+                                                const TTreeSettings& settings);
 
     TSettingsSource settings_;
     std::unique_ptr<TNode> root_;

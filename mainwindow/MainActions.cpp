@@ -7,6 +7,7 @@
 #include "mainwindow/ActionTable.h"
 #include "mainwindow/DiskReportCommands.h"
 #include "mainwindow/ExplorerTab.h"
+#include "mainwindow/FileCommands.h"
 #include "mainwindow/FolderTreePanel.h"
 #include "mainwindow/HelpCommands.h"
 #include "mainwindow/ListCommands.h"
@@ -42,6 +43,7 @@ void AddMainActions(TfrmMain& w) {
     TListCommands& lists = w.ListCommands();
     TDiskReportCommands& disk = w.DiskReportCommands();
     TSearchCommands& search = w.SearchCommands();
+    TFileCommands& files = w.FileCommands();
     TfrmMain* window = &w;
 
     const auto idle = [window] { return !window->Jobs().Running(); };
@@ -116,26 +118,29 @@ void AddMainActions(TfrmMain& w) {
     // Operations: the File Explorer's entries
     t.Add({"actOpen", "Operations", "&Open", K(Qt::CTRL | Qt::Key_O), "document-open", {},
            [&shell] { shell.OpenSelected(); }});
-    t.Add({"actOpenWith", "Operations", "Open &With...", {}, nullptr, {}, nullptr, rowsSelected});
+    t.Add({"actOpenWith", "Operations", "Open &With...", {}, nullptr, {},
+           [&files] { files.OpenWith(); }, rowsSelected});
     t.Add({"actOpenExp", "Operations", "Open with File &Manager", {}, "system-file-manager", {},
-           nullptr, rowsSelected});
+           [&files] { files.OpenWithFileManager(); }, rowsSelected});
     t.Add({"actCmdPrompt", "Operations", "Open Ter&minal Here", {}, "utilities-terminal", {},
-           nullptr, rowsSelected});
-    t.Add({"actFilePrev", "Operations", "File Preview", K(Qt::Key_F6), nullptr, {}, nullptr,
-           rowsSelected});
-    t.Add({"actAddZip", "Operations", "Add to &Zip...", {}, "package-x-generic", {}, nullptr,
-           rowsSelected});
+           [&files] { files.TerminalHere(); }, rowsSelected});
+    t.Add({"actFilePrev", "Operations", "File Preview", K(Qt::Key_F6), nullptr, {},
+           [&files] { files.FilePreview(); }, rowsSelected});
+    t.Add({"actAddZip", "Operations", "Add to &Zip...", {}, "package-x-generic", {},
+           [&files] { files.AddToZip(); }, rowsSelected});
     t.Add({"actDelBin", "Operations", "&Delete to Recycle Bin", K(Qt::Key_Delete), "edit-delete",
-           "Delete selected file(s)", nullptr, explorerShown, false, S::SP_TrashIcon});
+           "Delete selected file(s)", [&files] { files.DeleteSelectedItems(); }, explorerShown,
+           false, S::SP_TrashIcon});
     t.Add({"actCopy", "Operations", "Cop&y To Another Path...", K(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
-           nullptr, {}, nullptr, rowsSelected});
+           nullptr, {}, [&files] { files.CopySelectedItems(); }, rowsSelected});
     t.Add({"actMove", "Operations", "Move &To Another Path...", K(Qt::CTRL | Qt::SHIFT | Qt::Key_M),
-           nullptr, {}, nullptr, rowsSelected});
-    t.Add({"actRename", "Operations", "Re&name", K(Qt::Key_F2), nullptr, {}, nullptr, rowsSelected});
+           nullptr, {}, [&files] { files.MoveSelectedItems(); }, rowsSelected});
+    t.Add({"actRename", "Operations", "Re&name", K(Qt::Key_F2), nullptr, {},
+           [&files] { files.Rename(); }, rowsSelected});
     t.Add({"actProp", "Operations", "&Properties", K(Qt::SHIFT | Qt::Key_F10), "document-properties",
-           {}, nullptr, rowsSelected});
-    t.Add({"actNewFolder", "Operations", "Create &New Folder...", {}, "folder-new", {}, nullptr,
-           idleNode});
+           {}, [&files] { files.Properties(); }, rowsSelected});
+    t.Add({"actNewFolder", "Operations", "Create &New Folder...", {}, "folder-new", {},
+           [&files] { files.NewFolder(); }, idleNode});
     t.Add({"actViewAllFiles", "Operations",
            "&View all files from this folder (including subfolders)", {}, nullptr, {},
            [&lists] { lists.AllFilesFromExplorerRow(); }, rowsSelected});
@@ -146,10 +151,11 @@ void AddMainActions(TfrmMain& w) {
            [&shell] { shell.TreeTerminal(); }, idleNode});
     t.Add({"actTreeViewAll", "Folder Tree", "View All files (including sub folders)", {}, nullptr,
            {}, [&lists] { lists.SpecialFiles("ALLFILES"); }, idleNode});
-    t.Add({"actTreeDelete", "Folder Tree", "&Delete", {}, "edit-delete", {}, nullptr,
+    t.Add({"actTreeDelete", "Folder Tree", "&Delete", {}, "edit-delete", {},
+           [&files] { files.DeleteTreeFolder(); },
            [window] { return window->SelectedScope() == TScope::Folder; }});
-    t.Add({"actTreeProp", "Folder Tree", "&Properties", {}, "document-properties", {}, nullptr,
-           idleNode});
+    t.Add({"actTreeProp", "Folder Tree", "&Properties", {}, "document-properties", {},
+           [&files] { files.TreeProperties(); }, idleNode});
     t.Add({"actUp", "", "One Level Up", {}, "go-up", "Go to parent folder",
            [window] { window->OneLevelUp(); }, nullptr, false,
            S::SP_FileDialogToParent});
@@ -189,7 +195,7 @@ void AddMainActions(TfrmMain& w) {
            [&lists] { lists.CustomTypesReports(); }, idleNode});
     // Tools
     t.Add({"actReBin", "Tools", "&Clean Recycle Bin", {}, "user-trash-full", "Empty Recycle Bin",
-           nullptr, nullptr, false, S::SP_TrashIcon});
+           [&files] { files.EmptyRecycleBin(); }, nullptr, false, S::SP_TrashIcon});
     t.Add({"actAddRem", "Tools", "&Add / Remove Programs", {}, nullptr, {}, nullptr, nullptr});
     t.Add({"actMapDrive", "Tools", "&Map Network Drive", {}, nullptr, "Map network drive", nullptr,
            nullptr});
@@ -223,6 +229,11 @@ void AddMainActions(TfrmMain& w) {
            [&help] { help.VisitWebsite(); }});
     t.Add({"actAbout", "Help", "About Folioscope Pro", {}, nullptr, {}, [&help] { help.About(); }});
     // clang-format on
+
+    // Del deletes the File Explorer's selection only while the list has the focus; the tree's
+    // Delete is a command of its own, and the menus and the toolbar still reach this one.
+    // The File Explorer adds it to its list.
+    t.Action("actDelBin")->setShortcutContext(Qt::WidgetShortcut);
 }
 
 }  // namespace fscope

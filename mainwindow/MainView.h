@@ -54,6 +54,10 @@ public:
     virtual void RefreshTreePrefixes() = 0;
     // Selects the tree node of `folder`, a folder item directly below the selected node.
     virtual bool SelectChildFolder(TFoldInfo* folder) = 0;
+    // Selects the parent of the selected folder node (One Level Up); false when there is none.
+    virtual bool SelectParentNode() = 0;
+    // Starts editing the name of `item`'s File Explorer row in place.
+    virtual void EditExplorerName(TFoldInfo* item) = 0;
     // Adds a finished report to the store and the tree and selects it.
     virtual void AddReportNode(std::unique_ptr<TFolioscope> report, const std::string& path,
                                bool loaded) = 0;

@@ -27,6 +27,7 @@
 #include "mainwindow/DrivesSummary.h"
 #include "mainwindow/ExplorerModel.h"
 #include "mainwindow/ExplorerTab.h"
+#include "mainwindow/FileCommands.h"
 #include "mainwindow/FolderTreeModel.h"
 #include "mainwindow/FolderTreePanel.h"
 #include "mainwindow/FileViewer.h"
@@ -111,6 +112,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     helpCommands_ = std::make_unique<THelpCommands>(*this);
     listCommands_ = std::make_unique<TListCommands>(*this);
     viewer_ = std::make_unique<TfrmView>(*this, [this] { helpCommands_->UsersGuide(); });
+    fileCommands_ = std::make_unique<TFileCommands>(*this);
     AddMainActions(*this);
 
     BuildMainMenus(*menuBar(), *actions_);
@@ -189,6 +191,11 @@ void TfrmMain::ConnectParts() {
             [this] { RunCommand([this] { ShowSelectedNode(); }); });
     connect(explorerTab_, &TExplorerTab::openRequested, this,
             [this] { RunCommand([this] { shellCommands_->OpenSelected(); }); });
+    explorerModel_->SetRenameHandler([this](TFoldInfo* item, const QString& name) {
+        bool renamed = false;
+        RunCommand([&] { renamed = fileCommands_->RenameEdited(item, name); });
+        return renamed;
+    });
     connect(explorerTab_, &TExplorerTab::viewChanged, this,
             [this] { RunCommand([this] { RefreshView(); }); });
     connect(explorerTab_->List().selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -317,6 +324,20 @@ void TfrmMain::RefreshTreePrefixes() { treeModel_->RefreshTreePrefixes(); }
 
 bool TfrmMain::SelectChildFolder(TFoldInfo* folder) {
     return treePanel_->SelectChildFolder(folder);
+}
+
+bool TfrmMain::SelectParentNode() { return treePanel_->OneLevelUp(); }
+
+void TfrmMain::EditExplorerName(TFoldInfo* item) {
+    const auto& rows = explorerModel_->Rows();
+    const auto found = std::find(rows.begin(), rows.end(), item);
+    if (found == rows.end()) return;
+    QTreeView& list = explorerTab_->List();
+    const QModelIndex index = explorerModel_->index(static_cast<int>(found - rows.begin()),
+                                                    static_cast<int>(TExplorerColumn::Name));
+    list.setFocus();
+    list.scrollTo(index);
+    list.edit(index);
 }
 
 void TfrmMain::OneLevelUp() {

@@ -28,6 +28,7 @@ class TDiskReportCommands;
 class TSearchCommands;
 class TExplorerModel;
 class TExplorerTab;
+class TFileCommands;
 class TFolderTreeModel;
 class TFolderTreePanel;
 class THelpCommands;
@@ -64,6 +65,8 @@ public:
     void RefreshView() override;
     void RefreshTreePrefixes() override;
     bool SelectChildFolder(TFoldInfo* folder) override;
+    bool SelectParentNode() override;
+    void EditExplorerName(TFoldInfo* item) override;
     void AddReportNode(std::unique_ptr<TFolioscope> report, const std::string& path,
                        bool loaded) override;
     void ShowFileList(TFileList list) override;
@@ -82,6 +85,7 @@ public:
     TListCommands& ListCommands() const { return *listCommands_; }
     // The File Viewer, built once (a window of its own, not a child of this one).
     TfrmView& FileViewer() const { return *viewer_; }
+    TFileCommands& FileCommands() const { return *fileCommands_; }
     TFolderTreePanel& TreePanel() const { return *treePanel_; }
     TExplorerTab& ExplorerTab() const { return *explorerTab_; }
     TFolderTreeModel& TreeModel() const { return *treeModel_; }
@@ -140,6 +144,7 @@ private:
     std::unique_ptr<THelpCommands> helpCommands_;
     std::unique_ptr<TListCommands> listCommands_;
     std::unique_ptr<TfrmView> viewer_;
+    std::unique_ptr<TFileCommands> fileCommands_;
     TFolderTreeModel* treeModel_ = nullptr;
     TExplorerModel* explorerModel_ = nullptr;
 

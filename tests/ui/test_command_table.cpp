@@ -65,14 +65,14 @@ const std::vector<TExpectedRow>& ExpectedRows() {
         {"actCmdPrompt", "Operations", "Open Ter&minal Here", {}, false},
         {"actFilePrev", "Operations", "File Preview", K(Qt::Key_F6), false},
         {"actAddZip", "Operations", "Add to &Zip...", {}, false},
-        {"actDelBin", "Operations", "&Delete to Recycle Bin", K(Qt::Key_Delete), false},
+        {"actDelBin", "Operations", "&Delete to Recycle Bin", K(Qt::Key_Delete), true},
         {"actCopy", "Operations", "Cop&y To Another Path...", K(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
          false},
         {"actMove", "Operations", "Move &To Another Path...", K(Qt::CTRL | Qt::SHIFT | Qt::Key_M),
          false},
         {"actRename", "Operations", "Re&name", K(Qt::Key_F2), false},
         {"actProp", "Operations", "&Properties", K(Qt::SHIFT | Qt::Key_F10), false},
-        {"actNewFolder", "Operations", "Create &New Folder...", {}, false},
+        {"actNewFolder", "Operations", "Create &New Folder...", {}, true},
         {"actViewAllFiles",
          "Operations",
          "&View all files from this folder (including subfolders)",
@@ -82,7 +82,7 @@ const std::vector<TExpectedRow>& ExpectedRows() {
         {"actTreeTerminal", "Folder Tree", "Open Terminal Here", {}, true},
         {"actTreeViewAll", "Folder Tree", "View All files (including sub folders)", {}, true},
         {"actTreeDelete", "Folder Tree", "&Delete", {}, false},
-        {"actTreeProp", "Folder Tree", "&Properties", {}, false},
+        {"actTreeProp", "Folder Tree", "&Properties", {}, true},
         {"actUp", "", "One Level Up", {}, true},
         {"actLoad", "DiskReport", "&Load from Disk", K(Qt::CTRL | Qt::Key_L), true},
         {"actSaveAna", "DiskReport", "&Save to Disk", K(Qt::CTRL | Qt::Key_S), true},
@@ -103,7 +103,7 @@ const std::vector<TExpectedRow>& ExpectedRows() {
         {"actSameSize", "Duplicate Files", "Same Name && Size", {}, true},
         {"actSameDate", "Duplicate Files", "Same Name && Date", {}, true},
         {"actAddRep", "Results", "Custom Types Reports", {}, true},
-        {"actReBin", "Tools", "&Clean Recycle Bin", {}, false},
+        {"actReBin", "Tools", "&Clean Recycle Bin", {}, true},
         {"actAddRem", "Tools", "&Add / Remove Programs", {}, false},
         {"actMapDrive", "Tools", "&Map Network Drive", {}, false},
         {"actDisDrive", "Tools", "&Disconnect Network Drive", {}, false},
@@ -203,6 +203,10 @@ TEST_F(CommandTableTest, ShortcutsFireWhereverTheFocusIs) {
             QAction* action = window->Actions().Action(row.name);
             if (row.shortcut.isEmpty() || !action->isEnabled()) continue;
             if (std::string(row.name) == "actExit") continue;
+            // A key of one widget only (Del of the File Explorer list) fires in that widget.
+            if (action->shortcutContext() == Qt::WidgetShortcut &&
+                !action->associatedObjects().contains(target))
+                continue;
             // Start File Search's browser, Load's and Save's file dialogs are cancelled.
             prompt_.textAnswers = {std::nullopt};
             int fired = 0;

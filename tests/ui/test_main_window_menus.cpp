@@ -118,14 +118,17 @@ TEST_F(MenusTest, TreeMenuHoldsItsItemsEnabledByNodeKind) {
                   {"Properties3", "&Properties"}}));
     const QModelIndex report = ReportNode(*window);
     const QModelIndex folder = model.index(0, 0, report);
-    // Only the commands built so far are enabled; the others wait for their commands.
-    const std::vector<std::string> working = {"OpenwithWindowsExplorer3", "CommandPromptHere3",
-                                              "ViewAllfilesincludingsubfolders2", "SavetoXML1",
-                                              "Refresh2", "RemovefromFolderTree1"};
+    // Delete is for folder nodes only.
+    const std::vector<std::string> onReport = {
+        "OpenwithWindowsExplorer3", "CommandPromptHere3", "ViewAllfilesincludingsubfolders2",
+        "SavetoXML1", "Refresh2", "RemovefromFolderTree1", "Properties3"};
+    const std::vector<std::string> onFolder = {
+        "OpenwithWindowsExplorer3", "CommandPromptHere3", "ViewAllfilesincludingsubfolders2",
+        "SavetoXML1", "Refresh2", "RemovefromFolderTree1", "Delete2", "Properties3"};
     const struct {
         QModelIndex node;
         std::vector<std::string> enabled;
-    } cases[] = {{model.RootIndex(), {}}, {report, working}, {folder, working}};
+    } cases[] = {{model.RootIndex(), {}}, {report, onReport}, {folder, onFolder}};
     for (const auto& c : cases) {
         RightClick(Tree(*window), c.node);
         EXPECT_EQ(SelectedNode(*window), c.node) << "right-click selects the node";
@@ -179,7 +182,7 @@ TEST_F(MenusTest, TreeMenuOpensTheFolderInTheFileManagerAndATerminal) {
     EXPECT_EQ(prompt_.calls[0].text, "The folder " + fixture_.Root() + "Sub dir/ does not exist.");
 }
 
-TEST_F(MenusTest, ListMenuOpensCopiesPathsAndWaitsForTheFileCommands) {
+TEST_F(MenusTest, ListMenuOpensCopiesPathsAndOffersTheFileCommands) {
     auto window = ScannedWindow();
     ASSERT_NE(window, nullptr);
     QMenu& menu = Menu(*window, "popListView");
@@ -203,8 +206,20 @@ TEST_F(MenusTest, ListMenuOpensCopiesPathsAndWaitsForTheFileCommands) {
                   {"Copyselectedpathstoclipboard1", "Copy Selected Path(s) to Clipboard"},
                   {nullptr, nullptr},
                   {"Properties1", "Properties"}}));
-    const std::vector<std::string> working = {"ViewAllFilesList1", "Open1",
-                                              "Copyselectedpathstoclipboard1"};
+    const std::vector<std::string> working = {"ViewAllFilesList1",
+                                              "Open1",
+                                              "OpenWith1",
+                                              "OpeninExplorer1",
+                                              "CommandPromptHere1",
+                                              "NewFolder1",
+                                              "FilePreview2",
+                                              "AddtoZip1",
+                                              "MovetoRecycleBin2",
+                                              "CopytoAnotherPath1",
+                                              "MoveToAnotherPath3",
+                                              "Rename1",
+                                              "Copyselectedpathstoclipboard1",
+                                              "Properties1"};
     for (const std::string name : {"top.txt", "Alpha"}) {
         SelectRow(*window, name);
         RightClick(List(*window), List(*window).selectionModel()->currentIndex());

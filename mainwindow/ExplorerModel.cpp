@@ -9,6 +9,7 @@
 #include "mainwindow/FileIcons.h"
 #include "platform/DateTimeText.h"
 #include "platform/Paths.h"
+#include "reports/ReportRows.h"
 
 namespace fscope {
 
@@ -38,8 +39,6 @@ QString FromBytes(const std::string& bytes) {
 }
 
 }  // namespace
-
-std::string PercentText(double percent) { return FormatFloat("########0.00 %", percent); }
 
 int CompareExplorerRows(const TFoldInfo& a, const TFoldInfo& b, int column, bool descending) {
     int result = 0;

@@ -54,9 +54,6 @@ struct TRowTotals {
 };
 TRowTotals RowTotals(const std::vector<TFoldInfo*>& rows);
 
-// The "% of Parent" text: two decimals and " %".
-std::string PercentText(double percent);
-
 class TExplorerModel : public QAbstractTableModel {
     Q_OBJECT
 public:

@@ -6,11 +6,13 @@
 #include "common/Options.h"
 #include "mainwindow/ActionTable.h"
 #include "mainwindow/ExplorerTab.h"
+#include "mainwindow/ExportCommands.h"
 #include "mainwindow/FolderTreePanel.h"
 #include "mainwindow/HelpCommands.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ReportJobs.h"
 #include "mainwindow/ReportStore.h"
+#include "mainwindow/ReportTabs.h"
 #include "mainwindow/ScanCommands.h"
 #include "mainwindow/ShellCommands.h"
 #include "mainwindow/ViewCommands.h"
@@ -144,6 +146,23 @@ void AddMainActions(TfrmMain& w) {
     t.Add({"actUp", "", "One Level Up", {}, "go-up", "Go to parent folder",
            [window] { window->OneLevelUp(); }, nullptr, false,
            S::SP_FileDialogToParent});
+    // The report tabs' context menus: a row of the visible tab, of a report no job uses
+    const auto reportRow = [window] { return window->ReportTabs().RowSelected(); };
+    const auto folderRow = [window] { return window->ReportTabs().FolderRowSelected(); };
+    t.Add({"actViewFiles", "Report Tabs", "View Files List", {}, nullptr, {},
+           [window] { window->ReportTabs().ViewFilesList(); }, reportRow});
+    t.Add({"actFoldOpenTree", "Report Tabs", "Open in &Folder Tree", {}, nullptr, {},
+           [window] { window->ReportTabs().OpenInFolderTree(); }, folderRow});
+    t.Add({"actFoldOpenParent", "Report Tabs", "Open &Parent in Folder Tree", {}, nullptr, {},
+           [window] { window->ReportTabs().OpenParentInFolderTree(); }, folderRow});
+    t.Add({"actFoldExplore", "Report Tabs", "Open with File &Manager", {}, "system-file-manager",
+           {}, [window] { window->ReportTabs().ExploreFolder(); }, folderRow});
+    t.Add({"actFoldTerminal", "Report Tabs", "Open Ter&minal Here", {}, "utilities-terminal", {},
+           [window] { window->ReportTabs().TerminalHere(); }, folderRow});
+    t.Add({"actFoldCopyPaths", "Report Tabs", "Copy &Selected Path(s) to Clipboard", {},
+           "edit-copy", {}, [window] { window->ReportTabs().CopyFolderPaths(); }, folderRow});
+    t.Add({"actFoldProp", "Report Tabs", "P&roperties", {}, "document-properties", {}, nullptr,
+           folderRow});
     // DiskReport
     t.Add({"actLoad", "DiskReport", "&Load from Disk", K(Qt::CTRL | Qt::Key_L), "document-open",
            {}, nullptr, idle});
@@ -152,7 +171,8 @@ void AddMainActions(TfrmMain& w) {
     t.Add({"actRemTree", "DiskReport", "&Remove Disk Report from Folder Tree", {}, "list-remove",
            {}, nullptr, idleNode});
     t.Add({"actExportToFile", "DiskReport", "ExportToFile", K(Qt::CTRL | Qt::Key_E),
-           "document-export", "Export report to file (CSV, XML, HTML)", nullptr, idleNode, false,
+           "document-export", "Export report to file (CSV, XML, HTML)",
+           [window] { window->ExportCommands().ExportToFile(); }, idleNode, false,
            S::SP_FileLinkIcon});
     // Results: the File Viewer's lists
     const std::pair<const char*, const char*> lists[] = {

@@ -30,6 +30,8 @@ class TFolderTreeModel;
 class TFolderTreePanel;
 class THelpCommands;
 class TMainStatusBar;
+class TReportTabs;
+class TExportCommands;
 class TScanCommands;
 class TShellCommands;
 class TViewCommands;
@@ -60,6 +62,7 @@ public:
     void RefreshView() override;
     void RefreshTreePrefixes() override;
     bool SelectChildFolder(TFoldInfo* folder) override;
+    bool SelectFolderPath(const std::string& path) override;
     void AddReportNode(std::unique_ptr<TFolioscope> report, const std::string& path,
                        bool loaded) override;
     void ShowPnlProg(const QString& message) override;
@@ -73,6 +76,8 @@ public:
     THelpCommands& HelpCommands() const { return *helpCommands_; }
     TFolderTreePanel& TreePanel() const { return *treePanel_; }
     TExplorerTab& ExplorerTab() const { return *explorerTab_; }
+    TReportTabs& ReportTabs() const { return *reportTabs_; }
+    TExportCommands& ExportCommands() const { return *exportCommands_; }
     TFolderTreeModel& TreeModel() const { return *treeModel_; }
     TExplorerModel& ExplorerModel() const { return *explorerModel_; }
     QTabWidget& Pages() const { return *pcMain_; }
@@ -145,6 +150,8 @@ private:
     TFolderTreePanel* treePanel_ = nullptr;
     QTabWidget* pcMain_ = nullptr;
     TExplorerTab* explorerTab_ = nullptr;
+    std::unique_ptr<TReportTabs> reportTabs_;
+    std::unique_ptr<TExportCommands> exportCommands_;
     std::unique_ptr<TMainStatusBar> statusBar_;
     QFrame* pnlProg_ = nullptr;
     QLabel* lblProg_ = nullptr;

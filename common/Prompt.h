@@ -54,7 +54,8 @@ std::vector<std::string> FilterEntries(const std::string& filter);
 // "HTML Files (*.html)" gives "report.html"; "a.HTML" stays; "*" adds nothing).
 std::string NameForFilter(const std::string& path, const std::string& filterEntry);
 // The name a save writes for a chosen path and filter entry.
-using TSaveNameRule = std::function<std::string(const std::string& path, const std::string& filter)>;
+using TSaveNameRule =
+    std::function<std::string(const std::string& path, const std::string& filter)>;
 // The program's save question: the save dialog, then the real name (`realName`, NameForFilter
 // unless a command has its own rule); when a file of that name exists, asks whether to replace
 // it and shows the dialog again on No. nullopt when cancelled.

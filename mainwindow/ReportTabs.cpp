@@ -102,6 +102,7 @@ QWidget* TReportTabs::CurrentPage() const { return pages_.currentWidget(); }
 void TReportTabs::UseSelectedScope() {
     const TScope scope = view_.SelectedScope();
     const int level = scope == TScope::Report ? 1 : scope == TScope::Folder ? 2 : 0;
+    if (level == 0) return;  // "My Reports": the folder shown before stays the scope
     reports_->SetScope(ReportScope(level, view_.SelectedReport(), view_.SelectedFolder()));
 }
 

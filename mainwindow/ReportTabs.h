@@ -43,7 +43,8 @@ public:
     void Reset();
     // RefreshView, after the File Explorer was filled: computes the visible tab's report.
     void ComputeVisible();
-    // Sets the reports' scope to the selected node (empty for "My Reports" or none).
+    // Sets the reports' scope to the selected report or folder node (kept while "My Reports"
+    // or nothing is selected).
     void UseSelectedScope();
     // A report leaves the tree: nothing may point into it any more.
     void ForgetReport(const TFolioscope* report);

@@ -17,6 +17,7 @@
 
 #include "FixtureTree.h"
 #include "TickProbe.h"
+#include "WindowBench.h"
 #include "common/Options.h"
 #include "mainwindow/FolderTreeModel.h"
 #include "mainwindow/MainWindow.h"
@@ -24,17 +25,10 @@
 #include "mainwindow/ScanCommands.h"
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    const uint64_t files = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
-    const std::string root = fscope::bench::DefaultFixturePath(files);
-    std::printf("fixture: %s (%llu files)\n", root.c_str(), static_cast<unsigned long long>(files));
-    fscope::bench::GenerateFixtureTree(root, files, 1);
-
+    const std::string root = fscope::bench::WindowBenchFixture(argc, argv);
     QApplication app(argc, argv);
     QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    fscope::Options() = fscope::DefaultOptions();
-    fscope::Options().Reginfo.ShowTips = "0";
+    fscope::bench::UseFreshSettings(config);
     fscope::TfrmMain window;
     window.show();
 

@@ -95,12 +95,12 @@ std::string NameForFilter(const std::string& path, const std::string& filterEntr
 }
 
 std::optional<TSaveChoice> AskSaveFile(const std::string& caption, const std::string& initial,
-                                       const std::string& filter) {
+                                       const std::string& filter, const TSaveNameRule& realName) {
     std::string suggested = initial;
     for (;;) {
         std::optional<TSaveChoice> choice = Prompt().SaveFileDialog(caption, suggested, filter);
         if (!choice || choice->path.empty()) return std::nullopt;
-        choice->path = NameForFilter(choice->path, choice->filter);
+        choice->path = realName(choice->path, choice->filter);
         if (!FileExists(choice->path)) return choice;
         const std::string name = choice->path.substr(choice->path.rfind('/') + 1);
         if (Prompt().AskYesNo(name + " already exists.\nDo you want to replace it?",

@@ -2,6 +2,7 @@
 // The one interface every modal question of the program goes through. The window layer
 // implements it with Qt dialogs; tests script it (ScriptedPrompt.h). Paths are bytes.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,11 +53,15 @@ std::vector<std::string> FilterEntries(const std::string& filter);
 // appended when its file name ends in none of the entry's patterns ("report" with
 // "HTML Files (*.html)" gives "report.html"; "a.HTML" stays; "*" adds nothing).
 std::string NameForFilter(const std::string& path, const std::string& filterEntry);
-// The program's save question: the save dialog, then the real name (NameForFilter); when a
-// file of that name exists, asks whether to replace it and shows the dialog again on No.
-// nullopt when cancelled.
+// The name a save writes for a chosen path and filter entry.
+using TSaveNameRule =
+    std::function<std::string(const std::string& path, const std::string& filter)>;
+// The program's save question: the save dialog, then the real name (`realName`, NameForFilter
+// unless a command has its own rule); when a file of that name exists, asks whether to replace
+// it and shows the dialog again on No. nullopt when cancelled.
 std::optional<TSaveChoice> AskSaveFile(const std::string& caption, const std::string& initial,
-                                       const std::string& filter);
+                                       const std::string& filter,
+                                       const TSaveNameRule& realName = NameForFilter);
 
 // The program-wide prompt. Until the window layer installs one, messages go to standard error
 // and every question is answered No / cancelled, so nothing proceeds on a guess.

@@ -26,7 +26,7 @@ struct TColumnSpec {
     std::string_view xmlElement;  // "" when the column is not written to XML
 };
 
-constexpr std::array<TColumnSpec, kExplorerColumnCount> kColumns{{
+constexpr std::array<TColumnSpec, kFolderListColumnCount> kColumns{{
     {"<Td>Name</Td>", "<TD>", "", ETotal::None, "Name", "Name"},
     {"<Td align=\"right\" width=\"80\">% of Parent</Td>", "<TD style=\"width:80px;\">", "",
      ETotal::None, "Percent", ""},

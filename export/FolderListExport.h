@@ -28,8 +28,8 @@ enum class EExplorerColumn {
     LastAccessed,
     DosName,
 };
-inline constexpr size_t kExplorerColumnCount = 12;
-using TExplorerColumns = TVisibleColumns<kExplorerColumnCount>;
+inline constexpr size_t kFolderListColumnCount = 12;
+using TExplorerColumns = TVisibleColumns<kFolderListColumnCount>;
 
 // The rows of the File Explorer list as the window shows them. Holds references only.
 struct TFolderListRows {

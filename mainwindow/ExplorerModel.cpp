@@ -9,6 +9,7 @@
 #include "mainwindow/FileIcons.h"
 #include "platform/DateTimeText.h"
 #include "platform/Paths.h"
+#include "reports/ReportRows.h"
 
 namespace fscope {
 

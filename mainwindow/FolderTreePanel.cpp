@@ -157,6 +157,32 @@ bool TFolderTreePanel::SelectReport(const TFolioscope* report) {
     return false;
 }
 
+QModelIndex TFolderTreePanel::FindFolderPath(const std::string& path) {
+    QModelIndex node = SelectedNode();
+    if (locked_() || !node.isValid()) return {};
+    // Every NodePath ends in '/', so a prefix match is a match of whole folder names.
+    for (;;) {
+        tvwFolders_->expand(node);
+        while (model_.canFetchMore(node)) model_.fetchMore(node);
+        QModelIndex next;
+        for (int row = 0; row < model_.rowCount(node) && !next.isValid(); ++row) {
+            const QModelIndex child = model_.index(row, 0, node);
+            const std::string childPath = model_.NodePath(child);
+            if (childPath == path) return child;
+            if (path.starts_with(childPath)) next = child;
+        }
+        if (!next.isValid()) return {};
+        node = next;
+    }
+}
+
+bool TFolderTreePanel::SelectFound(const QModelIndex& node) {
+    if (locked_() || !node.isValid()) return false;
+    tvwFolders_->expand(node);
+    Select(node);
+    return true;
+}
+
 bool TFolderTreePanel::SelectChildFolder(const TFoldInfo* folder) {
     const QModelIndex node = SelectedNode();
     if (locked_() || !node.isValid()) return false;

@@ -44,6 +44,11 @@ public:
     // Selects the node of `folder`, a folder item directly below the selected node. False when
     // locked or when there is no such node.
     bool SelectChildFolder(const TFoldInfo* folder);
+    // The folder node whose NodePath is `path`, searched below the selected node by whole
+    // folder names and expanded on the way; invalid when none (or while locked).
+    QModelIndex FindFolderPath(const std::string& path);
+    // Selects a node FindFolderPath found. False while locked.
+    bool SelectFound(const QModelIndex& node);
     // One Level Up on a folder node: collapses it and everything below, then selects and focuses
     // its parent. False when nothing is selected; nothing happens while locked.
     bool OneLevelUp();

@@ -8,12 +8,14 @@
 #include "mainwindow/DiskReportCommands.h"
 #include "mainwindow/ExplorerTab.h"
 #include "mainwindow/FileCommands.h"
+#include "mainwindow/ExportCommands.h"
 #include "mainwindow/FolderTreePanel.h"
 #include "mainwindow/HelpCommands.h"
 #include "mainwindow/ListCommands.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/ReportJobs.h"
 #include "mainwindow/ReportStore.h"
+#include "mainwindow/ReportTabs.h"
 #include "mainwindow/ScanCommands.h"
 #include "mainwindow/SearchCommands.h"
 #include "mainwindow/ShellCommands.h"
@@ -159,6 +161,23 @@ void AddMainActions(TfrmMain& w) {
     t.Add({"actUp", "", "One Level Up", {}, "go-up", "Go to parent folder",
            [window] { window->OneLevelUp(); }, nullptr, false,
            S::SP_FileDialogToParent});
+    // The report tabs' context menus: a row of the visible tab, of a report no job uses
+    const auto reportRow = [window] { return window->ReportTabs().RowSelected(); };
+    const auto folderRow = [window] { return window->ReportTabs().FolderRowSelected(); };
+    t.Add({"actViewFiles", "Report Tabs", "View Files List", {}, nullptr, {},
+           [window] { window->ReportTabs().ViewFilesList(); }, reportRow});
+    t.Add({"actFoldOpenTree", "Report Tabs", "Open in &Folder Tree", {}, nullptr, {},
+           [window] { window->ReportTabs().OpenInFolderTree(); }, folderRow});
+    t.Add({"actFoldOpenParent", "Report Tabs", "Open &Parent in Folder Tree", {}, nullptr, {},
+           [window] { window->ReportTabs().OpenParentInFolderTree(); }, folderRow});
+    t.Add({"actFoldExplore", "Report Tabs", "Open with File &Manager", {}, "system-file-manager",
+           {}, [window] { window->ReportTabs().ExploreFolder(); }, folderRow});
+    t.Add({"actFoldTerminal", "Report Tabs", "Open Ter&minal Here", {}, "utilities-terminal", {},
+           [window] { window->ReportTabs().TerminalHere(); }, folderRow});
+    t.Add({"actFoldCopyPaths", "Report Tabs", "Copy &Selected Path(s) to Clipboard", {},
+           "edit-copy", {}, [window] { window->ReportTabs().CopyFolderPaths(); }, folderRow});
+    t.Add({"actFoldProp", "Report Tabs", "P&roperties", {}, "document-properties", {}, nullptr,
+           folderRow});
     // DiskReport
     t.Add({"actLoad", "DiskReport", "&Load from Disk", K(Qt::CTRL | Qt::Key_L), "document-open",
            {}, [&disk] { disk.LoadFromDisk(); }, idle});
@@ -167,7 +186,8 @@ void AddMainActions(TfrmMain& w) {
     t.Add({"actRemTree", "DiskReport", "&Remove Disk Report from Folder Tree", {}, "list-remove",
            {}, [&disk] { disk.RemoveReport(); }, idleReport});
     t.Add({"actExportToFile", "DiskReport", "ExportToFile", K(Qt::CTRL | Qt::Key_E),
-           "document-export", "Export report to file (CSV, XML, HTML)", nullptr, idleNode, false,
+           "document-export", "Export report to file (CSV, XML, HTML)",
+           [window] { window->ExportCommands().ExportToFile(); }, idleNode, false,
            S::SP_FileLinkIcon});
     // Results: the File Viewer's lists
     const std::tuple<const char*, const char*, const char*> specialLists[] = {

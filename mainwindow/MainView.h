@@ -58,6 +58,10 @@ public:
     virtual bool SelectParentNode() = 0;
     // Starts editing the name of `item`'s File Explorer row in place.
     virtual void EditExplorerName(TFoldInfo* item) = 0;
+    // SelectFolderPath: selects the folder node whose path is `path` (ending in '/') below the
+    // selected node, expanding the nodes on the way, and shows the File Explorer tab. False
+    // (nothing changes) when there is no such node.
+    virtual bool SelectFolderPath(const std::string& path) = 0;
     // Adds a finished report to the store and the tree and selects it.
     virtual void AddReportNode(std::unique_ptr<TFolioscope> report, const std::string& path,
                                bool loaded) = 0;

@@ -28,6 +28,7 @@
 #include "mainwindow/ExplorerModel.h"
 #include "mainwindow/ExplorerTab.h"
 #include "mainwindow/FileCommands.h"
+#include "mainwindow/ExportCommands.h"
 #include "mainwindow/FolderTreeModel.h"
 #include "mainwindow/FolderTreePanel.h"
 #include "mainwindow/FileViewer.h"
@@ -137,7 +138,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
         *explorerModel_, *actions_, [this] { return jobs_->Busy() || jobs_->Updating(); },
         [this] { return jobs_->Updating(); }, pcMain_);
     pcMain_->addTab(explorerTab_, "File Explorer");
-    AddReportTabs(*pcMain_);
+    reportTabs_ = std::make_unique<TReportTabs>(*this, *actions_, *pcMain_);
+    exportCommands_ = std::make_unique<TExportCommands>(*this, *reportTabs_, *explorerTab_);
 
     splMain_ = new QSplitter(Qt::Horizontal, this);
     splMain_->setObjectName("splMain");
@@ -155,7 +157,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     ApplyTheme();
     ApplyWindowFont(*this, Options().Reginfo.FontName, Options().Reginfo.FontSize);
     explorerTab_->LoadColumns();
-    LoadAllFoldersColumns(*pcMain_);
+    reportTabs_->LoadColumns();
     treePanel_->Drives().FillDrivesSummary();
     // InitFolderTree: the size unit in force is checked, as are the tree's prefix and order.
     for (size_t n = 0; n < std::size(kSizeUnits); ++n)
@@ -178,10 +180,13 @@ TfrmMain::~TfrmMain() {
     }
     explorerModel_->Clear();
     if (jobs_->Running()) jobs_->StopForClose(std::chrono::milliseconds(closeWaitMilliseconds_));
-    // The views go before the reports they point into.
+    // The views go before the reports they point into; taking them down shows nothing again.
     viewer_.reset();
+    disconnect(pcMain_, nullptr, nullptr, nullptr);
+    disconnect(treePanel_, nullptr, this, nullptr);
     delete treePanel_;
     treePanel_ = nullptr;
+    reportTabs_.reset();
     jobs_.reset();
     store_.reset();
 }
@@ -201,9 +206,13 @@ void TfrmMain::ConnectParts() {
     connect(explorerTab_->List().selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmMain::UpdateActions);
     connect(pcMain_, &QTabWidget::currentChanged, this, &TfrmMain::UpdateActions);
+    // A report row's files (double-click, View Files List) open in the File Viewer.
+    connect(reportTabs_.get(), &TReportTabs::fileListRequested, this,
+            [this](const TFileList& list) { RunCommand([this, &list] { ShowFileList(list); }); });
     connect(store_.get(), &TReportStore::reportRemoving, this, [this](TFolioscope* report) {
         if (explorerModel_->Report() == report) explorerModel_->Clear();
         viewer_->ClearReport(report);
+        reportTabs_->ForgetReport(report);
         treePanel_->RemoveReport(report);
     });
     connect(jobs_.get(), &TReportJobs::started, this, [this] {
@@ -303,15 +312,14 @@ void TfrmMain::ShowSelectedNode() {
 
 void TfrmMain::RefreshView() {
     // Clearing the Done flags makes the report tabs compute again for the folder shown.
-    TOptions& options = Options();
-    options.TypesDone = options.AttrDone = options.SizeDone = options.DateDone = false;
-    options.TimeDone = options.OwnerDone = options.SpDone = options.AllFoldDone = false;
+    reportTabs_->Reset();
     TFolioscope* report = shown_.isValid() ? treeModel_->ReportOf(shown_) : nullptr;
     if (!report || store_->InUse(report)) return;
     TFoldInfo* folder = treeModel_->FolderOf(shown_);
     explorerTab_->Show(report, folder ? *folder->FItems : report->FItems);
     treePanel_->Drives().FillDrivesSummary();
     ShowTotals();
+    reportTabs_->ComputeVisible();
 }
 
 void TfrmMain::ShowTotals() {
@@ -338,6 +346,12 @@ void TfrmMain::EditExplorerName(TFoldInfo* item) {
     list.setFocus();
     list.scrollTo(index);
     list.edit(index);
+bool TfrmMain::SelectFolderPath(const std::string& path) {
+    const QModelIndex node = treePanel_->FindFolderPath(path);
+    if (!node.isValid()) return false;
+    // The File Explorer first, so that selecting the node computes no report on the way.
+    pcMain_->setCurrentWidget(explorerTab_);
+    return treePanel_->SelectFound(node);
 }
 
 void TfrmMain::OneLevelUp() {
@@ -412,7 +426,7 @@ void TfrmMain::LayoutProgressPanel() {
 
 void TfrmMain::SaveColumnLayouts() {
     explorerTab_->SaveColumns();
-    SaveAllFoldersColumns(*pcMain_);
+    reportTabs_->SaveColumns();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

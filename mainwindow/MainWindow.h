@@ -34,6 +34,8 @@ class TFolderTreePanel;
 class THelpCommands;
 class TListCommands;
 class TMainStatusBar;
+class TReportTabs;
+class TExportCommands;
 class TScanCommands;
 class TShellCommands;
 class TViewCommands;
@@ -67,6 +69,7 @@ public:
     bool SelectChildFolder(TFoldInfo* folder) override;
     bool SelectParentNode() override;
     void EditExplorerName(TFoldInfo* item) override;
+    bool SelectFolderPath(const std::string& path) override;
     void AddReportNode(std::unique_ptr<TFolioscope> report, const std::string& path,
                        bool loaded) override;
     void ShowFileList(TFileList list) override;
@@ -88,6 +91,8 @@ public:
     TFileCommands& FileCommands() const { return *fileCommands_; }
     TFolderTreePanel& TreePanel() const { return *treePanel_; }
     TExplorerTab& ExplorerTab() const { return *explorerTab_; }
+    TReportTabs& ReportTabs() const { return *reportTabs_; }
+    TExportCommands& ExportCommands() const { return *exportCommands_; }
     TFolderTreeModel& TreeModel() const { return *treeModel_; }
     TExplorerModel& ExplorerModel() const { return *explorerModel_; }
     QTabWidget& Pages() const { return *pcMain_; }
@@ -165,6 +170,8 @@ private:
     TFolderTreePanel* treePanel_ = nullptr;
     QTabWidget* pcMain_ = nullptr;
     TExplorerTab* explorerTab_ = nullptr;
+    std::unique_ptr<TReportTabs> reportTabs_;
+    std::unique_ptr<TExportCommands> exportCommands_;
     std::unique_ptr<TMainStatusBar> statusBar_;
     QFrame* pnlProg_ = nullptr;
     QLabel* lblProg_ = nullptr;

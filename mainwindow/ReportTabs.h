@@ -1,17 +1,91 @@
 #pragma once
-// The eight report tabs of the main window (File Types to All Folders and SubFolders List): a
-// hint and the report's list with its columns. The All Folders list keeps its stored column
-// layout (AFColWidths, AFColVisible).
+// The eight report tabs of the main window (File Types to All Folders and SubFolders List) and
+// the report collection they show (TReports). Decides when a report is computed: for the
+// visible tab only, when the File Explorer lists rows and a report or folder node is selected,
+// at most once per folder (the Done flags, cleared by RefreshView through Reset). Runs the
+// commands of the tabs' context menus popAna and popAllFold, and hands the file list of a row
+// out as fileListRequested for the File Viewer.
 
+#include <QObject>
+#include <array>
+#include <memory>
+#include <string>
+
+#include "export/AllFoldersExport.h"
+#include "reports/Reports.h"
+#include "viewer/FileList.h"
+
+class QMenu;
 class QTabWidget;
 
 namespace fscope {
 
-// Adds the eight tabs to `pages` after the File Explorer tab.
-void AddReportTabs(QTabWidget& pages);
+class IMainView;
+class TActionTable;
+class TReportTab;
 
-// Applies and stores the All Folders list's column layout.
-void LoadAllFoldersColumns(QTabWidget& pages);
-void SaveAllFoldersColumns(QTabWidget& pages);
+class TReportTabs : public QObject {
+    Q_OBJECT
+public:
+    // Adds the eight tabs to `pages` (after the File Explorer tab). The menus' items are items
+    // of `actions`' rows.
+    TReportTabs(IMainView& view, TActionTable& actions, QTabWidget& pages);
+    ~TReportTabs() override;
+
+    TReports& Reports() { return *reports_; }
+    TReportTab& Tab(TReportKind kind) const { return *tabs_[static_cast<size_t>(kind)]; }
+    // The report tab shown; null while the File Explorer is.
+    TReportTab* VisibleTab() const;
+    QWidget* CurrentPage() const;
+
+    // RefreshView, before the File Explorer is filled again: all Done flags cleared, all
+    // report lists and views emptied.
+    void Reset();
+    // RefreshView, after the File Explorer was filled: computes the visible tab's report.
+    void ComputeVisible();
+    // Sets the reports' scope to the selected report or folder node (kept while "My Reports"
+    // or nothing is selected).
+    void UseSelectedScope();
+    // A report leaves the tree: nothing may point into it any more.
+    void ForgetReport(const TFolioscope* report);
+
+    // ---- the tabs' commands ----------------------------------------------------------------
+    // A row of the visible report tab is selected (and its report idle).
+    bool RowSelected() const;
+    // As RowSelected, on the All Folders tab.
+    bool FolderRowSelected() const;
+    // Double-click and "View Files List": the file list of the visible tab's row.
+    void ViewFilesList();
+    void OpenInFolderTree();
+    void OpenParentInFolderTree();
+    void ExploreFolder();
+    void TerminalHere();
+    void CopyFolderPaths();
+
+    // The All Folders list's column layout (AFColWidths, AFColVisible).
+    void LoadColumns();
+    void SaveColumns();
+    // Columns of the All Folders list whose width is not 0 (the exports write those).
+    TAllFoldersColumns VisibleFolderColumns() const;
+
+signals:
+    // The files of a report row, for the File Viewer.
+    void fileListRequested(const fscope::TFileList& list);
+
+private:
+    void TabShown();
+    void BasisChanged(TReportTab& tab);
+    bool ReportIdle() const;
+    // The All Folders row the folder commands act on; null without one.
+    const TAllFoldInfo* TargetFolder() const;
+
+    IMainView& view_;
+    TActionTable& actions_;
+    QTabWidget& pages_;
+    std::unique_ptr<TReports> reports_;
+    std::array<TReportTab*, kReportKindCount> tabs_{};
+    QMenu* popAna_ = nullptr;
+    QMenu* popAllFold_ = nullptr;
+};
 
 }  // namespace fscope

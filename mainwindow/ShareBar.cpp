@@ -14,7 +14,7 @@ const QColor kUsedColour(255, 85, 85);
 const QColor kFreeColour(125, 205, 114);
 }  // namespace
 
-QRect ShareBarRect(const QRect& cell, double percent) {
+QRect ShareBarRect(const QRect& cell, double percent, TBarPlacement placement) {
     const long rounded = std::lround(percent);
     int width = static_cast<int>(cell.width() * rounded / 100);
     if (cell.left() + width >= cell.left() + cell.width())
@@ -22,7 +22,7 @@ QRect ShareBarRect(const QRect& cell, double percent) {
     else if (rounded <= 2)
         width = 1;
     const int left = cell.left() + 2;
-    const int top = cell.top() + 1;
+    const int top = cell.top() + (placement == TBarPlacement::BelowTop ? 1 : 0);
     const int bottom = cell.top() + cell.height() - 2;  // exclusive edge, as the cell's
     return QRect(QPoint(left, top), QPoint(left + width - 1, bottom - 1));
 }
@@ -32,14 +32,14 @@ void TShareBarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QRect cell = option.rect;
     painter->save();
     painter->fillRect(cell, Qt::white);
-    const QRect bar = ShareBarRect(cell, index.data(kRawValueRole).toDouble());
+    const QRect bar = ShareBarRect(cell, index.data(kRawValueRole).toDouble(), placement_);
     painter->fillRect(bar, kBarFill);
     painter->setPen(kBarFrame);
     painter->drawRect(bar.adjusted(0, 0, -1, -1));
     painter->setPen(Qt::black);
     painter->setFont(option.font);
-    const QRect textArea(bar.left() + 5, bar.top() + 1, cell.right() - bar.left() - 5,
-                         bar.height());
+    const int textTop = placement_ == TBarPlacement::BelowTop ? bar.top() + 1 : bar.top() - 1;
+    const QRect textArea(bar.left() + 5, textTop, cell.right() - bar.left() - 5, bar.height());
     painter->drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter, index.data().toString());
     painter->restore();
 }
@@ -51,8 +51,9 @@ void TUsageBarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->fillRect(cell, Qt::white);
     const QRect used = ShareBarRect(cell, index.data(kRawValueRole).toDouble());
     painter->fillRect(used, kUsedColour);
-    painter->fillRect(QRect(QPoint(used.right() + 1, used.top()), QPoint(cell.right(), used.bottom())),
-                      kFreeColour);
+    painter->fillRect(
+        QRect(QPoint(used.right() + 1, used.top()), QPoint(cell.right(), used.bottom())),
+        kFreeColour);
     painter->restore();
 }
 

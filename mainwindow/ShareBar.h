@@ -6,20 +6,32 @@
 
 namespace fscope {
 
+// Where a bar sits in its cell: 1 pixel below the cell's top with its text 1 pixel below the
+// bar's top (the File Explorer, File Types and All Folders lists), or at the cell's top with
+// its text 1 pixel above it (the File Size and File Ownership lists).
+enum class TBarPlacement { BelowTop, AtTop };
+
 // The bar inside `cell` for `percent`: width = cell width x round(percent) / 100; cell width - 3
 // when the bar would not end inside the cell; 1 pixel when percent rounds to 2 or less. It
-// starts 2 pixels right of the cell's left edge, 1 below its top, and ends 2 above its bottom.
-QRect ShareBarRect(const QRect& cell, double percent);
+// starts 2 pixels right of the cell's left edge, at the top `placement` gives, and ends 2 above
+// the cell's bottom.
+QRect ShareBarRect(const QRect& cell, double percent,
+                   TBarPlacement placement = TBarPlacement::BelowTop);
 
-// Draws the "% of Parent" cell of the File Explorer: a white cell, the bar and the percentage
-// text over it. The percentage comes from the model's raw-value role, the text from its
+// Draws a percentage cell: a white cell, the bar and the percentage text 5 pixels right of the
+// bar's left edge. The percentage comes from the model's raw-value role, the text from its
 // display role.
 class TShareBarDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit TShareBarDelegate(QObject* parent = nullptr,
+                               TBarPlacement placement = TBarPlacement::BelowTop)
+        : QStyledItemDelegate(parent), placement_(placement) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+
+private:
+    TBarPlacement placement_;
 };
 
 // The "Usage" cell of the All Drives Summary: the used part red, the free part green.

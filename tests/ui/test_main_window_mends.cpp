@@ -190,7 +190,7 @@ TEST_F(MendsTest, AllFoldersColumnLayoutIsAppliedAndStored) {
     };
     auto window = Scanned();
     ASSERT_NE(window, nullptr);
-    QHeaderView* header = window->findChild<QTreeWidget*>("lvwAllFolders")->header();
+    QHeaderView* header = window->findChild<QTreeView*>("lvwAllFolders")->header();
     EXPECT_EQ(header->sectionSize(0), 111);
     EXPECT_TRUE(header->isSectionHidden(1) || header->sectionSize(1) == 0);
     header->resizeSection(0, 150);

@@ -11,6 +11,7 @@
 #include "mainwindow/ColumnLayout.h"
 #include "mainwindow/ExplorerModel.h"
 #include "reports/FolderTotals.h"
+#include "reports/ReportRows.h"
 #include "mainwindow/ShareBar.h"
 #include "mainwindow/TreeText.h"
 

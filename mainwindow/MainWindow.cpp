@@ -346,6 +346,8 @@ void TfrmMain::EditExplorerName(TFoldInfo* item) {
     list.setFocus();
     list.scrollTo(index);
     list.edit(index);
+}
+
 bool TfrmMain::SelectFolderPath(const std::string& path) {
     const QModelIndex node = treePanel_->FindFolderPath(path);
     if (!node.isValid()) return false;

@@ -19,11 +19,13 @@
 #include "mainwindow/ExplorerModel.h"
 #include "mainwindow/ExplorerTab.h"
 #include "mainwindow/ExportCommands.h"
+#include "mainwindow/FileViewer.h"
 #include "mainwindow/FolderTreeModel.h"
 #include "mainwindow/ReportListModel.h"
 #include "mainwindow/ReportStore.h"
 #include "mainwindow/ReportTab.h"
 #include "mainwindow/ReportTabs.h"
+#include "mainwindow/ViewerModel.h"
 #include "reports/ReportRows.h"
 
 namespace fscope::test {
@@ -40,8 +42,13 @@ protected:
     std::unique_ptr<TfrmMain> Scanned() {
         fixture_.Folder("Empty/sub");
         fixture_.File("README", 0);
+        // The File Viewer opened by a row: how many rows it showed.
+        modals_.Script("frmView", [this](QDialog& viewer) {
+            viewerRows_.push_back(static_cast<TfrmView&>(viewer).Model().rowCount());
+        });
         return ScannedWindow();
     }
+    std::vector<int> viewerRows_;
     static QTabWidget& Pages(TfrmMain& window) { return window.Pages(); }
     static TReportTab& Tab(TfrmMain& window, TReportKind kind) {
         return window.ReportTabs().Tab(kind);
@@ -259,6 +266,9 @@ TEST_F(ReportTabsTest, EveryRowOpensExactlyItsFiles) {
             const auto list = spy.at(0).at(0).value<TFileList>();
             EXPECT_EQ(static_cast<qint64>(list.files.size()), Files(*window, kind, row));
             EXPECT_FALSE(list.title.empty());
+            // The File Viewer showed exactly that list.
+            ASSERT_FALSE(viewerRows_.empty());
+            EXPECT_EQ(viewerRows_.back(), Files(*window, kind, row));
         }
     }
     // A double-click on a row opens its list too.
@@ -286,6 +296,7 @@ TEST_F(ReportTabsTest, NoFileListWithoutASelectedRowOrWhileTheReportIsInUse) {
     window->Reports().SetUse(window->CurReport(), TReportUse::None);
     window->ReportTabs().ViewFilesList();
     EXPECT_EQ(spy.count(), 1);
+    EXPECT_EQ(viewerRows_.size(), 1u);
 }
 
 TEST_F(ReportTabsTest, AnEmptyFileExplorerGivesAnEmptyTab) {

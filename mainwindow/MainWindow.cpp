@@ -38,6 +38,7 @@
 #include "mainwindow/ReportStore.h"
 #include "mainwindow/ReportTabs.h"
 #include "mainwindow/ScanCommands.h"
+#include "mainwindow/SettingsCommands.h"
 #include "mainwindow/ShellCommands.h"
 #include "mainwindow/ViewCommands.h"
 
@@ -128,6 +129,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
         [this] { return jobs_->Updating(); }, pcMain_);
     pcMain_->addTab(explorerTab_, "File Explorer");
     AddReportTabs(*pcMain_);
+    settingsCommands_ = std::make_unique<TSettingsCommands>(*this, *explorerTab_, *pcMain_,
+                                                            [this] { ShowSizeUnit(); });
 
     splMain_ = new QSplitter(Qt::Horizontal, this);
     splMain_->setObjectName("splMain");
@@ -148,9 +151,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     LoadAllFoldersColumns(*pcMain_);
     treePanel_->Drives().FillDrivesSummary();
     // InitFolderTree: the size unit in force is checked, as are the tree's prefix and order.
-    for (size_t n = 0; n < std::size(kSizeUnits); ++n)
-        if (Options().SizeType == kSizeUnits[n])
-            actions_->Action(kSizeUnitActions[n])->setChecked(true);
+    ShowSizeUnit();
     treePanel_->ShowTreeSettings(static_cast<int>(TreeFilterOf(Options().TreeFilter)),
                                  static_cast<int>(TreeSortOf(Options().TreeSort)));
     actions_->Action("actFoldTree")->setChecked(true);
@@ -212,6 +213,12 @@ void TfrmMain::UpdateActions() { actions_->Update(); }
 
 std::unique_ptr<IJobProgress> TfrmMain::NewProgress(TFolioscope& report, const QString& headline) {
     return std::make_unique<TProgressPresenter>(this, report, headline);
+}
+
+void TfrmMain::ShowSizeUnit() {
+    for (size_t n = 0; n < std::size(kSizeUnits); ++n)
+        if (Options().SizeType == kSizeUnits[n])
+            actions_->Action(kSizeUnitActions[n])->setChecked(true);
 }
 
 void TfrmMain::SetEntrySource(IEntrySource* source) { scanCommands_->SetEntrySource(source); }

@@ -31,6 +31,7 @@ class TFolderTreePanel;
 class THelpCommands;
 class TMainStatusBar;
 class TScanCommands;
+class TSettingsCommands;
 class TShellCommands;
 class TViewCommands;
 class TfrmProg;
@@ -71,6 +72,7 @@ public:
     TShellCommands& ShellCommands() const { return *shellCommands_; }
     TViewCommands& ViewCommands() const { return *viewCommands_; }
     THelpCommands& HelpCommands() const { return *helpCommands_; }
+    TSettingsCommands& SettingsCommands() const { return *settingsCommands_; }
     TFolderTreePanel& TreePanel() const { return *treePanel_; }
     TExplorerTab& ExplorerTab() const { return *explorerTab_; }
     TFolderTreeModel& TreeModel() const { return *treeModel_; }
@@ -98,6 +100,8 @@ public:
     void OneLevelUp();
     // Evaluates the enabling rule of every command.
     void UpdateActions();
+    // Checks the View > Size Unit item of the SizeType in force.
+    void ShowSizeUnit();
 
 signals:
     void scanStarted();
@@ -125,6 +129,7 @@ private:
     std::unique_ptr<TShellCommands> shellCommands_;
     std::unique_ptr<TViewCommands> viewCommands_;
     std::unique_ptr<THelpCommands> helpCommands_;
+    std::unique_ptr<TSettingsCommands> settingsCommands_;  // made after the File Explorer tab
     TFolderTreeModel* treeModel_ = nullptr;
     TExplorerModel* explorerModel_ = nullptr;
 

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 
 #include "engine/TextHelpers.h"
@@ -11,15 +10,6 @@
 namespace fscope {
 
 namespace {
-
-// A whole number written with digits only (blanks around allowed); nullopt for anything else.
-std::optional<long> WholeNumber(std::string_view text) {
-    text = TrimBlanks(text);
-    long value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return {};
-    return value;
-}
 
 // The item of a report unit list for a size unit code.
 std::string ReportUnitItem(const std::string& code) {
@@ -54,7 +44,8 @@ std::vector<bool> VisibleColumns(const std::string& visible, size_t count) {
 
 std::string VisibilityText(const std::vector<bool>& shown) {
     std::string text;
-    for (size_t n = 0; n < shown.size(); ++n) text += (n ? "," : "") + std::string(shown[n] ? "1" : "0");
+    for (size_t n = 0; n < shown.size(); ++n)
+        text += (n ? "," : "") + std::string(shown[n] ? "1" : "0");
     return text;
 }
 
@@ -89,7 +80,8 @@ TOptionsForm LoadOptionsForm(const TOptions& options, const TCustTypeList& types
                              const std::vector<bool>& explorerColumnsShown) {
     const TReginfo& r = options.Reginfo;
     TOptionsForm form;
-    form.decimals = std::clamp<long>(WholeNumber(r.Decimals).value_or(0), 0, kMaxDecimals);
+    form.decimals = static_cast<int>(
+        std::clamp<long long>(ParseWholeNumber(r.Decimals).value_or(0), 0, kMaxDecimals));
     form.quickHelp = r.ShowTips == "1";
     form.exPaths = SplitExcludedPaths(TrimBlanks(r.ExPaths));
     form.exFiles = SplitText(TrimBlanks(r.ExFiles), "|");
@@ -127,9 +119,9 @@ TOptionsForm LoadOptionsForm(const TOptions& options, const TCustTypeList& types
 
 std::string CheckOptionsForm(const TOptionsForm& form) {
     // A text that is not a whole number counts as zero: the message says what is wanted.
-    if (WholeNumber(form.bigFileSize).value_or(0) <= 0)
+    if (ParseWholeNumber(form.bigFileSize).value_or(0) <= 0)
         return "Big File Size must be greater than zero";
-    if (WholeNumber(form.oldFilesTime).value_or(0) <= 0)
+    if (ParseWholeNumber(form.oldFilesTime).value_or(0) <= 0)
         return "Old File Duration must be greater than zero";
     if (form.sep == TCsvSepChoice::Other && TrimBlanks(form.otherSep).empty())
         return "Please enter seperator !";
@@ -153,10 +145,18 @@ void SaveOptionsForm(const TOptionsForm& form, TOptions& options, TCustTypeList&
     r.FontSize = form.fontSize;
     r.SIcons = form.sIcons ? "1" : "0";
     switch (form.sep) {
-        case TCsvSepChoice::Comma: r.CSVSep = ","; break;
-        case TCsvSepChoice::Semicolon: r.CSVSep = ";"; break;
-        case TCsvSepChoice::Tab: r.CSVSep = "Tab"; break;
-        case TCsvSepChoice::Other: r.CSVSep = form.otherSep; break;
+        case TCsvSepChoice::Comma:
+            r.CSVSep = ",";
+            break;
+        case TCsvSepChoice::Semicolon:
+            r.CSVSep = ";";
+            break;
+        case TCsvSepChoice::Tab:
+            r.CSVSep = "Tab";
+            break;
+        case TCsvSepChoice::Other:
+            r.CSVSep = form.otherSep;
+            break;
     }
     r.ExPaths = JoinedEntries(form.exPaths);
     r.ExFiles = JoinedEntries(form.exFiles);

@@ -16,8 +16,8 @@ namespace fscope {
 
 // The items of the check lists, in column order.
 inline constexpr std::array<const char*, 12> kExplorerColumnNames = {
-    "Name",  "% of Parent",   "Size",         "Size on Disk",  "Folders",      "Files",
-    "Type",  "Last Modified", "Attributes",   "Created Date",  "Last Accessed", "DOS Name"};
+    "Name", "% of Parent",   "Size",       "Size on Disk", "Folders",       "Files",
+    "Type", "Last Modified", "Attributes", "Created Date", "Last Accessed", "DOS Name"};
 inline constexpr std::array<const char*, 10> kViewerColumnNames = {
     "Name",          "Path",       "Type",         "Size",          "Size on Disk",
     "Last Modified", "Attributes", "Created Date", "Last Accessed", "DOS Name"};

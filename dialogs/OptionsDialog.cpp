@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "common/Prompt.h"
 #include "dialogs/ShBrowse.h"
@@ -28,7 +29,9 @@ namespace fscope {
 
 namespace {
 
-QString Decoded(const std::string& bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
+QString Decoded(const std::string& bytes) {
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
 std::string Encoded(const QString& text) { return QFile::encodeName(text).toStdString(); }
 std::string Std(const QString& text) { return text.toStdString(); }
 
@@ -77,14 +80,14 @@ QListWidget* NewCheckList(const char* name, const QString& accessible, const QSt
 
 void ShowChecks(QListWidget& list, const std::vector<bool>& checked) {
     for (int n = 0; n < list.count(); ++n)
-        list.item(n)->setCheckState(n < static_cast<int>(checked.size()) && checked[n]
-                                        ? Qt::Checked
-                                        : Qt::Unchecked);
+        list.item(n)->setCheckState(
+            n < static_cast<int>(checked.size()) && checked[n] ? Qt::Checked : Qt::Unchecked);
 }
 
 std::vector<bool> Checks(const QListWidget& list) {
     std::vector<bool> checked;
-    for (int n = 0; n < list.count(); ++n) checked.push_back(list.item(n)->checkState() == Qt::Checked);
+    for (int n = 0; n < list.count(); ++n)
+        checked.push_back(list.item(n)->checkState() == Qt::Checked);
     return checked;
 }
 
@@ -103,6 +106,18 @@ int NumberOf(const std::string& text) {
     bool ok = false;
     const int value = QString::fromStdString(text).trimmed().toInt(&ok);
     return ok ? value : 0;
+}
+
+// The program's folder dialog; nullopt when cancelled.
+std::optional<std::string> PickFolder(const char* caption, const char* title,
+                                      const std::string& initial) {
+    TShBrowse browse;
+    browse.Caption = caption;
+    browse.Title = title;
+    browse.InitialFolder = initial;
+    browse.Options = {TShBrowseOption::ReturnOnlyFsDirs};
+    if (!browse.Execute()) return std::nullopt;
+    return browse.Folder;
 }
 
 }  // namespace
@@ -215,7 +230,8 @@ void TfrmOptions::BuildExclude() {
     pathButtons->addWidget(tbRemPath);
     pathButtons->addStretch();
     layout->addLayout(pathButtons, 1, 1);
-    layout->addWidget(new QLabel("File Names to exclude (e.g. Autoexec.bat, *.txt, ??a.txt)"), 2, 0);
+    layout->addWidget(new QLabel("File Names to exclude (e.g. Autoexec.bat, *.txt, ??a.txt)"), 2,
+                      0);
     layout->addWidget(edExFiles_, 3, 0);
     layout->addWidget(lbExFiles_, 4, 0);
     auto* maskButtons = new QVBoxLayout;
@@ -322,7 +338,8 @@ void TfrmOptions::BuildExport() {
     const char* captions[] = {"Comma", "Semicolon", "Tab", "Other"};
     auto* separators = new QGroupBox("CSV Seperator");
     auto* sepRow = new QHBoxLayout(separators);
-    for (int n = 0; n < 4; ++n) sepRow->addWidget(rbSep_[n] = Named(new QRadioButton(captions[n]), names[n]));
+    for (int n = 0; n < 4; ++n)
+        sepRow->addWidget(rbSep_[n] = Named(new QRadioButton(captions[n]), names[n]));
     edSep_ = Named(new QLineEdit, "edSep", "Other separator");
     edSep_->setMaximumWidth(60);
     sepRow->addWidget(edSep_);
@@ -435,14 +452,10 @@ void TfrmOptions::Say(const std::string& message) {
 }
 
 void TfrmOptions::AddPath() {
-    TShBrowse browse;
-    browse.Caption = "Browse Folder List";
-    browse.Title = "Select folder to exclude !";
-    browse.InitialFolder = "/";
-    browse.Options = {TShBrowseOption::ReturnOnlyFsDirs};
-    if (!browse.Execute()) return;
-    Say(AddExcludedPath(form_.exPaths, browse.Folder));
-    ShowExcludeLists();
+    if (const auto folder = PickFolder("Browse Folder List", "Select folder to exclude !", "/")) {
+        Say(AddExcludedPath(form_.exPaths, *folder));
+        ShowExcludeLists();
+    }
 }
 
 void TfrmOptions::AddMask() {
@@ -497,15 +510,11 @@ void TfrmOptions::RemoveType() {
 }
 
 void TfrmOptions::BrowseExportFolder() {
-    TShBrowse browse;
-    browse.Caption = "Browse for Folder";
-    browse.Title = "Please select a drive or folder";
-    browse.InitialFolder = Encoded(edDefPath_->text());
-    browse.Options = {TShBrowseOption::ReturnOnlyFsDirs};
-    if (!browse.Execute()) return;
-    std::string folder = browse.Folder;
-    if (folder.empty() || folder.back() != '/') folder += '/';
-    edDefPath_->setText(Decoded(folder));
+    auto folder = PickFolder("Browse for Folder", "Please select a drive or folder",
+                             Encoded(edDefPath_->text()));
+    if (!folder) return;
+    if (folder->empty() || folder->back() != '/') *folder += '/';
+    edDefPath_->setText(Decoded(*folder));
 }
 
 }  // namespace fscope

@@ -63,8 +63,8 @@ TEST(OptionsForm, LoadFillsEveryControl) {
     EXPECT_EQ(form.columns.size(), kExplorerColumnNames.size());
     EXPECT_FALSE(form.columns[1]);
     EXPECT_TRUE(form.columns[11]);  // beyond what the window said: shown
-    EXPECT_EQ(form.vColumns, (std::vector<bool>{true, false, true, true, true, true, true, true,
-                                                 true, true}));
+    EXPECT_EQ(form.vColumns,
+              (std::vector<bool>{true, false, true, true, true, true, true, true, true, true}));
     EXPECT_EQ(form.allFoldColumns,
               (std::vector<bool>{false, true, true, true, true, true, true, false}));
 }
@@ -75,8 +75,8 @@ TEST(OptionsForm, LoadMapsUnitsAndFallsBackOnOddValues) {
         const char* reportItem;
         const char* treeItem;
     };
-    for (const Case& c : {Case{"GEN", "Auto", "B"}, Case{"B", "Bytes", "B"},
-                          Case{"MB", "MB", "MB"}, Case{"GB", "GB", "GB"}, Case{"XX", "Auto", "B"}}) {
+    for (const Case& c : {Case{"GEN", "Auto", "B"}, Case{"B", "Bytes", "B"}, Case{"MB", "MB", "MB"},
+                          Case{"GB", "GB", "GB"}, Case{"XX", "Auto", "B"}}) {
         TOptions options = SampleOptions();
         options.SizeType = options.FTSizeType = c.code;
         const TOptionsForm form = LoadOptionsForm(options, {}, {});
@@ -185,9 +185,10 @@ TEST(OptionsForm, OpeningAndSavingWithoutChangesKeepsEverySetting) {
     const TOptions before = options;
     TCustTypeList types = SeventeenTypes();
     const TCustTypeList typesBefore = types;
-    SaveOptionsForm(LoadOptionsForm(options, types, {true, true, true, true, true, true, true,
-                                                     true, true, true, true, false}),
-                    options, types);
+    SaveOptionsForm(
+        LoadOptionsForm(options, types,
+                        {true, true, true, true, true, true, true, true, true, true, true, false}),
+        options, types);
     TOptions expected = before;
     CopyCustTypeMasks(expected.Reginfo, typesBefore);
     expected.Reginfo.ColVisible = "1,1,1,1,1,1,1,1,1,1,1,0";

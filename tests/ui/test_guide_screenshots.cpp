@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -31,10 +33,9 @@ QString ShotFolder() {
 // The pictures this program takes, by file name.
 const std::vector<std::string>& ShotNames() {
     static const std::vector<std::string> names = {
-        "main-window.png",     "folder-browser.png",   "getting-started.png",
-        "about.png",           "options-general.png",  "options-units.png",
-        "options-exclude.png", "options-filters.png",  "options-misc.png",
-        "options-columns.png", "options-export.png"};
+        "main-window.png",     "folder-browser.png",  "getting-started.png", "about.png",
+        "options-general.png", "options-units.png",   "options-exclude.png", "options-filters.png",
+        "options-misc.png",    "options-columns.png", "options-export.png"};
     return names;
 }
 
@@ -98,8 +99,8 @@ TEST_F(GuideScreenshots, TakeEveryPictureOfTheGuide) {
 
     modals_.Script("frmOptions", [](QDialog& d) {
         auto* tree = d.findChild<QTreeWidget*>("tvwOptions");
-        const char* pages[] = {"general", "units", "exclude", "filters", "misc", "columns",
-                               "export"};
+        const char* pages[] = {"general", "units",   "exclude", "filters",
+                               "misc",    "columns", "export"};
         for (int n = 0; n < 7; ++n) {
             tree->setCurrentItem(tree->topLevelItem(n));
             QCoreApplication::processEvents();
@@ -112,14 +113,52 @@ TEST_F(GuideScreenshots, TakeEveryPictureOfTheGuide) {
         EXPECT_TRUE(QFile::exists(ShotFolder() + "/" + QString::fromStdString(name))) << name;
 }
 
-TEST(UserGuide, ShowsOnlyPicturesThisProgramTakesAndTheyAreShipped) {
+QString GuideHtml() {
     QFile guide(FSCOPE_SOURCE_DIR "/help/index.html");
-    ASSERT_TRUE(guide.open(QIODevice::ReadOnly));
-    const QString html = QString::fromUtf8(guide.readAll());
+    return guide.open(QIODevice::ReadOnly) ? QString::fromUtf8(guide.readAll()) : QString();
+}
+
+// The guide as a reader sees its text: tags dropped, "&amp;" and "&gt;" read back.
+QString GuideText() {
+    QString text = GuideHtml();
+    text.remove(QRegularExpression("<[^>]*>"));
+    return text.replace("&gt;", ">").replace("&lt;", "<").replace("&amp;", "&");
+}
+
+// Every item of the menus, by its caption as shown (without the access key marks).
+void CollectCaptions(const QMenu& menu, QStringList& captions) {
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator() || !action->isVisible()) continue;
+        if (action->menu()) {
+            CollectCaptions(*action->menu(), captions);
+            continue;
+        }
+        captions << action->text().replace("&&", "\x01").remove('&').replace("\x01", "&");
+    }
+}
+
+TEST_F(GuideScreenshots, EveryCommandOfTheMenusIsExplained) {
+    WriteFilters();
+    WriteSettings();
+    auto window = Start();
+    ASSERT_NE(window, nullptr);
+    const QString text = GuideText();
+    QStringList captions;
+    for (QMenu* menu : window->findChild<QMenuBar*>("MainMenu1")
+                           ->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+        CollectCaptions(*menu, captions);
+    EXPECT_GT(captions.size(), 50);
+    for (const QString& caption : captions)
+        EXPECT_TRUE(text.contains(caption)) << caption.toStdString() << " is not in the guide";
+}
+
+TEST(UserGuide, ShowsOnlyPicturesThisProgramTakesAndTheyAreShipped) {
+    const QString html = GuideHtml();
+    ASSERT_FALSE(html.isEmpty());
     const std::set<std::string> taken(ShotNames().begin(), ShotNames().end());
     std::set<std::string> shown;
-    const QRegularExpression image(R"(<img[^>]*src="images/([^"]+)")");
-    for (auto match = image.globalMatch(html); match.hasNext();) {
+    const QRegularExpression image(R"(<img[^>]*src="images/([^"]+)") ");
+        for (auto match = image.globalMatch(html); match.hasNext();) {
         const std::string name = match.next().captured(1).toStdString();
         shown.insert(name);
         EXPECT_TRUE(taken.count(name)) << name << " is not taken by this test";

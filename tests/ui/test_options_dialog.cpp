@@ -72,7 +72,7 @@ TEST_F(OptionsDialogTest, EveryPageChangedAndSaved) {
         // The tree brings each page to the front, in the order of its entries.
         auto* tree = Child<QTreeWidget>(d, "tvwOptions");
         auto* pages = Child<QStackedWidget>(d, "pnlPages");
-        const char* pageNames[] = {"gbGeneral", "gbSZU",     "gbExclude", "gbFilters",
+        const char* pageNames[] = {"gbGeneral",  "gbSZU",     "gbExclude", "gbFilters",
                                    "gbMiscFilt", "gbColumns", "gbExport"};
         ASSERT_EQ(tree->topLevelItemCount(), 7);
         for (int n = 0; n < 7; ++n) {

@@ -177,8 +177,9 @@ TEST_F(OptionsDialogTest, EveryPageChangedAndSaved) {
     EXPECT_TRUE(window->findChild<QTreeView*>("lvwFolders")->header()->isSectionHidden(1));
     EXPECT_EQ(window->font().family(), "Verdana");
     EXPECT_EQ(ExplorerSize(*window, "top.txt"), "0.488 KB");
-    EXPECT_TRUE(ReportNode(*window).data().toString().contains(" KB"))
-        << ReportNode(*window).data().toString().toStdString();
+    const QString folderText =
+        window->TreeModel().index(0, 0, ReportNode(*window)).data().toString();
+    EXPECT_TRUE(folderText.contains(" KB")) << folderText.toStdString();
 }
 
 TEST_F(OptionsDialogTest, CancelChangesNothing) {

@@ -64,7 +64,12 @@ protected:
         source_.AddFile(".cache/thumbnails/a.png", 20'000);
         source_.AddFile("todo.txt", 700);
         WriteFilters();
-        WriteSettings(settingsEdit_);
+        // An example on the Exclude page of the Options.
+        WriteSettings([this](TOptions& options) {
+            settingsEdit_(options);
+            options.Reginfo.ExPaths = "/home/me/.cache/|";
+            options.Reginfo.ExFiles = "*.tmp|Thumbs.db|";
+        });
         auto window = Start();
         if (!window) return nullptr;
         window->SetEntrySource(&source_);
@@ -157,8 +162,8 @@ TEST(UserGuide, ShowsOnlyPicturesThisProgramTakesAndTheyAreShipped) {
     ASSERT_FALSE(html.isEmpty());
     const std::set<std::string> taken(ShotNames().begin(), ShotNames().end());
     std::set<std::string> shown;
-    const QRegularExpression image(R"(<img[^>]*src="images/([^"]+)") ");
-        for (auto match = image.globalMatch(html); match.hasNext();) {
+    const QRegularExpression image(R"re(<img[^>]*src="images/([^"]+)")re");
+    for (auto match = image.globalMatch(html); match.hasNext();) {
         const std::string name = match.next().captured(1).toStdString();
         shown.insert(name);
         EXPECT_TRUE(taken.count(name)) << name << " is not taken by this test";

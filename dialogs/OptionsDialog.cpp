@@ -108,6 +108,13 @@ int NumberOf(const std::string& text) {
     return ok ? value : 0;
 }
 
+// `widgets` one below the other at the top of `page`.
+void StackWidgets(QWidget& page, std::initializer_list<QWidget*> widgets) {
+    auto* layout = new QVBoxLayout(&page);
+    for (QWidget* widget : widgets) layout->addWidget(widget);
+    layout->addStretch();
+}
+
 // The program's folder dialog; nullopt when cancelled.
 std::optional<std::string> PickFolder(const char* caption, const char* title,
                                       const std::string& initial) {
@@ -167,27 +174,23 @@ TfrmOptions::TfrmOptions(TOptionsForm form, QWidget* parent)
     ShowForm();
 }
 
-QGroupBox* TfrmOptions::NewPage(const char* name, const QString& caption) {
+QGroupBox* TfrmOptions::NewPage(const QString& entry, const char* name, const QString& caption) {
+    new QTreeWidgetItem(tvwOptions_, {entry});
     auto* page = Named(new QGroupBox(caption), name);
     pages_->addWidget(page);
     return page;
 }
 
 void TfrmOptions::BuildGeneral() {
-    new QTreeWidgetItem(tvwOptions_, {"General"});
-    auto* page = NewPage("gbGeneral", "General Preferences");
+    auto* page = NewPage("General", "gbGeneral", "General Preferences");
     cbSIcons_ = Named(new QCheckBox("Don't use Windows Shell Icons (recommended for faster scan)"),
                       "cbSIcons");
     chkQHelp_ = Named(new QCheckBox("Show Getting Started guide on start up"), "chkQHelp");
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(cbSIcons_);
-    layout->addWidget(chkQHelp_);
-    layout->addStretch();
+    StackWidgets(*page, {cbSIcons_, chkQHelp_});
 }
 
 void TfrmOptions::BuildUnits() {
-    new QTreeWidgetItem(tvwOptions_, {"Display Unit"});
-    auto* page = NewPage("gbSZU", "Size Display Unit");
+    auto* page = NewPage("Display Unit", "gbSZU", "Size Display Unit");
     cbUnitFF_ = NewCombo("cbUnitFF", "All Disk Reports", Items(kReportUnitItems));
     cbUnitFT_ = NewCombo("cbUnitFT", "Folder Tree", Items(kTreeUnitItems));
     cbUnitSB_ = NewCombo("cbUnitSB", "Disk Report Summary", Items(kReportUnitItems));
@@ -200,8 +203,7 @@ void TfrmOptions::BuildUnits() {
 }
 
 void TfrmOptions::BuildExclude() {
-    new QTreeWidgetItem(tvwOptions_, {"Exclude"});
-    auto* page = NewPage("gbExclude", "Exclude");
+    auto* page = NewPage("Exclude", "gbExclude", "Exclude");
     lbExPaths_ = Named(new QListWidget, "lbExPaths", "Excluded paths");
     auto* tbAddPath = NewSmallButton("tbAddPath", "+", "Add a path to exclude");
     auto* tbRemPath = NewSmallButton("tbRemPath", "-", "Remove the selected path");
@@ -243,8 +245,7 @@ void TfrmOptions::BuildExclude() {
 }
 
 void TfrmOptions::BuildFilters() {
-    new QTreeWidgetItem(tvwOptions_, {"Custom Types / Filters"});
-    auto* page = NewPage("gbFilters", "Custom Types / Filters");
+    auto* page = NewPage("Custom Types / Filters", "gbFilters", "Custom Types / Filters");
     lvwTypes_ = Named(new QTreeWidget, "lvwTypes", "Custom types");
     lvwTypes_->setHeaderLabels({"Filter", "Types"});
     lvwTypes_->setRootIsDecorated(false);
@@ -287,8 +288,7 @@ void TfrmOptions::BuildFilters() {
 }
 
 void TfrmOptions::BuildMiscFilters() {
-    new QTreeWidgetItem(tvwOptions_, {"Misc. Filters"});
-    auto* page = NewPage("gbMiscFilt", "Misc. Filters");
+    auto* page = NewPage("Misc. Filters", "gbMiscFilt", "Misc. Filters");
     edBFilesSize_ = NewNumber("edBFilesSize", "Big file size", kMaxFilterNumber);
     cbBFilesUnit_ = NewCombo("cbBFilesUnit", "Big file size unit", {"MB", "GB"});
     cbOFilesDType_ = NewCombo("cbOFilesDType", "Old files date", {"Accessed", "Modified"});
@@ -309,15 +309,11 @@ void TfrmOptions::BuildMiscFilters() {
     oldRow->addWidget(edOFilesTime_);
     oldRow->addWidget(cbOFilesUnit_);
     oldRow->addStretch();
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(big);
-    layout->addWidget(old);
-    layout->addStretch();
+    StackWidgets(*page, {big, old});
 }
 
 void TfrmOptions::BuildColumns() {
-    new QTreeWidgetItem(tvwOptions_, {"Show / Hide Columns"});
-    auto* page = NewPage("gbColumns", "Show / Hide Columns");
+    auto* page = NewPage("Show / Hide Columns", "gbColumns", "Show / Hide Columns");
     cbColumns_ = NewCheckList("cbColumns", "File Explorer Columns", Items(kExplorerColumnNames));
     cbVColumns_ = NewCheckList("cbVColumns", "File Viewer Columns", Items(kViewerColumnNames));
     cbAllFold_ = NewCheckList("cbAllFold", "All Folders and SubFolders List columns",
@@ -332,8 +328,7 @@ void TfrmOptions::BuildColumns() {
 }
 
 void TfrmOptions::BuildExport() {
-    new QTreeWidgetItem(tvwOptions_, {"Export Report"});
-    auto* page = NewPage("gbExport", "Export Report");
+    auto* page = NewPage("Export Report", "gbExport", "Export Report");
     const char* names[] = {"rbSepComma", "rbSepSemi", "rbSepTab", "rbSepOther"};
     const char* captions[] = {"Comma", "Semicolon", "Tab", "Other"};
     auto* separators = new QGroupBox("CSV Seperator");
@@ -351,10 +346,7 @@ void TfrmOptions::BuildExport() {
     connect(btnBrowse, &QPushButton::clicked, this, &TfrmOptions::BrowseExportFolder);
     pathRow->addWidget(edDefPath_, 1);
     pathRow->addWidget(btnBrowse);
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(separators);
-    layout->addWidget(path);
-    layout->addStretch();
+    StackWidgets(*page, {separators, path});
 }
 
 void TfrmOptions::BuildFont() {

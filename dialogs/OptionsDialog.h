@@ -30,7 +30,8 @@ public:
     const TOptionsForm& Form() const { return form_; }
 
 private:
-    QGroupBox* NewPage(const char* name, const QString& caption);
+    // A page and its entry of the tree.
+    QGroupBox* NewPage(const QString& entry, const char* name, const QString& caption);
     void BuildGeneral();
     void BuildUnits();
     void BuildExclude();

@@ -93,10 +93,12 @@ bool WriteCustTypes() { return WriteCustTypes(ConfigFolder()); }
 
 void FreeCustTypes() { CustTypes().clear(); }
 
-std::string GetCustTypeMasks(std::string_view name) {
-    for (const TCustTypeInfo& type : CustTypes())
+std::string GetCustTypeMasks(const TCustTypeList& types, std::string_view name) {
+    for (const TCustTypeInfo& type : types)
         if (type.FName == name) return type.FMasks;
     return "";
 }
+
+std::string GetCustTypeMasks(std::string_view name) { return GetCustTypeMasks(CustTypes(), name); }
 
 }  // namespace fscope

@@ -63,5 +63,6 @@ void FreeCustTypes();
 
 // The masks of the first type named exactly `name` (case-sensitive); "" when there is none.
 std::string GetCustTypeMasks(std::string_view name);
+std::string GetCustTypeMasks(const TCustTypeList& types, std::string_view name);
 
 }  // namespace fscope

@@ -215,6 +215,15 @@ TOptions DefaultOptions() {
     return o;
 }
 
+void CopyCustTypeMasks(TReginfo& reginfo, const TCustTypeList& types) {
+    reginfo.CompFiles = GetCustTypeMasks(types, "Compressed Files");
+    reginfo.JunkFiles = GetCustTypeMasks(types, "Junk Files");
+    reginfo.TempFiles = GetCustTypeMasks(types, "Temporary Files");
+    reginfo.ImageFiles = GetCustTypeMasks(types, "Image Files");
+    reginfo.AudioFiles = GetCustTypeMasks(types, "Audio Files");
+    reginfo.VideoFiles = GetCustTypeMasks(types, "Video Files");
+}
+
 TScanSettings ScanSettingsFrom(const TOptions& options) {
     return {options.Reginfo.ExPaths, options.Reginfo.ExFiles, options.Reginfo.SIcons};
 }
@@ -296,12 +305,7 @@ bool LoadSettings(TOptions& options, const std::string& configFolder, std::strin
         }
     }
     TReginfo& r = loaded.Reginfo;
-    r.CompFiles = GetCustTypeMasks("Compressed Files");
-    r.JunkFiles = GetCustTypeMasks("Junk Files");
-    r.TempFiles = GetCustTypeMasks("Temporary Files");
-    r.ImageFiles = GetCustTypeMasks("Image Files");
-    r.AudioFiles = GetCustTypeMasks("Audio Files");
-    r.VideoFiles = GetCustTypeMasks("Video Files");
+    CopyCustTypeMasks(r, CustTypes());
     loaded.HistoryList = SplitText(r.HistoryPaths, ";");
     loaded.CustPathList = SplitText(r.CustPaths, ";");
     options = std::move(loaded);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/CustomTypes.h"
 #include "engine/Folioscope.h"
 
 namespace fscope {
@@ -48,6 +49,7 @@ struct TReginfo {
     std::string VColVisible;    // the same for the File Viewer
     std::string AFColVisible;   // the same for the All Folders list
     std::string DefExpPath;     // default folder for exports ("" when none)
+    bool operator==(const TReginfo&) const = default;
 };
 
 struct TOptions {
@@ -93,6 +95,10 @@ TOptions& Options();
 // The installation defaults: what a new store is created with and what a value missing from an
 // existing store reads as.
 TOptions DefaultOptions();
+
+// The masks of the special lists (JunkFiles ... VideoFiles) from the types of those names in
+// `types`: at load and whenever the custom types change.
+void CopyCustTypeMasks(TReginfo& reginfo, const TCustTypeList& types);
 
 // The settings of a scan, copied from the record (ExPaths, ExFiles, SIcons).
 TScanSettings ScanSettingsFrom(const TOptions& options);

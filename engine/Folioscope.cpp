@@ -13,14 +13,16 @@ TFolioscope::TFolioscope(TScanSettings settings)
       walkThreads_(TTreeWalk::DefaultThreads()) {
     FExcludeMasks = SplitText(TrimBlanks(settings_.ExFiles), "|");
     excludeMaskList_ = TMaskList(FExcludeMasks);
-    // Excluded folders are whole entries "/path/" + "|"; split where a '/' is followed by "|",
-    // so a path that itself contains "|" still works.
-    std::string_view rest = settings_.ExPaths;
+    excludedPaths_ = SplitExcludedPaths(settings_.ExPaths);
+}
+
+std::vector<std::string> SplitExcludedPaths(std::string_view exPaths) {
+    std::vector<std::string> paths;
     for (;;) {
-        size_t at = rest.find("/|");
-        if (at == std::string_view::npos) break;
-        excludedPaths_.emplace_back(rest.substr(0, at + 1));
-        rest.remove_prefix(at + 2);
+        const size_t at = exPaths.find("/|");
+        if (at == std::string_view::npos) return paths;
+        paths.emplace_back(exPaths.substr(0, at + 1));
+        exPaths.remove_prefix(at + 2);
     }
 }
 

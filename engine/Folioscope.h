@@ -26,6 +26,10 @@ struct TScanSettings {
     std::string SIcons;   // "1": fixed icon indices instead of per-type icons
 };
 
+// The entries of an ExPaths text, each a path ending in '/'. The text is split where a '/' is
+// followed by "|", so a path that itself contains "|" still works.
+std::vector<std::string> SplitExcludedPaths(std::string_view exPaths);
+
 // What a running scan shows: the folder being entered and the counts so far. Written by the
 // worker, polled by the window about ten times a second.
 class TScanProgress {

@@ -1,6 +1,7 @@
 #pragma once
 // Text and file-name mask helpers shared by the engine, the settings and the dialogs.
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,6 +16,9 @@ std::vector<std::string> SplitText(std::string_view text, std::string_view separ
 
 // Removes blanks (bytes <= ' ') from both ends.
 std::string_view TrimBlanks(std::string_view text);
+
+// A whole number (an optional sign, digits), blanks around it allowed; nullopt for anything else.
+std::optional<long long> ParseWholeNumber(std::string_view text);
 
 // ASCII-only upper-casing: names are bytes, so other bytes are left as they are.
 std::string UpperAscii(std::string_view text);

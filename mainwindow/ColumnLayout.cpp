@@ -1,30 +1,19 @@
 #include "mainwindow/ColumnLayout.h"
 
-#include <charconv>
+#include <limits>
 
 #include "engine/TextHelpers.h"
 
 namespace fscope {
-
-namespace {
-
-std::optional<int> WholeNumber(std::string_view text) {
-    text = TrimBlanks(text);
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return {};
-    return value;
-}
-
-}  // namespace
 
 std::vector<std::optional<int>> StoredColumnWidths(const std::string& widths,
                                                    const std::string& visible, int columnCount) {
     std::vector<std::optional<int>> result(static_cast<size_t>(columnCount));
     const std::vector<std::string> widthEntries = SplitText(widths, ",");
     for (size_t n = 0; n < widthEntries.size() && n < result.size(); ++n)
-        if (const auto width = WholeNumber(widthEntries[n]); width && *width >= 0)
-            result[n] = *width;
+        if (const auto width = ParseWholeNumber(widthEntries[n]);
+            width && *width >= 0 && *width <= std::numeric_limits<int>::max())
+            result[n] = static_cast<int>(*width);
     const std::vector<std::string> visibleEntries = SplitText(visible, ",");
     for (size_t n = 0; n < visibleEntries.size() && n < result.size(); ++n)
         if (TrimBlanks(visibleEntries[n]) == "0") result[n] = 0;

@@ -18,6 +18,7 @@
 #include "mainwindow/ReportTabs.h"
 #include "mainwindow/ScanCommands.h"
 #include "mainwindow/SearchCommands.h"
+#include "mainwindow/SettingsCommands.h"
 #include "mainwindow/ShellCommands.h"
 #include "mainwindow/ViewCommands.h"
 
@@ -235,7 +236,8 @@ void AddMainActions(TfrmMain& w) {
     Exclusive(t, {"actThemeShine", "actThemeModern2", "actThemeDefault", "actThemeModern3"},
               window);
     t.Add({"actOptions", "Tools", "&Options", {}, "preferences-system",
-           "Configuration and Settings", nullptr, nullptr, false, S::SP_FileDialogDetailedView});
+           "Configuration and Settings", [window] { window->SettingsCommands().ShowOptions(); },
+           nullptr, false, S::SP_FileDialogDetailedView});
     // Help
     t.Add({"actUserGuide", "Help", "&Users Guide", K(Qt::Key_F1), "help-contents", "Users guide",
            [&help] { help.UsersGuide(); }, nullptr, false, S::SP_DialogHelpButton});

@@ -44,6 +44,7 @@
 #include "mainwindow/ReportTabs.h"
 #include "mainwindow/ScanCommands.h"
 #include "mainwindow/SearchCommands.h"
+#include "mainwindow/SettingsCommands.h"
 #include "mainwindow/ShellCommands.h"
 #include "mainwindow/ViewCommands.h"
 
@@ -140,6 +141,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     pcMain_->addTab(explorerTab_, "File Explorer");
     reportTabs_ = std::make_unique<TReportTabs>(*this, *actions_, *pcMain_);
     exportCommands_ = std::make_unique<TExportCommands>(*this, *reportTabs_, *explorerTab_);
+    settingsCommands_ = std::make_unique<TSettingsCommands>(*this, *explorerTab_, *reportTabs_,
+                                                            [this] { ShowSizeUnit(); });
 
     splMain_ = new QSplitter(Qt::Horizontal, this);
     splMain_->setObjectName("splMain");
@@ -160,9 +163,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     reportTabs_->LoadColumns();
     treePanel_->Drives().FillDrivesSummary();
     // InitFolderTree: the size unit in force is checked, as are the tree's prefix and order.
-    for (size_t n = 0; n < std::size(kSizeUnits); ++n)
-        if (Options().SizeType == kSizeUnits[n])
-            actions_->Action(kSizeUnitActions[n])->setChecked(true);
+    ShowSizeUnit();
     treePanel_->ShowTreeSettings(static_cast<int>(TreeFilterOf(Options().TreeFilter)),
                                  static_cast<int>(TreeSortOf(Options().TreeSort)));
     actions_->Action("actFoldTree")->setChecked(true);
@@ -237,6 +238,12 @@ void TfrmMain::UpdateActions() { actions_->Update(); }
 
 std::unique_ptr<IJobProgress> TfrmMain::NewProgress(TFolioscope& report, const QString& headline) {
     return std::make_unique<TProgressPresenter>(this, report, headline);
+}
+
+void TfrmMain::ShowSizeUnit() {
+    for (size_t n = 0; n < std::size(kSizeUnits); ++n)
+        if (Options().SizeType == kSizeUnits[n])
+            actions_->Action(kSizeUnitActions[n])->setChecked(true);
 }
 
 void TfrmMain::SetEntrySource(IEntrySource* source) {

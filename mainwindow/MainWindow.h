@@ -37,6 +37,7 @@ class TMainStatusBar;
 class TReportTabs;
 class TExportCommands;
 class TScanCommands;
+class TSettingsCommands;
 class TShellCommands;
 class TViewCommands;
 class TfrmProg;
@@ -89,6 +90,7 @@ public:
     // The File Viewer, built once (a window of its own, not a child of this one).
     TfrmView& FileViewer() const { return *viewer_; }
     TFileCommands& FileCommands() const { return *fileCommands_; }
+    TSettingsCommands& SettingsCommands() const { return *settingsCommands_; }
     TFolderTreePanel& TreePanel() const { return *treePanel_; }
     TExplorerTab& ExplorerTab() const { return *explorerTab_; }
     TReportTabs& ReportTabs() const { return *reportTabs_; }
@@ -118,6 +120,8 @@ public:
     void OneLevelUp();
     // Evaluates the enabling rule of every command.
     void UpdateActions();
+    // Checks the View > Size Unit item of the SizeType in force.
+    void ShowSizeUnit();
 
 signals:
     void scanStarted();
@@ -150,6 +154,7 @@ private:
     std::unique_ptr<TListCommands> listCommands_;
     std::unique_ptr<TfrmView> viewer_;
     std::unique_ptr<TFileCommands> fileCommands_;
+    std::unique_ptr<TSettingsCommands> settingsCommands_;  // made after the File Explorer tab
     TFolderTreeModel* treeModel_ = nullptr;
     TExplorerModel* explorerModel_ = nullptr;
 

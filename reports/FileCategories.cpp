@@ -26,15 +26,6 @@ std::optional<double> ParseDecimal(std::string_view text) {
     return value;
 }
 
-std::optional<long long> ParseWholeNumber(std::string_view text) {
-    text = TrimBlanks(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    long long value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 double BigFileThreshold(std::string_view bigFileSize, std::string_view bigFileUnit) {
     constexpr double kDefault = 1048576.0;
     double unit = 0;

@@ -23,8 +23,6 @@ TDateTime CurrentDateTime();
 // A decimal number with '.' as separator, blanks around it allowed; nullopt for anything else
 // (empty text, trailing garbage, infinities, NaN).
 std::optional<double> ParseDecimal(std::string_view text);
-// A whole number, blanks around it allowed; nullopt for anything else.
-std::optional<long long> ParseWholeNumber(std::string_view text);
 
 // Big-file threshold in bytes: BigFileSize x 1 MB for the unit "MB", x 1 GB for "GB"; any other
 // unit, and a BigFileSize that is not a number, give 1,048,576 bytes.

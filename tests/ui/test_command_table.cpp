@@ -118,7 +118,7 @@ const std::vector<TExpectedRow>& ExpectedRows() {
         {"actThemeModern2", "Tools", "Modern Theme 2", {}, true},
         {"actThemeDefault", "Tools", "Default OS Theme", {}, true},
         {"actThemeModern3", "Tools", "Modern Theme 3", {}, true},
-        {"actOptions", "Tools", "&Options", {}, false},
+        {"actOptions", "Tools", "&Options", {}, true},
         {"actUserGuide", "Help", "&Users Guide", K(Qt::Key_F1), true},
         {"actWhatNew", "Help", "What's New?", {}, true},
         {"actGetStart", "Help", "&Getting Started", {}, true},

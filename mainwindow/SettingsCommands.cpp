@@ -1,0 +1,43 @@
+#include "mainwindow/SettingsCommands.h"
+
+#include <QHeaderView>
+#include <QTreeView>
+
+#include "common/CustomTypes.h"
+#include "common/Options.h"
+#include "common/OptionsForm.h"
+#include "dialogs/OptionsDialog.h"
+#include "dialogs/WindowFont.h"
+#include "mainwindow/ExplorerTab.h"
+#include "mainwindow/MainView.h"
+#include "mainwindow/ModalHost.h"
+#include "mainwindow/ReportTabs.h"
+
+namespace fscope {
+
+std::vector<bool> TSettingsCommands::ExplorerColumnsShown() const {
+    const QHeaderView& header = *explorer_.List().header();
+    std::vector<bool> shown;
+    for (int n = 0; n < header.count(); ++n)
+        shown.push_back(!header.isSectionHidden(n) && header.sectionSize(n) != 0);
+    return shown;
+}
+
+void TSettingsCommands::ShowOptions() {
+    TOptions& options = Options();
+    const std::string colVisible = options.Reginfo.ColVisible;
+    const std::string afColVisible = options.Reginfo.AFColVisible;
+    TfrmOptions dialog(LoadOptionsForm(options, CustTypes(), ExplorerColumnsShown()),
+                       view_.Window());
+    if (ExecModal(dialog) != QDialog::Accepted) return;
+
+    SaveOptionsForm(dialog.Form(), options, CustTypes());
+    ApplyWindowFont(*view_.Window(), options.Reginfo.FontName, options.Reginfo.FontSize);
+    showSizeUnit_();
+    view_.RefreshTreePrefixes();
+    view_.RefreshView();
+    if (options.Reginfo.ColVisible != colVisible) explorer_.LoadColumns();
+    if (options.Reginfo.AFColVisible != afColVisible) reportTabs_.LoadColumns();
+}
+
+}  // namespace fscope

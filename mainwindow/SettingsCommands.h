@@ -1,0 +1,38 @@
+#pragma once
+// The Tools > Options command: the Options dialog over the settings record and the custom
+// types, and what the window shows again after Save (font, size unit, tree prefixes, lists,
+// column layouts).
+
+#include <functional>
+#include <vector>
+
+namespace fscope {
+
+class IMainView;
+class TExplorerTab;
+class TReportTabs;
+
+class TSettingsCommands {
+public:
+    // `showSizeUnit` checks the View > Size Unit item of the SizeType in force.
+    TSettingsCommands(IMainView& view, TExplorerTab& explorer, TReportTabs& reportTabs,
+                      std::function<void()> showSizeUnit)
+        : view_(view),
+          explorer_(explorer),
+          reportTabs_(reportTabs),
+          showSizeUnit_(std::move(showSizeUnit)) {}
+
+    // Shows the Options dialog; after Save, writes the settings and the custom types and
+    // refreshes the window. Cancel changes nothing.
+    void ShowOptions();
+
+private:
+    std::vector<bool> ExplorerColumnsShown() const;
+
+    IMainView& view_;
+    TExplorerTab& explorer_;
+    TReportTabs& reportTabs_;
+    std::function<void()> showSizeUnit_;
+};
+
+}  // namespace fscope

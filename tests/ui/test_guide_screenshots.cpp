@@ -1,0 +1,178 @@
+// The pictures of the user guide (help/index.html), taken from the program itself after a scan
+// of a fixed in-memory tree, so they can be made again whenever the windows change:
+//   tools/make-guide-screenshots
+// writes them into help/images/. Run as a plain test, they go to the build folder; the test also
+// checks that every picture the guide shows is one this program takes and is in help/images/.
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <set>
+
+#include "FakeEntrySource.h"
+#include "WindowFixture.h"
+#include "dialogs/FolderBrowser.h"
+#include "mainwindow/FolderTreeModel.h"
+
+namespace fscope::test {
+namespace {
+
+// The folder the pictures go to: $FSCOPE_GUIDE_SHOTS when set, else the build folder.
+QString ShotFolder() {
+    const QByteArray chosen = qgetenv("FSCOPE_GUIDE_SHOTS");
+    return chosen.isEmpty() ? QString(FSCOPE_BINARY_DIR "/tests/ui/guide") : QString(chosen);
+}
+
+// The pictures this program takes, by file name.
+const std::vector<std::string>& ShotNames() {
+    static const std::vector<std::string> names = {
+        "main-window.png",     "folder-browser.png",  "getting-started.png", "about.png",
+        "options-general.png", "options-units.png",   "options-exclude.png", "options-filters.png",
+        "options-misc.png",    "options-columns.png", "options-export.png"};
+    return names;
+}
+
+void Save(QWidget& widget, const std::string& name) {
+    QDir().mkpath(ShotFolder());
+    const QString path = ShotFolder() + "/" + QString::fromStdString(name);
+    EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();
+}
+
+class GuideScreenshots : public MainWindowTest {
+protected:
+    // A home folder of a few kinds of files, always the same.
+    std::unique_ptr<TfrmMain> ScannedHome() {
+        source_.AddFile("Documents/report-2023.pdf", 2'400'000);
+        source_.AddFile("Documents/letters/to-bank.odt", 48'000);
+        source_.AddFile("Documents/notes.txt", 5'200);
+        source_.AddFile("Music/album/01-intro.flac", 28'000'000);
+        source_.AddFile("Music/album/02-theme.flac", 31'500'000);
+        source_.AddFile("Pictures/holiday/beach.jpg", 4'100'000);
+        source_.AddFile("Pictures/holiday/hills.jpg", 3'800'000);
+        source_.AddFile("Pictures/scan.png", 900'000);
+        source_.AddFile("Videos/birthday.mp4", 412'000'000);
+        source_.AddFile("Downloads/installer.tar.gz", 96'000'000);
+        source_.AddFile("Downloads/old-draft.bak", 12'000);
+        source_.AddFile("Downloads/partial.part", 0);
+        source_.AddFile(".cache/thumbnails/a.png", 20'000);
+        source_.AddFile("todo.txt", 700);
+        WriteFilters();
+        // An example on the Exclude page of the Options.
+        WriteSettings([this](TOptions& options) {
+            settingsEdit_(options);
+            options.Reginfo.ExPaths = "/home/me/.cache/|";
+            options.Reginfo.ExFiles = "*.tmp|Thumbs.db|";
+        });
+        auto window = Start();
+        if (!window) return nullptr;
+        window->SetEntrySource(&source_);
+        window->ScanCommands().ScanPath("/home/me/");
+        WaitForScan(*window);
+        window->resize(1100, 680);
+        window->show();
+        QCoreApplication::processEvents();
+        return window;
+    }
+
+    TFakeEntrySource source_;
+};
+
+TEST_F(GuideScreenshots, TakeEveryPictureOfTheGuide) {
+    auto window = ScannedHome();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->ReportList().size(), 1u);
+    Save(*window, "main-window.png");
+
+    std::vector<std::string> history{"/home/me", "/srv/data"};
+    TfrmFoldBrow browser(history, source_, window.get());
+    browser.show();
+    QCoreApplication::processEvents();
+    Save(browser, "folder-browser.png");
+    browser.hide();
+
+    modals_.Script("frmTip", [](QDialog& d) { Save(d, "getting-started.png"); });
+    Trigger(*window, "actGetStart");
+    modals_.Script("frmAbout", [](QDialog& d) { Save(d, "about.png"); });
+    Trigger(*window, "actAbout");
+
+    modals_.Script("frmOptions", [](QDialog& d) {
+        auto* tree = d.findChild<QTreeWidget*>("tvwOptions");
+        const char* pages[] = {"general", "units",   "exclude", "filters",
+                               "misc",    "columns", "export"};
+        for (int n = 0; n < 7; ++n) {
+            tree->setCurrentItem(tree->topLevelItem(n));
+            QCoreApplication::processEvents();
+            Save(d, std::string("options-") + pages[n] + ".png");
+        }
+    });
+    Trigger(*window, "actOptions");
+
+    for (const std::string& name : ShotNames())
+        EXPECT_TRUE(QFile::exists(ShotFolder() + "/" + QString::fromStdString(name))) << name;
+}
+
+QString GuideHtml() {
+    QFile guide(FSCOPE_SOURCE_DIR "/help/index.html");
+    return guide.open(QIODevice::ReadOnly) ? QString::fromUtf8(guide.readAll()) : QString();
+}
+
+// The guide as a reader sees its text: tags dropped, "&amp;" and "&gt;" read back.
+QString GuideText() {
+    QString text = GuideHtml();
+    text.remove(QRegularExpression("<[^>]*>"));
+    return text.replace("&gt;", ">").replace("&lt;", "<").replace("&amp;", "&");
+}
+
+// Every item of the menus, by its caption as shown (without the access key marks).
+void CollectCaptions(const QMenu& menu, QStringList& captions) {
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator() || !action->isVisible()) continue;
+        if (action->menu()) {
+            CollectCaptions(*action->menu(), captions);
+            continue;
+        }
+        captions << action->text().replace("&&", "\x01").remove('&').replace("\x01", "&");
+    }
+}
+
+TEST_F(GuideScreenshots, EveryCommandOfTheMenusIsExplained) {
+    WriteFilters();
+    WriteSettings();
+    auto window = Start();
+    ASSERT_NE(window, nullptr);
+    const QString text = GuideText();
+    QStringList captions;
+    for (QMenu* menu : window->findChild<QMenuBar*>("MainMenu1")
+                           ->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+        CollectCaptions(*menu, captions);
+    EXPECT_GT(captions.size(), 50);
+    for (const QString& caption : captions)
+        EXPECT_TRUE(text.contains(caption)) << caption.toStdString() << " is not in the guide";
+}
+
+TEST(UserGuide, ShowsOnlyPicturesThisProgramTakesAndTheyAreShipped) {
+    const QString html = GuideHtml();
+    ASSERT_FALSE(html.isEmpty());
+    const std::set<std::string> taken(ShotNames().begin(), ShotNames().end());
+    std::set<std::string> shown;
+    const QRegularExpression image(R"re(<img[^>]*src="images/([^"]+)")re");
+    for (auto match = image.globalMatch(html); match.hasNext();) {
+        const std::string name = match.next().captured(1).toStdString();
+        shown.insert(name);
+        EXPECT_TRUE(taken.count(name)) << name << " is not taken by this test";
+        EXPECT_TRUE(QFile::exists(QString(FSCOPE_SOURCE_DIR "/help/images/") +
+                                  QString::fromStdString(name)))
+            << name << " is missing from help/images (run tools/make-guide-screenshots)";
+    }
+    EXPECT_EQ(shown, taken);  // every picture taken is shown somewhere
+}
+
+}  // namespace
+}  // namespace fscope::test

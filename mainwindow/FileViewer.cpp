@@ -33,6 +33,7 @@
 #include "mainwindow/ModalHost.h"
 #include "mainwindow/ViewerExportPanel.h"
 #include "mainwindow/ViewerFilterPanel.h"
+#include "mainwindow/ViewerFileCommands.h"
 #include "mainwindow/ViewerModel.h"
 #include "viewer/ViewerFilter.h"
 
@@ -117,6 +118,7 @@ TfrmView::TfrmView(IMainView& main, std::function<void()> usersGuide)
     connect(lvwFolders_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { actions_->Update(); });
 
+    fileCommands_ = std::make_unique<TViewerFileCommands>(*this, main_);
     AddCommands();
     BuildToolBar();
     BuildPopupMenu();
@@ -176,25 +178,28 @@ void TfrmView::AddCommands() {
     const auto rowSelected = [this] { return lvwFolders_->selectionModel()->hasSelection(); };
     const auto hasRows = [this] { return model_->rowCount() > 0; };
     // clang-format off
-    // The file commands on the selection: their command group is wired by the main window.
+    // The file commands on the selection, shared with the main window's file commands.
     t.Add({"actOpen", "", "&Open", K(Qt::CTRL | Qt::Key_O), "document-open", "Open selected file",
            [this] { OpenSelected(); }, rowSelected});
-    t.Add({"actOpenWith", "", "Open with...", {}, nullptr, {}, nullptr, rowSelected});
-    t.Add({"actAddZip", "", "Add to zip...", {}, "package-x-generic", {}, nullptr, rowSelected});
+    TViewerFileCommands& files = *fileCommands_;
+    t.Add({"actOpenWith", "", "Open with...", {}, nullptr, {}, [&files] { files.OpenWith(); },
+           rowSelected});
+    t.Add({"actAddZip", "", "Add to zip...", {}, "package-x-generic", {},
+           [&files] { files.AddToZip(); }, rowSelected});
     t.Add({"actCmdPrompt", "", "Open Terminal at Parent Folder", {}, "utilities-terminal",
-           "Terminal at parent folder", nullptr, rowSelected});
+           "Terminal at parent folder", [&files] { files.TerminalAtParent(); }, rowSelected});
     t.Add({"actOpenParent", "", "Open Parent Folder in File Manager", {}, "system-file-manager", {},
-           nullptr, rowSelected});
+           [&files] { files.OpenParentFolder(); }, rowSelected});
     t.Add({"actFilePrev", "", "File Preview", K(Qt::Key_F6), "document-preview",
-           "Preview selected file (contents)", nullptr, rowSelected});
+           "Preview selected file (contents)", [&files] { files.FilePreview(); }, rowSelected});
     t.Add({"actDelBin", "", "Delete to Recycle Bin", K(Qt::Key_Delete), "edit-delete",
-           "Delete selected file(s)", nullptr, rowSelected});
+           "Delete selected file(s)", [&files] { files.Delete(); }, rowSelected});
     t.Add({"actCopyPath", "", "Copy to Another Path", K(Qt::CTRL | Qt::SHIFT | Qt::Key_C), nullptr,
-           {}, nullptr, rowSelected});
+           {}, [&files] { files.CopyTo(); }, rowSelected});
     t.Add({"actMovePath", "", "Move to Another Path", K(Qt::CTRL | Qt::SHIFT | Qt::Key_M), nullptr,
-           {}, nullptr, rowSelected});
+           {}, [&files] { files.MoveTo(); }, rowSelected});
     t.Add({"actProp", "", "&Properties", K(Qt::SHIFT | Qt::Key_F10), "document-properties", {},
-           nullptr, rowSelected});
+           [&files] { files.Properties(); }, rowSelected});
     // The viewer's own commands.
     t.Add({"actSelectAll", "", "Select All", K(Qt::CTRL | Qt::Key_A), nullptr, {},
            [this] { SelectAll(true); }, hasRows});

@@ -23,6 +23,7 @@ namespace fscope {
 class IMainView;
 class TFolioscope;
 class TActionTable;
+class TViewerFileCommands;
 class TViewerExportPanel;
 class TViewerFilterPanel;
 class TViewerModel;
@@ -80,6 +81,7 @@ private:
 
     IMainView& main_;
     std::function<void()> usersGuide_;
+    std::unique_ptr<TViewerFileCommands> fileCommands_;
     std::unique_ptr<TActionTable> actions_;
     TViewerModel* model_ = nullptr;
     QToolBar* pnlViewer_ = nullptr;

@@ -177,8 +177,8 @@ void AddMainActions(TfrmMain& w) {
            [window] { window->ReportTabs().TerminalHere(); }, folderRow});
     t.Add({"actFoldCopyPaths", "Report Tabs", "Copy &Selected Path(s) to Clipboard", {},
            "edit-copy", {}, [window] { window->ReportTabs().CopyFolderPaths(); }, folderRow});
-    t.Add({"actFoldProp", "Report Tabs", "P&roperties", {}, "document-properties", {}, nullptr,
-           folderRow});
+    t.Add({"actFoldProp", "Report Tabs", "P&roperties", {}, "document-properties", {},
+           [window] { window->ReportTabs().FolderProperties(); }, folderRow});
     // DiskReport
     t.Add({"actLoad", "DiskReport", "&Load from Disk", K(Qt::CTRL | Qt::Key_L), "document-open",
            {}, [&disk] { disk.LoadFromDisk(); }, idle});

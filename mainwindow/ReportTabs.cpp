@@ -14,12 +14,14 @@
 #include "common/ShellServices.h"
 #include "common/SystemHelpers.h"
 #include "export/ClipboardText.h"
+#include "fileops/FileCommands.h"
 #include "mainwindow/ActionTable.h"
 #include "mainwindow/AppTexts.h"
 #include "mainwindow/ColumnLayout.h"
 #include "mainwindow/MainView.h"
 #include "mainwindow/ReportJobs.h"
 #include "mainwindow/ReportRowFiles.h"
+#include "mainwindow/PropertiesWindow.h"
 #include "mainwindow/ReportStore.h"
 #include "mainwindow/ReportTab.h"
 #include "reports/FileCategories.h"
@@ -211,6 +213,15 @@ void TReportTabs::TerminalHere() {
     std::string error;
     if (!OpenCommandPrompt(folder->FPath, error))
         Prompt().MessageBox(error, kAppTitle, TMsgIcon::Error);
+}
+
+void TReportTabs::FolderProperties() {
+    const TAllFoldInfo* folder = TargetFolder();
+    TFolioscope* report = view_.SelectedReport();
+    if (!folder || !report) return;
+    // The row holds the folder's path: its node is found in the report again.
+    const std::optional<TFoldInfo*> node = FolderNodeOf(*report, folder->FPath);
+    if (node && *node) ShowProperties(view_.Window(), *report, *node);
 }
 
 void TReportTabs::CopyFolderPaths() {

@@ -61,6 +61,8 @@ public:
     void ExploreFolder();
     void TerminalHere();
     void CopyFolderPaths();
+    // Properties of the folder of the All Folders row.
+    void FolderProperties();
 
     // The All Folders list's column layout (AFColWidths, AFColVisible).
     void LoadColumns();

@@ -18,15 +18,18 @@
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <algorithm>
 #include <fstream>
 
 #include "WindowFixture.h"
 #include "fileops/FileCommands.h"
+#include "mainwindow/ActionTable.h"
 #include "mainwindow/AddZipWindow.h"
 #include "mainwindow/DesktopApps.h"
 #include "mainwindow/EntryCommands.h"
 #include "mainwindow/ExplorerModel.h"
 #include "mainwindow/FileCommands.h"
+#include "mainwindow/FileViewer.h"
 #include "mainwindow/FolderTreeModel.h"
 #include "mainwindow/OpenWithWindow.h"
 #include "mainwindow/PreviewWindow.h"
@@ -475,6 +478,46 @@ TEST_F(FileCommandsWindowTest, PreviewShowsTextImagesAndHexAndNeverOpensAFifo) {
     });
     Trigger(*window, "actFilePrev");
     EXPECT_EQ(modals_.Shown(), std::vector<std::string>{"frmPreview"});
+}
+
+}  // namespace
+}  // namespace fscope::test
+
+namespace fscope::test {
+namespace {
+
+// The File Viewer's file commands are the main window's: a delete there trashes the file, the
+// viewer drops its row and the main window's lists follow; Properties opens the same window.
+TEST_F(FileCommandsWindowTest, FileViewerDeletesThroughTheSharedCommands) {
+    auto window = ScannedWindow();
+    ASSERT_NE(window, nullptr);
+    const double totalBefore = window->ReportTotal();
+    std::vector<std::string> viewerRows;
+    std::vector<std::string> shown;
+    modals_.Script("frmProperties", [&](QDialog&) { shown.push_back("frmProperties"); });
+    modals_.Script("frmView", [&](QDialog& dialog) {
+        auto& viewer = static_cast<TfrmView&>(dialog);
+        auto* list = viewer.findChild<QTreeView*>("lvwFolders");
+        ASSERT_NE(list, nullptr);
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            if (list->model()->index(row, 0).data().toString() == "top.txt")
+                list->selectionModel()->select(
+                    list->model()->index(row, 0),
+                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        ASSERT_EQ(viewer.SelectedEntries().size(), 1u);
+        viewer.Actions().Action("actProp")->trigger();
+        prompt_.yesNoAnswers = {TAnswer::Yes};
+        viewer.Actions().Action("actDelBin")->trigger();
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            viewerRows.push_back(list->model()->index(row, 0).data().toString().toStdString());
+    });
+    Trigger(*window, "actAllFiles");
+    EXPECT_EQ(shown, std::vector<std::string>{"frmProperties"});
+    EXPECT_TRUE(Exists(Trashed("top.txt")));
+    EXPECT_FALSE(Exists(fixture_.Root() + "top.txt"));
+    EXPECT_EQ(std::count(viewerRows.begin(), viewerRows.end(), "top.txt"), 0);
+    EXPECT_EQ(viewerRows.size(), 5u);  // the other files of the fixture
+    EXPECT_DOUBLE_EQ(window->ReportTotal(), totalBefore - 500);
 }
 
 }  // namespace

@@ -45,7 +45,12 @@ int CompareExt(const TExtInfo& a, const TExtInfo& b, TSortState state) {
     return state.Directed(c);
 }
 
-int CompareAttr(const TAttrInfo& a, const TAttrInfo& b, TSortState state) {
+namespace {
+
+// The order of the records with a label, a file count and the two sums (attributes, custom
+// types): columns label, files, size, size on disk.
+template <class Record>
+int CompareLabelledSums(const Record& a, const Record& b, TSortState state) {
     int c = 0;
     switch (state.column) {
         case 0:
@@ -62,6 +67,12 @@ int CompareAttr(const TAttrInfo& a, const TAttrInfo& b, TSortState state) {
             break;
     }
     return state.Directed(c);
+}
+
+}  // namespace
+
+int CompareAttr(const TAttrInfo& a, const TAttrInfo& b, TSortState state) {
+    return CompareLabelledSums(a, b, state);
 }
 
 int CompareSize(const TSizeInfo& a, const TSizeInfo& b, TSortState state) {
@@ -138,22 +149,7 @@ int CompareOwner(const TOwnerInfo& a, const TOwnerInfo& b, TSortState state) {
 }
 
 int CompareSp(const TSpInfo& a, const TSpInfo& b, TSortState state) {
-    int c = 0;
-    switch (state.column) {
-        case 0:
-            c = CompareBytes(a.FName, b.FName);
-            break;
-        case 1:
-            c = CompareNumbers(a.FCount, b.FCount);
-            break;
-        case 2:
-            c = CompareNumbers(a.FSize, b.FSize);
-            break;
-        case 3:
-            c = CompareNumbers(a.FAllocSize, b.FAllocSize);
-            break;
-    }
-    return state.Directed(c);
+    return CompareLabelledSums(a, b, state);
 }
 
 int CompareAllFold(const TAllFoldInfo& a, const TAllFoldInfo& b, TSortState state) {

@@ -20,14 +20,41 @@ std::string PathKey(const TFoldInfo& file, const TFolioscope& report, int column
 
 int CompareKeys(const TFoldInfo& a, const TFoldInfo& b, int column) {
     switch (column) {
-        case 0: return CompareUpper(a.FName.view(), b.FName.view());
-        case 2: return CompareUpper(a.FExt(), b.FExt());
-        case 3: return CompareNumbers(a.FSize, b.FSize);
-        case 4: return CompareNumbers(a.FAllocSize, b.FAllocSize);
-        case 5: return CompareDates(a.FModified, b.FModified);
-        case 6: return CompareNumbers(a.FAttr, b.FAttr);
-        case 7: return CompareDates(a.FCreated, b.FCreated);
-        case 8: return CompareDates(a.FAccessed, b.FAccessed);
+        case 0:
+            return CompareUpper(a.FName.view(), b.FName.view());
+        case 2:
+            return CompareUpper(a.FExt(), b.FExt());
+        case 3:
+            return CompareNumbers(a.FSize, b.FSize);
+        case 4:
+            return CompareNumbers(a.FAllocSize, b.FAllocSize);
+        case 5:
+            return CompareDates(a.FModified, b.FModified);
+        case 6:
+            return CompareNumbers(a.FAttr, b.FAttr);
+        case 7:
+            return CompareDates(a.FCreated, b.FCreated);
+        case 8:
+            return CompareDates(a.FAccessed, b.FAccessed);
+    }
+    return 0;
+}
+
+// The value the numeric and date columns (3 to 8) order by, as CompareKeys reads it.
+double NumericKey(const TFoldInfo& file, int column) {
+    switch (column) {
+        case 3:
+            return file.FSize;
+        case 4:
+            return file.FAllocSize;
+        case 5:
+            return file.FModified;
+        case 6:
+            return static_cast<double>(file.FAttr);
+        case 7:
+            return file.FCreated;
+        case 8:
+            return file.FAccessed;
     }
     return 0;
 }
@@ -38,8 +65,8 @@ int ComparePathKeys(const std::string& a, const std::string& b, int column) {
 
 }  // namespace
 
-int CompareViewItems(const TFoldInfo& a, const TFoldInfo& b, const TFolioscope& report,
-                     int column, int order) {
+int CompareViewItems(const TFoldInfo& a, const TFoldInfo& b, const TFolioscope& report, int column,
+                     int order) {
     const int c = IsPathColumn(column) ? ComparePathKeys(PathKey(a, report, column),
                                                          PathKey(b, report, column), column)
                                        : CompareKeys(a, b, column);
@@ -65,18 +92,27 @@ void SortViewItems(std::vector<TFoldInfo*>& files, const TFolioscope& report, in
         return;
     }
     if (column == 1) {
-        // By folder path: one path per folder, shared by its files.
-        std::unordered_map<const TFoldInfo*, std::string> paths;
-        std::vector<std::pair<const std::string*, TFoldInfo*>> keyed;
-        keyed.reserve(files.size());
-        for (TFoldInfo* f : files) {
-            auto it = paths.find(f->FParent);
-            if (it == paths.end()) it = paths.emplace(f->FParent, report.GetItemPath(f)).first;
-            keyed.emplace_back(&it->second, f);
-        }
-        std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-            return sign * CompareUpper(*a.first, *b.first) < 0;
+        // By folder path: one path per folder, the folders ranked once by their paths, then the
+        // files ordered by their folder's rank (the key is the folder path alone).
+        std::unordered_map<const TFoldInfo*, size_t> rankOf;
+        std::vector<std::pair<std::string, const TFoldInfo*>> folders;
+        for (const TFoldInfo* f : files)
+            if (rankOf.emplace(f->FParent, 0).second)
+                folders.emplace_back(report.GetItemPath(f), f->FParent);
+        std::stable_sort(folders.begin(), folders.end(), [&](const auto& a, const auto& b) {
+            return sign * CompareUpper(a.first, b.first) < 0;
         });
+        // Folders whose paths compare equal share a rank, as their files compare equal.
+        size_t rank = 0;
+        for (size_t i = 0; i < folders.size(); ++i) {
+            if (i > 0 && CompareUpper(folders[i - 1].first, folders[i].first) != 0) ++rank;
+            rankOf[folders[i].second] = rank;
+        }
+        std::vector<std::pair<size_t, TFoldInfo*>> keyed;
+        keyed.reserve(files.size());
+        for (TFoldInfo* f : files) keyed.emplace_back(rankOf[f->FParent], f);
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         for (size_t i = 0; i < files.size(); ++i) files[i] = keyed[i].second;
         return;
     }
@@ -86,6 +122,30 @@ void SortViewItems(std::vector<TFoldInfo*>& files, const TFolioscope& report, in
         for (TFoldInfo* f : files) keyed.emplace_back(PathKey(*f, report, column), f);
         std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
             return sign * CompareBytes(a.first, b.first) < 0;
+        });
+        for (size_t i = 0; i < files.size(); ++i) files[i] = keyed[i].second;
+        return;
+    }
+    if (column == 2) {
+        // By type: the extensions are shared strings, so their views stay few and warm.
+        std::vector<std::pair<std::string_view, TFoldInfo*>> keyed;
+        keyed.reserve(files.size());
+        for (TFoldInfo* f : files) keyed.emplace_back(f->FExt(), f);
+        std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+            return sign * CompareUpper(a.first, b.first) < 0;
+        });
+        for (size_t i = 0; i < files.size(); ++i) files[i] = keyed[i].second;
+        return;
+    }
+    if (column >= 3 && column <= 8) {
+        // Numbers and dates: the value beside each pointer, so the sort reads no node again.
+        std::vector<std::pair<double, TFoldInfo*>> keyed;
+        keyed.reserve(files.size());
+        for (TFoldInfo* f : files) keyed.emplace_back(NumericKey(*f, column), f);
+        const bool dates = column == 5 || column == 7 || column == 8;
+        std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+            const int c = dates ? CompareDates(a.first, b.first) : CompareNumbers(a.first, b.first);
+            return sign * c < 0;
         });
         for (size_t i = 0; i < files.size(); ++i) files[i] = keyed[i].second;
         return;

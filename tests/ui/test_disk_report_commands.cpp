@@ -15,8 +15,12 @@
 #include "engine/ReportArchive.h"
 #include "mainwindow/ActionTable.h"
 #include "mainwindow/DiskReportCommands.h"
+#include "mainwindow/ExplorerTab.h"
 #include "mainwindow/FolderTreeModel.h"
+#include "mainwindow/ReportListModel.h"
 #include "mainwindow/ReportStore.h"
+#include "mainwindow/ReportTab.h"
+#include "mainwindow/ReportTabs.h"
 #include "mainwindow/SearchCommands.h"
 #include "platform/Paths.h"
 
@@ -70,6 +74,26 @@ int ReportNodes(TfrmMain& window) {
     return window.TreeModel().rowCount(window.TreeModel().RootIndex());
 }
 
+// Every report tab's texts for the folder shown, each tab computed by showing it.
+std::vector<std::vector<QString>> TabTexts(TfrmMain& window) {
+    std::vector<std::vector<QString>> tabs;
+    for (TReportKind kind :
+         {TReportKind::FileTypes, TReportKind::Attr, TReportKind::Size, TReportKind::Date,
+          TReportKind::Time, TReportKind::Owner, TReportKind::Sp, TReportKind::AllFolders}) {
+        TReportTab& tab = window.ReportTabs().Tab(kind);
+        window.Pages().setCurrentWidget(&tab);
+        QCoreApplication::processEvents();
+        std::vector<QString> texts;
+        const QAbstractItemModel& model = tab.Model();
+        for (int row = 0; row < model.rowCount(); ++row)
+            for (int column = 0; column < model.columnCount(); ++column)
+                texts.push_back(model.index(row, column).data().toString());
+        tabs.push_back(std::move(texts));
+    }
+    window.Pages().setCurrentWidget(&window.ExplorerTab());
+    return tabs;
+}
+
 class DiskReportTest : public MainWindowTest {
 protected:
     std::string Archive(const std::string& name) { return files_.Path(name); }
@@ -99,6 +123,8 @@ TEST_F(DiskReportTest, SavedAndLoadedBackTheReportIsTheSameAndSavesBackWithoutAQ
     ASSERT_NE(window, nullptr);
     TFolioscope* scanned = window->CurReport();
     const std::vector<TRow> scannedRows = Rows(*window);
+    const auto scannedTabs = TabTexts(*window);
+    ASSERT_FALSE(scannedTabs[0].empty());  // the File Types rows
     const std::string archive = Archive("snap.mxf");
 
     SaveAs(*window, Archive("snap"));  // the extension is added
@@ -118,6 +144,7 @@ TEST_F(DiskReportTest, SavedAndLoadedBackTheReportIsTheSameAndSavesBackWithoutAQ
     EXPECT_EQ(NodeText(*window, 1).toStdString(), fixture_.Root());
     EXPECT_NE(NodeIcon(*window, 1), NodeIcon(*window, 0));  // the loaded report's picture
     EXPECT_EQ(Rows(*window), scannedRows);
+    EXPECT_EQ(TabTexts(*window), scannedTabs);
     EXPECT_EQ(TreeOf(*loaded), TreeOf(*scanned));
     EXPECT_EQ(loaded->FFileCount, scanned->FFileCount);
 

@@ -4,6 +4,7 @@
 // temporary config folder so no user's settings are read or written.
 
 #include <QByteArray>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,8 @@
 
 #include "FixtureTree.h"
 #include "common/Options.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/ScanCommands.h"
 
 namespace fscope::bench {
 
@@ -27,6 +30,15 @@ inline void UseFreshSettings(const QTemporaryDir& config) {
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     Options() = DefaultOptions();
     Options().Reginfo.ShowTips = "0";
+}
+
+// Shows `window` at 1200 x 760 and scans `root` in it, returning once the report is shown.
+inline void ScanInWindow(QApplication& app, TfrmMain& window, const std::string& root) {
+    window.resize(1200, 760);
+    window.show();
+    window.ScanCommands().ScanPath(root);
+    while (window.ScanRunning()) app.processEvents(QEventLoop::WaitForMoreEvents, 50);
+    app.processEvents();
 }
 
 }  // namespace fscope::bench

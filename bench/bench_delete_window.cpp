@@ -50,11 +50,7 @@ int main(int argc, char** argv) {
     QTemporaryDir config;
     fscope::bench::UseFreshSettings(config);
     fscope::TfrmMain window;
-    window.resize(1200, 760);
-    window.show();
-    window.ScanCommands().ScanPath(root);
-    while (window.ScanRunning()) app.processEvents(QEventLoop::WaitForMoreEvents, 50);
-    app.processEvents();
+    fscope::bench::ScanInWindow(app, window, root);
     // Every folder of the first two levels has its node, as after a little browsing.
     fscope::TFolderTreeModel& model = window.TreeModel();
     const QModelIndex report = model.index(0, 0, model.RootIndex());

@@ -40,11 +40,7 @@ int main(int argc, char** argv) {
     QTemporaryDir config;
     fscope::bench::UseFreshSettings(config);
     fscope::TfrmMain window;
-    window.resize(1200, 760);
-    window.show();
-    window.ScanCommands().ScanPath(root);
-    while (window.ScanRunning()) app.processEvents(QEventLoop::WaitForMoreEvents, 50);
-    app.processEvents();
+    fscope::bench::ScanInWindow(app, window, root);
     std::printf("report root: %zu File Explorer rows\n", window.ExplorerRows().size());
 
     constexpr fscope::TReportKind kinds[] = {

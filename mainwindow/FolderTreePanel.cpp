@@ -120,6 +120,12 @@ TFolderTreePanel::TFolderTreePanel(TFolderTreeModel& model, TActionTable& action
     tvwFolders_->expand(model_.RootIndex());
 }
 
+QSize TFolderTreePanel::minimumSizeHint() const {
+    const QMargins margins = layout()->contentsMargins();
+    const int toolbar = pnlSmallTB_->sizeHint().width() + margins.left() + margins.right();
+    return QWidget::minimumSizeHint().expandedTo(QSize(toolbar, 0));
+}
+
 QModelIndex TFolderTreePanel::SelectedNode() const {
     const QModelIndexList selected = tvwFolders_->selectionModel()->selectedIndexes();
     return selected.isEmpty() ? QModelIndex() : selected.front();

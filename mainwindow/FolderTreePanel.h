@@ -55,6 +55,10 @@ public:
     // Checks the toolbar's sort and prefix buttons of the settings in force.
     void ShowTreeSettings(int treeFilter, int treeSort);
 
+    // Never narrower than the small toolbar with all its buttons, whatever font and skin are in
+    // force (the splitter keeps the panel at least this wide).
+    QSize minimumSizeHint() const override;
+
 signals:
     // The selected node changed (by the user or the program).
     void selectionChanged();

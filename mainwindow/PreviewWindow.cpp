@@ -61,7 +61,11 @@ TfrmPreview::TfrmPreview(const std::string& path, QWidget* parent) : QDialog(par
     atvPreview_->setAccessibleName("File contents");
     atvPreview_->setReadOnly(true);
     atvPreview_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    atvPreview_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // The desktop's fixed font, asked for as fixed-pitch too where the desktop names none.
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setStyleHint(QFont::Monospace);
+    fixed.setFixedPitch(true);
+    atvPreview_->setFont(fixed);
     imgPre_ = new TImageLabel(pages_);
     imgPre_->setObjectName("imgPre");
     imgPre_->setAccessibleName("Image");

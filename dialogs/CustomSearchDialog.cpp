@@ -22,6 +22,7 @@
 #include "common/Options.h"
 #include "common/Prompt.h"
 #include "dialogs/FolderPickers.h"
+#include "dialogs/NamedWidget.h"
 #include "dialogs/ProductHeader.h"
 #include "dialogs/WindowFont.h"
 #include "engine/Folioscope.h"
@@ -44,8 +45,7 @@ TDateTime DayOf(const QDate& date) {
 }
 
 QCheckBox* CheckBox(const char* name, const QString& caption, QWidget* parent) {
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
+    auto* box = Named(new QCheckBox(caption, parent), name);
     box->setChecked(true);
     return box;
 }

@@ -22,6 +22,7 @@
 #include <optional>
 
 #include "common/Prompt.h"
+#include "dialogs/NamedWidget.h"
 #include "dialogs/ShBrowse.h"
 #include "dialogs/WindowFont.h"
 
@@ -34,13 +35,6 @@ QString Decoded(const std::string& bytes) {
 }
 std::string Encoded(const QString& text) { return QFile::encodeName(text).toStdString(); }
 std::string Std(const QString& text) { return text.toStdString(); }
-
-template <typename Widget>
-Widget* Named(Widget* widget, const char* name, const QString& accessible = {}) {
-    widget->setObjectName(name);
-    if (!accessible.isEmpty()) widget->setAccessibleName(accessible);
-    return widget;
-}
 
 QComboBox* NewCombo(const char* name, const QString& accessible, const QStringList& items) {
     auto* combo = Named(new QComboBox, name, accessible);

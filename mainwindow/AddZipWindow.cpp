@@ -14,6 +14,7 @@
 
 #include "common/Options.h"
 #include "common/Prompt.h"
+#include "dialogs/NamedWidget.h"
 #include "dialogs/WindowFont.h"
 #include "mainwindow/AppTexts.h"
 #include "mainwindow/EntryCommands.h"
@@ -24,9 +25,7 @@ namespace fscope {
 namespace {
 
 QCheckBox* NewCheckBox(const char* name, const char* caption, QWidget* parent) {
-    auto* box = new QCheckBox(caption, parent);
-    box->setObjectName(name);
-    return box;
+    return Named(new QCheckBox(caption, parent), name);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "dialogs/NamedWidget.h"
 #include "platform/DateTimeText.h"
 
 namespace fscope {
@@ -20,13 +21,6 @@ namespace fscope {
 namespace {
 
 constexpr int kSizeBoxLength = 5;
-
-template <class T>
-T* Named(T* widget, const char* name, const QString& accessibleName = {}) {
-    widget->setObjectName(name);
-    if (!accessibleName.isEmpty()) widget->setAccessibleName(accessibleName);
-    return widget;
-}
 
 QLineEdit* SizeBox(const char* name, const QString& accessibleName, QWidget* parent) {
     auto* box = Named(new QLineEdit(parent), name, accessibleName);

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 #include "WindowBench.h"
@@ -24,6 +25,13 @@ namespace {
 
 double Millis(const QElapsedTimer& clock) {
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+// CPU time of the window's thread: on a busy machine it stays near what a quiet one would show.
+double ThreadCpuMillis() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 // Shows the viewer without a modal loop and runs the measurements inside it.
@@ -60,12 +68,13 @@ int main(int argc, char** argv) {
         std::printf("rows: %d\n", list->model()->rowCount());
         for (int column = 0; column < list->model()->columnCount(); ++column) {
             clock.start();
+            const double cpu = ThreadCpuMillis();
             emit list->header()->sectionClicked(column);
             app.processEvents();
             std::printf(
-                "sort by %-16s %6.0f ms\n",
+                "sort by %-16s %6.0f ms (%4.0f ms of CPU)\n",
                 list->model()->headerData(column, Qt::Horizontal).toString().toUtf8().constData(),
-                Millis(clock));
+                Millis(clock), ThreadCpuMillis() - cpu);
         }
         viewer.findChild<QLineEdit*>("edName")->setText("*7*.txt");
         clock.start();

@@ -51,13 +51,4 @@ void TNodeArena::Clear() {
     reserved_ = 0;
 }
 
-std::string_view TNodeName::view() const {
-    if (!p_) return {};
-    auto n = static_cast<unsigned char>(p_[0]);
-    if (n < 255) return {p_ + 1, n};
-    uint32_t len;
-    std::memcpy(&len, p_ + 1, 4);
-    return {p_ + 5, len};
-}
-
 }  // namespace fscope

@@ -4,6 +4,7 @@
 // overhead (the memory target is 128 bytes per recorded entry, names included).
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -38,7 +39,14 @@ class TNodeName {
 public:
     TNodeName() = default;
     explicit TNodeName(const char* stored) : p_(stored) {}
-    std::string_view view() const;
+    std::string_view view() const {
+        if (!p_) return {};
+        const auto n = static_cast<unsigned char>(p_[0]);
+        if (n < 255) return {p_ + 1, n};
+        uint32_t len;
+        std::memcpy(&len, p_ + 1, 4);
+        return {p_ + 5, len};
+    }
     operator std::string_view() const { return view(); }
     std::string str() const { return std::string(view()); }
     size_t size() const { return view().size(); }

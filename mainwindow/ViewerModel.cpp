@@ -59,17 +59,23 @@ void TViewerModel::Sort(int column, int order) {
     for (const QModelIndex& index : before)
         items.push_back(rows_.Row(static_cast<size_t>(index.row())));
     rows_.Sort(column, order);
+    // Only the few entries behind persistent indexes are looked for: one pass over the rows.
     std::unordered_map<const TFoldInfo*, int> rowOf;
+    for (const TFoldInfo* item : items) rowOf.emplace(item, -1);
+    size_t missing = rowOf.size();
     const auto shown = rows_.Shown();
-    rowOf.reserve(shown.size());
-    for (size_t row = 0; row < shown.size(); ++row)
-        rowOf.emplace(shown[row], static_cast<int>(row));
+    for (size_t row = 0; row < shown.size() && missing > 0; ++row) {
+        const auto found = rowOf.find(shown[row]);
+        if (found != rowOf.end() && found->second < 0) {
+            found->second = static_cast<int>(row);
+            --missing;
+        }
+    }
     QModelIndexList after;
     after.reserve(before.size());
     for (qsizetype n = 0; n < before.size(); ++n) {
-        const auto found = rowOf.find(items[static_cast<size_t>(n)]);
-        after.push_back(found == rowOf.end() ? QModelIndex()
-                                             : index(found->second, before[n].column()));
+        const int row = rowOf[items[static_cast<size_t>(n)]];
+        after.push_back(row < 0 ? QModelIndex() : index(row, before[n].column()));
     }
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);

@@ -31,10 +31,15 @@ inline int CompareUpper(std::string_view a, std::string_view b) {
 
 // The first sixteen bytes of a name, ASCII letters upper-cased, as two big-endian numbers
 // (short names padded with 0): ordering by it agrees with CompareUpper for names without NUL
-// bytes, so a sort compares whole names only when the keys tie.
+// bytes, so a sort compares whole names only when the keys tie, and not even then when both
+// names fit in their keys.
 struct TNameKey {
     uint64_t hi = 0, lo = 0;
-    auto operator<=>(const TNameKey&) const = default;
+    bool whole = true;  // the name has at most sixteen bytes
+    auto operator<=>(const TNameKey& other) const {
+        return hi != other.hi ? hi <=> other.hi : lo <=> other.lo;
+    }
+    bool operator==(const TNameKey& other) const { return hi == other.hi && lo == other.lo; }
 };
 inline TNameKey UpperNameKey(std::string_view name) {
     auto part = [&](size_t from) {
@@ -46,7 +51,16 @@ inline TNameKey UpperNameKey(std::string_view name) {
         }
         return key;
     };
-    return {part(0), part(8)};
+    return {part(0), part(8), name.size() <= 16};
+}
+
+// CompareUpper of two names through their keys; `nameA` and `nameB` fetch the names only when
+// the keys cannot tell.
+template <class FetchA, class FetchB>
+int CompareKeyedNames(const TNameKey& a, const TNameKey& b, FetchA nameA, FetchB nameB) {
+    if (a != b) return a < b ? -1 : 1;
+    if (a.whole && b.whole) return 0;
+    return CompareUpper(nameA(), nameB());
 }
 
 template <class Number>

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/TextHelpers.h"
+#include "viewer/FullPathOrder.h"
 #include "reports/Compare.h"
 
 namespace fscope {
@@ -78,15 +79,18 @@ void SortViewItems(std::vector<TFoldInfo*>& files, const TFolioscope& report, in
     const int sign = order == 1 ? -1 : 1;
     // Stable merge sorts: equal keys may come out in any order, and a comparator with the 1 ms
     // tolerance (not a strict weak order) cannot make them run out of bounds.
-    if (column == 0) {
-        // By name: a prefix beside each pointer spares most reads of the names themselves.
+    if (column == 0 || column == 2) {
+        // By name or extension: a prefix beside each pointer spares most reads of the texts.
+        const auto text = [column](const TFoldInfo* f) {
+            return column == 0 ? f->FName.view() : f->FExt();
+        };
         std::vector<std::pair<TNameKey, TFoldInfo*>> keyed;
         keyed.reserve(files.size());
-        for (TFoldInfo* f : files) keyed.emplace_back(UpperNameKey(f->FName.view()), f);
+        for (TFoldInfo* f : files) keyed.emplace_back(UpperNameKey(text(f)), f);
         std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-            const int c = a.first != b.first ? (a.first < b.first ? -1 : 1)
-                                             : CompareKeys(*a.second, *b.second, 0);
-            return sign * c < 0;
+            return sign * CompareKeyedNames(a.first, b.first, [&] { return text(a.second); },
+                                            [&] { return text(b.second); }) <
+                   0;
         });
         for (size_t i = 0; i < files.size(); ++i) files[i] = keyed[i].second;
         return;
@@ -117,24 +121,7 @@ void SortViewItems(std::vector<TFoldInfo*>& files, const TFolioscope& report, in
         return;
     }
     if (column == 9) {
-        std::vector<std::pair<std::string, TFoldInfo*>> keyed;
-        keyed.reserve(files.size());
-        for (TFoldInfo* f : files) keyed.emplace_back(PathKey(*f, report, column), f);
-        std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-            return sign * CompareBytes(a.first, b.first) < 0;
-        });
-        for (size_t i = 0; i < files.size(); ++i) files[i] = keyed[i].second;
-        return;
-    }
-    if (column == 2) {
-        // By type: the extensions are shared strings, so their views stay few and warm.
-        std::vector<std::pair<std::string_view, TFoldInfo*>> keyed;
-        keyed.reserve(files.size());
-        for (TFoldInfo* f : files) keyed.emplace_back(f->FExt(), f);
-        std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-            return sign * CompareUpper(a.first, b.first) < 0;
-        });
-        for (size_t i = 0; i < files.size(); ++i) files[i] = keyed[i].second;
+        SortByUpperFullPath(files, report, sign);
         return;
     }
     if (column >= 3 && column <= 8) {

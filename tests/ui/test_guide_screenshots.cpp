@@ -20,6 +20,10 @@
 #include "WindowFixture.h"
 #include "dialogs/FolderBrowser.h"
 #include "mainwindow/FolderTreeModel.h"
+#include "mainwindow/ReportTab.h"
+#include "mainwindow/ExplorerTab.h"
+#include "mainwindow/ReportTabs.h"
+#include "mainwindow/ListCommands.h"
 
 namespace fscope::test {
 namespace {
@@ -35,7 +39,9 @@ const std::vector<std::string>& ShotNames() {
     static const std::vector<std::string> names = {
         "main-window.png",     "folder-browser.png",  "getting-started.png", "about.png",
         "options-general.png", "options-units.png",   "options-exclude.png", "options-filters.png",
-        "options-misc.png",    "options-columns.png", "options-export.png"};
+        "options-misc.png",    "options-columns.png", "options-export.png",
+        "report-file-types.png", "report-file-size.png", "report-custom-types.png",
+        "file-viewer.png",     "custom-search.png"};
     return names;
 }
 
@@ -113,6 +119,27 @@ TEST_F(GuideScreenshots, TakeEveryPictureOfTheGuide) {
         }
     });
     Trigger(*window, "actOptions");
+
+    const std::pair<TReportKind, const char*> tabs[] = {
+        {TReportKind::FileTypes, "report-file-types.png"},
+        {TReportKind::Size, "report-file-size.png"},
+        {TReportKind::Sp, "report-custom-types.png"}};
+    for (const auto& [kind, name] : tabs) {
+        window->Pages().setCurrentWidget(&window->ReportTabs().Tab(kind));
+        QCoreApplication::processEvents();
+        Save(*window, name);
+    }
+    window->Pages().setCurrentWidget(&window->ExplorerTab());
+
+    modals_.Script("frmView", [](QDialog& d) {
+        d.resize(1000, 420);
+        d.show();
+        QCoreApplication::processEvents();
+        Save(d, "file-viewer.png");
+    });
+    window->ListCommands().SpecialFiles("BIG");
+    modals_.Script("frmSearch", [](QDialog& d) { Save(d, "custom-search.png"); });
+    Trigger(*window, "actCustScan");
 
     for (const std::string& name : ShotNames())
         EXPECT_TRUE(QFile::exists(ShotFolder() + "/" + QString::fromStdString(name))) << name;

@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "engine/TextHelpers.h"
+#include "reports/Compare.h"
 #include "reports/ReportFixture.h"
 #include "reports/Reports.h"
 #include "viewer/ListBuilders.h"
@@ -250,6 +252,37 @@ TEST(ViewOrder, ColumnsAndDirection) {
     EXPECT_LT(CompareViewItems(*f3, *f1, *t.report, 5, 0), 0);
     EXPECT_GT(CompareViewItems(*f3, *f1, *t.report, 5, 1), 0);
     EXPECT_EQ(CompareViewItems(*f3, *f1, *t.report, 42, 0), 0);
+}
+
+// The full-path order places files among folders without joining paths: names that sort around
+// a subfolder's "NAME/" ("A-", "A0"), folders differing in letter case, nested blocks.
+TEST(ViewOrder, UpperFullPathOrderEqualsJoinedPaths) {
+    TTree t;
+    std::vector<TFoldInfo*> files;
+    for (const char* name : {"A", "a", "A-", "A0", "AB", "b", "A.", "Q"})
+        files.push_back(t.File(nullptr, name, 1));
+    TFoldInfo* upper = t.Folder(nullptr, "A");
+    TFoldInfo* lower = t.Folder(nullptr, "a");
+    TFoldInfo* nested = t.Folder(upper, "Q");
+    TFoldInfo* deeper = t.Folder(t.Folder(nullptr, "AB"), "C");
+    for (const auto& [folder, name] : std::vector<std::pair<TFoldInfo*, const char*>>{
+             {upper, "x"}, {upper, "-"}, {upper, "Q-"}, {upper, "R"}, {lower, "X"}, {lower, "y"},
+             {lower, "Q"}, {t.Folder(nullptr, "A-B"), "z"}, {nested, "k"}, {deeper, "1"},
+             {deeper, "c"}})
+        files.push_back(t.File(folder, name, 1));
+    // A scrambled start, so the sort (and not the build order) makes the result.
+    for (size_t i = 0; i < files.size(); ++i) std::swap(files[i], files[(i * 7 + 3) % files.size()]);
+    for (int order : {0, 1}) {
+        std::vector<TFoldInfo*> expected = files;
+        std::stable_sort(expected.begin(), expected.end(), [&](TFoldInfo* a, TFoldInfo* b) {
+            const int c = CompareBytes(UpperAscii(t.report->FullPathOf(a)),
+                                       UpperAscii(t.report->FullPathOf(b)));
+            return (order == 1 ? -c : c) < 0;
+        });
+        std::vector<TFoldInfo*> sorted = files;
+        SortViewItems(sorted, *t.report, 9, order);
+        EXPECT_EQ(sorted, expected) << "order " << order;
+    }
 }
 
 }  // namespace

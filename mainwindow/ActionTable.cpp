@@ -44,6 +44,8 @@ QAction* TActionTable::Item(const std::string& name, const char* itemName, const
     QAction* action = Action(name);
     auto* item = new QAction(caption.isEmpty() ? action->text() : caption, parent);
     item->setObjectName(itemName);
+    // The command's name, so a place that shows the item can be traced back to its command.
+    item->setProperty("command", QString::fromStdString(name));
     item->setIcon(action->icon());
     item->setCheckable(action->isCheckable());
     item->setChecked(action->isChecked());

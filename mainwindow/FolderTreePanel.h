@@ -44,7 +44,7 @@ public:
     // Selects the node of `folder`, a folder item directly below the selected node. False when
     // locked or when there is no such node.
     bool SelectChildFolder(const TFoldInfo* folder);
-    // The folder node whose NodePath is `path`, searched below the selected node by whole
+    // The folder node whose NodePath is `path`: the selected node or one below it, by whole
     // folder names and expanded on the way; invalid when none (or while locked).
     QModelIndex FindFolderPath(const std::string& path);
     // Selects a node FindFolderPath found. False while locked.

@@ -4,6 +4,7 @@
 #include <QTabWidget>
 
 #include "common/Options.h"
+#include "engine/FoldInfo.h"
 #include "mainwindow/ActionTable.h"
 #include "mainwindow/DiskReportCommands.h"
 #include "mainwindow/ExplorerTab.h"
@@ -62,6 +63,14 @@ void AddMainActions(TfrmMain& w) {
         return window->Pages().currentWidget() == &window->ExplorerTab();
     };
     const auto rowsSelected = [window] { return !window->SelectedExplorerItems().empty(); };
+    // Commands for one kind of entry are offered only when the entry they act on is of that
+    // kind, so none of them is offered and then does nothing.
+    const auto targetIs = [window](bool folder) {
+        const TFoldInfo* entry = window->ExplorerOpenTarget();
+        return entry && entry->IsFolder() == folder;
+    };
+    const auto fileTarget = [targetIs] { return targetIs(false); };
+    const auto folderTarget = [targetIs] { return targetIs(true); };
 
     // The rows read as a table: one command each, fields in TActionRow's order.
     // clang-format off
@@ -122,13 +131,13 @@ void AddMainActions(TfrmMain& w) {
     t.Add({"actOpen", "Operations", "&Open", K(Qt::CTRL | Qt::Key_O), "document-open", {},
            [&shell] { shell.OpenSelected(); }});
     t.Add({"actOpenWith", "Operations", "Open &With...", {}, nullptr, {},
-           [&files] { files.OpenWith(); }, rowsSelected});
+           [&files] { files.OpenWith(); }, fileTarget});
     t.Add({"actOpenExp", "Operations", "Open with File &Manager", {}, "system-file-manager", {},
            [&files] { files.OpenWithFileManager(); }, rowsSelected});
     t.Add({"actCmdPrompt", "Operations", "Open Ter&minal Here", {}, "utilities-terminal", {},
-           [&files] { files.TerminalHere(); }, rowsSelected});
+           [&files] { files.TerminalHere(); }, folderTarget});
     t.Add({"actFilePrev", "Operations", "File Preview", K(Qt::Key_F6), nullptr, {},
-           [&files] { files.FilePreview(); }, rowsSelected});
+           [&files] { files.FilePreview(); }, fileTarget});
     t.Add({"actAddZip", "Operations", "Add to &Zip...", {}, "package-x-generic", {},
            [&files] { files.AddToZip(); }, rowsSelected});
     t.Add({"actDelBin", "Operations", "&Delete to Recycle Bin", K(Qt::Key_Delete), "edit-delete",

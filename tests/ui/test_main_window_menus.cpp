@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -206,25 +207,25 @@ TEST_F(MenusTest, ListMenuOpensCopiesPathsAndOffersTheFileCommands) {
                   {"Copyselectedpathstoclipboard1", "Copy Selected Path(s) to Clipboard"},
                   {nullptr, nullptr},
                   {"Properties1", "Properties"}}));
-    const std::vector<std::string> working = {"ViewAllFilesList1",
-                                              "Open1",
-                                              "OpenWith1",
-                                              "OpeninExplorer1",
-                                              "CommandPromptHere1",
-                                              "NewFolder1",
-                                              "FilePreview2",
-                                              "AddtoZip1",
-                                              "MovetoRecycleBin2",
-                                              "CopytoAnotherPath1",
-                                              "MoveToAnotherPath3",
-                                              "Rename1",
-                                              "Copyselectedpathstoclipboard1",
-                                              "Properties1"};
-    for (const std::string name : {"top.txt", "Alpha"}) {
+    // A command for one kind of entry is offered only on a row of that kind.
+    const std::vector<std::string> common = {"ViewAllFilesList1", "Open1", "OpeninExplorer1",
+                                             "NewFolder1", "AddtoZip1", "MovetoRecycleBin2",
+                                             "CopytoAnotherPath1", "MoveToAnotherPath3", "Rename1",
+                                             "Copyselectedpathstoclipboard1", "Properties1"};
+    const std::pair<std::string, std::vector<std::string>> rows[] = {
+        {"top.txt", {"OpenWith1", "FilePreview2"}},
+        {"Alpha", {"CommandPromptHere1"}},
+    };
+    for (const auto& [name, kindOnly] : rows) {
         SelectRow(*window, name);
         RightClick(List(*window), List(*window).selectionModel()->currentIndex());
         EXPECT_TRUE(menu.isVisible()) << name;
-        EXPECT_EQ(EnabledItems(menu), working) << name;
+        std::vector<std::string> expected = common;
+        expected.insert(expected.end(), kindOnly.begin(), kindOnly.end());
+        std::vector<std::string> enabled = EnabledItems(menu);
+        std::sort(expected.begin(), expected.end());
+        std::sort(enabled.begin(), enabled.end());
+        EXPECT_EQ(enabled, expected) << name;
         menu.hide();
     }
     RightClickEmptyArea(List(*window));

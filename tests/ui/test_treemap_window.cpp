@@ -80,8 +80,9 @@ TEST_F(TreemapWindowTest, ShownAndHiddenByItsCommandAndRemembered) {
     EXPECT_FALSE(panel_->Legend().text().isEmpty());
     // Closing writes the settings; the next start shows the panel again.
     window_.reset();
-    window_ = StartAndScan(fixture_.Root());
+    window_ = Start({QString::fromStdString(fixture_.Root())});
     ASSERT_NE(window_, nullptr);
+    WaitForScan(*window_);
     window_->show();
     QCoreApplication::processEvents();
     EXPECT_TRUE(window_->Treemap()->isVisible());
@@ -144,7 +145,7 @@ TEST_F(TreemapWindowTest, DoubleClickZoomsInAndZoomOutGoesBack) {
     QTest::mouseDClick(&Map(), Qt::LeftButton, {}, Map().CentreOf(Entry("beta/big.bin")));
     WaitForMap();
     EXPECT_EQ(panel_->ZoomFolder(), Entry("beta"));
-    EXPECT_NE(Map().CentreOf(Entry("beta/inner")), QPoint(-1, -1));
+    EXPECT_EQ(Map().Layout().total, 2 * 1024 * 1024 + 10);
     EXPECT_EQ(Map().CentreOf(Entry("top.txt")), QPoint(-1, -1));
     // Into the subfolder, then back out one level at a time.
     panel_->ZoomInto(Entry("beta/inner"));
@@ -192,7 +193,8 @@ TEST_F(TreemapWindowTest, ColoursByExtensionAndSizeOnDiskFollowTheSettings) {
     Trigger(*window_, "actTreemapByExt");
     WaitForMap();
     EXPECT_EQ(Options().TreemapColours, 1);
-    EXPECT_EQ(names(), (std::vector<std::string>{".bin", ".txt", ".log"}));
+    // beta/inner/deep.txt is too small for a pixel: it counts among the small entries.
+    EXPECT_EQ(names(), (std::vector<std::string>{".bin", ".txt", ".log", "Small entries"}));
     // The Allocated Size prefix makes the map count whole clusters.
     const double size = Map().Layout().total;
     Trigger(*window_, "actFTPAlSize");
@@ -201,7 +203,7 @@ TEST_F(TreemapWindowTest, ColoursByExtensionAndSizeOnDiskFollowTheSettings) {
     Trigger(*window_, "actTreemapByType");
     WaitForMap();
     EXPECT_EQ(Options().TreemapColours, 0);
-    EXPECT_NE(names(), (std::vector<std::string>{".bin", ".txt", ".log"}));
+    EXPECT_EQ(names().front(), "Other files");  // big.bin is of no custom type
 }
 
 }  // namespace

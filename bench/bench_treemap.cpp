@@ -8,9 +8,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTest>
 #include <cstdio>
 #include <cstring>
+#include <sys/resource.h>
 #include <string>
 
 #include "WindowBench.h"
@@ -25,6 +25,15 @@ namespace {
 using fscope::TTreemapView;
 
 double Seconds(const QElapsedTimer& clock) { return static_cast<double>(clock.nsecsElapsed()) / 1e9; }
+
+// Processor seconds of every thread so far: with other programs on the machine, the figure a
+// quiet machine would show as elapsed time.
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // Waits for the map's layout and lets it paint; the seconds since `clock` started.
 double UntilPainted(QApplication& app, TTreemapView& view, const QElapsedTimer& clock) {
@@ -64,7 +73,9 @@ int main(int argc, char** argv) {
     if (argc > 4 && std::strcmp(argv[1], "--tree") == 0 && std::strcmp(argv[3], "--shot") == 0) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
-        return PictureOfTree(app, std::string(argv[2]).back() == '/' ? argv[2] : std::string(argv[2]) + "/", argv[4]);
+        std::string folder = argv[2];
+        if (folder.empty() || folder.back() != '/') folder.push_back('/');
+        return PictureOfTree(app, folder, argv[4]);
     }
     const std::string root = fscope::bench::WindowBenchFixture(argc, argv);
     QApplication app(argc, argv);
@@ -90,33 +101,68 @@ int main(int argc, char** argv) {
     request.customTypes = fscope::NamedMasksOf(fscope::CustTypes());
 
     clock.restart();
+    double cpu = CpuSeconds();
     view.ShowTree(&report, &report.FItems, request);
     const double cold = UntilPainted(app, view, clock);
-    std::printf("layout + first paint, folder totals not yet summed: %.3f s (%zu rectangles, %zu merged areas)\n",
-                cold, view.Layout().cells.size(), view.Layout().merged.size());
+    std::printf("layout + first paint, folder totals not yet summed: %.3f s (cpu %.3f s; %zu "
+                "rectangles, %zu merged areas)\n",
+                cold, CpuSeconds() - cpu, view.Layout().cells.size(), view.Layout().merged.size());
 
-    clock.restart();
-    view.ShowTree(&report, &report.FItems, request);
-    const double warm = UntilPainted(app, view, clock);
-    std::printf("layout + first paint at 1600x900, totals summed (as the window has them): %.3f s\n", warm);
-
-    double worstResize = 0;
-    for (const QSize size : {QSize(1500, 850), QSize(1600, 900), QSize(1200, 700), QSize(1600, 900)}) {
+    for (int run = 0; run < 3; ++run) {
         clock.restart();
-        view.resize(size);
-        const double seconds = UntilPainted(app, view, clock);
-        worstResize = std::max(worstResize, seconds);
-        std::printf("resize to %dx%d and repaint: %.3f s\n", size.width(), size.height(), seconds);
+        cpu = CpuSeconds();
+        view.ShowTree(&report, &report.FItems, request);
+        const double warm = UntilPainted(app, view, clock);
+        std::printf("layout + first paint at 1600x900, totals summed (as the window has them): "
+                    "%.3f s (cpu %.3f s)\n",
+                    warm, CpuSeconds() - cpu);
     }
-    std::printf("slowest resize repaint: %.3f s\n", worstResize);
+
+    // A resize shows the older picture scaled at once; the exact map follows from the worker.
+    for (const QSize size : {QSize(1500, 850), QSize(1600, 900), QSize(1400, 800), QSize(1600, 900),
+                             QSize(1000, 600), QSize(1600, 900)}) {
+        clock.restart();
+        cpu = CpuSeconds();
+        view.resize(size);
+        view.repaint();
+        const double first = Seconds(clock);
+        const double exact = UntilPainted(app, view, clock);
+        std::printf("resize to %dx%d: repainted in %.1f ms, exact map in %.3f s (cpu %.3f s)\n",
+                    size.width(), size.height(), first * 1000, exact, CpuSeconds() - cpu);
+    }
 
     fscope::TTreemapRequest sized = request;
     sized.width = 1600;
     sized.height = 900;
     sized.headerHeight = view.fontMetrics().height() + 3;
+    clock.restart();
     const fscope::TTreemapInput input = fscope::GatherTreemap(report.FItems, sized);
+    const double gather = Seconds(clock);
     const size_t inputBytes = input.Bytes();
-    const fscope::TTreemapLayout layout = fscope::LayoutTreemap(input);
+    clock.restart();
+    fscope::TTreemapInput sortedInput = input;
+    fscope::SortTreemapInput(sortedInput);
+    const double sort = Seconds(clock);
+    clock.restart();
+    const fscope::TTreemapLayout layout = fscope::LayoutTreemap(sortedInput, 1600, 900);
+    const double place = Seconds(clock);
+    clock.restart();
+    const QImage picture = fscope::RenderTreemap(layout, QSize(1600, 900));
+    const double render = Seconds(clock);
+    std::printf("steps: gather (window thread) %.3f s, sort (once per gather) %.3f s, layout %.3f s, "
+                "rectangles painted %.3f s, labels %.3f s\n",
+                gather, sort, place, render, view.LastLabelSeconds());
+    for (const auto colours : {fscope::TTreemapColours::Extension, fscope::TTreemapColours::CustomType}) {
+        fscope::TTreemapRequest other = sized;
+        other.colours = colours;
+        if (colours == fscope::TTreemapColours::CustomType) other.customTypes.clear();
+        clock.restart();
+        const fscope::TTreemapInput again = fscope::GatherTreemap(report.FItems, other);
+        std::printf("gather %s: %.3f s\n",
+                    colours == fscope::TTreemapColours::Extension ? "by extension"
+                                                                  : "without custom types",
+                    Seconds(clock));
+    }
     const size_t pictureBytes = static_cast<size_t>(view.Picture().sizeInBytes());
     std::printf("memory: layout %.1f MB (%zu rectangles), gathered copy while laying out %.1f MB, "
                 "picture %.1f MB; peak %.1f MB\n",

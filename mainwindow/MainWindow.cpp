@@ -156,6 +156,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     splRight_->addWidget(treemap_);
     splRight_->setStretchFactor(0, 1);
     splRight_->setStretchFactor(1, 1);
+    splRight_->setSizes({420, 340});
     treemap_->setVisible(Options().ShowTreemap == 1);
     splMain_->addWidget(splRight_);
     splMain_->setStretchFactor(0, 0);

@@ -6,6 +6,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QToolTip>
 #include <cmath>
 
@@ -58,33 +59,58 @@ QRect SnappedRect(const TTreemapCell& c) {
 QImage RenderTreemap(const TTreemapLayout& layout, QSize size) {
     QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     image.fill(kBackground);
-    QPainter painter(&image);
-    painter.setPen(Qt::NoPen);
+    const QRect bounds = image.rect();
+    auto* bits = reinterpret_cast<QRgb*>(image.bits());
+    const qsizetype stride = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    const auto row = [&](int y) { return bits + y * stride; };
+    std::vector<float> slopeX;
+    // Written pixel by pixel: far cheaper than a painter's gradients for a few hundred thousand
+    // rectangles.
     for (size_t i = 1; i < layout.cells.size(); ++i) {
         const TTreemapCell& cell = layout.cells[i];
-        const QRect r = SnappedRect(cell);
+        const QRect r = SnappedRect(cell) & bounds;
         if (r.isEmpty()) continue;
         if (cell.colourClass == kFolderClass) {
-            painter.fillRect(r, FolderColour(cell.depth));
+            const QRgb colour = FolderColour(cell.depth).rgb();
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                std::fill_n(row(y) + r.left(), r.width(), colour);
             continue;
         }
         const QColor base = ClassColour(layout, cell);
         if (cell.IsMerged()) {
-            painter.fillRect(r, base);
-            painter.fillRect(r, QBrush(base.darker(125), Qt::Dense6Pattern));
-        } else if (r.width() >= 8 && r.height() >= 8) {
-            // A cushion: lit from the top left, so each file stands out from its neighbours.
-            QRadialGradient cushion(r.left() + r.width() * 0.35, r.top() + r.height() * 0.3,
-                                    std::max(r.width(), r.height()) * 0.95);
-            cushion.setColorAt(0, base.lighter(145));
-            cushion.setColorAt(1, base.darker(150));
-            painter.fillRect(r, cushion);
-        } else {
-            painter.fillRect(r, base);
-            if (r.width() >= 3 && r.height() >= 3) {
-                const QColor edge = base.darker(150);
-                painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), edge);
-                painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), edge);
+            // Hatched, so merged areas never pass for one big file.
+            const QRgb light = base.rgb(), dark = base.darker(125).rgb();
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                QRgb* line = row(y);
+                for (int x = r.left(); x <= r.right(); ++x) line[x] = ((x + y) & 3) ? light : dark;
+            }
+            continue;
+        }
+        if (r.width() < 3 || r.height() < 3) {
+            const QRgb colour = base.rgb();
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                std::fill_n(row(y) + r.left(), r.width(), colour);
+            continue;
+        }
+        // A cushion: a surface rising from the edges to the middle, lit from the top left, so
+        // each file stands out from its neighbours.
+        constexpr float kSlope = 1.1f, kAmbient = 0.42f, kDiffuse = 0.78f;
+        constexpr float kLx = -0.5f, kLy = -0.6f, kLz = 0.62f;
+        slopeX.resize(static_cast<size_t>(r.width()));
+        for (int x = 0; x < r.width(); ++x)
+            slopeX[static_cast<size_t>(x)] = kSlope * (1.0f - 2.0f * (x + 0.5f) / r.width());
+        const float red = static_cast<float>(base.red()), green = static_cast<float>(base.green()),
+                    blue = static_cast<float>(base.blue());
+        for (int y = 0; y < r.height(); ++y) {
+            const float gy = kSlope * (1.0f - 2.0f * (y + 0.5f) / r.height());
+            QRgb* line = row(r.top() + y) + r.left();
+            for (int x = 0; x < r.width(); ++x) {
+                const float gx = slopeX[static_cast<size_t>(x)];
+                const float lit = (-gx * kLx - gy * kLy + kLz) / std::sqrt(gx * gx + gy * gy + 1.0f);
+                const float k = kAmbient + kDiffuse * std::max(0.0f, lit);
+                line[x] = qRgb(static_cast<int>(std::min(255.0f, red * k)),
+                               static_cast<int>(std::min(255.0f, green * k)),
+                               static_cast<int>(std::min(255.0f, blue * k)));
             }
         }
     }
@@ -117,6 +143,7 @@ void TTreemapView::ShowTree(const TFolioscope* report, const TFoldList* items,
     report_ = report;
     items_ = items;
     request_ = std::move(request);
+    input_.reset();
     Request();
 }
 
@@ -124,6 +151,7 @@ void TTreemapView::Clear() {
     report_ = nullptr;
     items_ = nullptr;
     selected_ = nullptr;
+    input_.reset();
     ++generation_;
     queued_ = false;
     layout_ = std::make_unique<TTreemapLayout>();
@@ -152,22 +180,30 @@ void TTreemapView::Launch() {
     if (!items_) return;
     QElapsedTimer clock;
     clock.start();
-    TTreemapRequest request = request_;
-    request.width = width();
-    request.height = height();
-    request.headerHeight = fontMetrics().height() + 3;
-    request.headerMinWidth = fontMetrics().averageCharWidth() * 8;
-    // The gather reads the tree here, on the window thread; the worker sees only the copy.
-    auto input = std::make_shared<TTreemapInput>(GatherTreemap(*items_, request));
+    const double w = width(), h = height();
+    // The entries gathered for a size near this one serve again (a resize reads no tree); far
+    // from it, what is under a pixel has changed too much.
+    const double area = input_ ? input_->width * input_->height : 0;
+    if (!(area > 0) || !(w * h > area * 0.5 && w * h < area * 1.5)) {
+        TTreemapRequest request = request_;
+        request.width = w;
+        request.height = h;
+        request.headerHeight = fontMetrics().height() + 3;
+        request.headerMinWidth = fontMetrics().averageCharWidth() * 8;
+        // The gather reads the tree here, on the window thread; the worker sees only the copy.
+        input_ = std::make_shared<TTreemapInput>(GatherTreemap(*items_, request));
+    }
+    std::shared_ptr<TTreemapInput> input = input_;
     auto result = std::make_shared<TResult>();
     result->generation = generation_;
     const QSize size = this->size();
     running_ = true;
     const double gatherSeconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-    pool_.start([this, input, result, size, gatherSeconds] {
+    pool_.start([this, input, result, size, gatherSeconds, w, h] {
         QElapsedTimer work;
         work.start();
-        result->layout = LayoutTreemap(std::move(*input));
+        if (!input->sorted) SortTreemapInput(*input);
+        result->layout = LayoutTreemap(*input, w, h);
         result->picture = RenderTreemap(result->layout, size);
         const double seconds = gatherSeconds + static_cast<double>(work.nsecsElapsed()) / 1e9;
         QMetaObject::invokeMethod(
@@ -187,7 +223,8 @@ void TTreemapView::Adopt(const std::shared_ptr<TResult>& result) {
         layout_ = std::make_unique<TTreemapLayout>(std::move(result->layout));
         picture_ = std::move(result->picture);
         DrawLabels(picture_);
-        lastSeconds_ += static_cast<double>(labels.nsecsElapsed()) / 1e9;
+        labelSeconds_ = static_cast<double>(labels.nsecsElapsed()) / 1e9;
+        lastSeconds_ += labelSeconds_;
         update();
         emit layoutReady();
     }
@@ -210,9 +247,11 @@ void TTreemapView::DrawLabels(QImage& picture) const {
         QColor background;
         if (cell.colourClass == kFolderClass) {
             if (!layout_->HasHeader(static_cast<int32_t>(i))) continue;
-            name = Decoded(cell.node->FName.str()) + "  " +
-                   SizeText(TreemapSizeOf(*cell.node, request_.size));
+            // Name and total; the name alone, shortened, where both do not fit.
             textRect = QRect(r.left() + 3, r.top() + 1, r.width() - 6, line + 1);
+            name = Decoded(cell.node->FName.str());
+            const QString withSize = name + "  " + SizeText(TreemapSizeOf(*cell.node, request_.size));
+            if (metrics.horizontalAdvance(withSize) <= textRect.width()) name = withSize;
             background = FolderColour(cell.depth);
         } else {
             if (r.height() < line + 4) continue;
@@ -228,8 +267,8 @@ void TTreemapView::DrawLabels(QImage& picture) const {
         const QStringList lines = name.split('\n');
         QString shown;
         for (const QString& text : lines) {
-            const QString elided = metrics.elidedText(text, Qt::ElideMiddle, textRect.width());
-            if (elided.size() < 3 && text.size() >= 3) break;  // too narrow to read
+            const QString elided = metrics.elidedText(text, Qt::ElideRight, textRect.width());
+            if (elided != text && elided.size() < 5) break;  // too narrow to read
             shown += (shown.isEmpty() ? "" : "\n") + elided;
         }
         if (shown.isEmpty()) continue;
@@ -271,7 +310,14 @@ void TTreemapView::paintEvent(QPaintEvent*) {
 
 void TTreemapView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (items_) Request();
+    if (!items_ || resizePosted_) return;
+    // The older picture is shown scaled at once; the new layout starts once the events of this
+    // resize are handled, so a drag of the splitter asks for one layout, not one per step.
+    resizePosted_ = true;
+    QTimer::singleShot(0, this, [this] {
+        resizePosted_ = false;
+        if (items_) Request();
+    });
 }
 
 int32_t TTreemapView::CellAt(QPoint point) const {

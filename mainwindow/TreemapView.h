@@ -39,7 +39,7 @@ public:
     const TFolioscope* Report() const { return report_; }
     const TTreemapLayout& Layout() const { return *layout_; }
     // A layout is being made (the picture shown is of an older request, or none).
-    bool Pending() const { return running_ || queued_; }
+    bool Pending() const { return running_ || queued_ || resizePosted_; }
     // The picture shown (rectangles and labels), at the widget's size once ready.
     const QImage& Picture() const { return picture_; }
     // The centre of `node`'s rectangle; (-1, -1) when it has none.
@@ -50,6 +50,8 @@ public:
     QString TipAt(QPoint point) const;
     // How long the last layout took from the request to the finished picture, in seconds.
     double LastLayoutSeconds() const { return lastSeconds_; }
+    // Of which the labels, drawn on the window thread.
+    double LastLabelSeconds() const { return labelSeconds_; }
 
 signals:
     void entryClicked(const fscope::TFoldInfo* node, bool merged);
@@ -79,13 +81,16 @@ private:
     const TFolioscope* report_ = nullptr;
     const TFoldList* items_ = nullptr;
     TTreemapRequest request_;
+    std::shared_ptr<TTreemapInput> input_;  // the entries gathered for the map shown
     std::unique_ptr<TTreemapLayout> layout_;
     QImage picture_;
     const TFoldInfo* selected_ = nullptr;
     uint64_t generation_ = 0;
     bool running_ = false;
     bool queued_ = false;
+    bool resizePosted_ = false;
     double lastSeconds_ = 0;
+    double labelSeconds_ = 0;
 };
 
 // The picture of a layout's rectangles (no text): folders framed by depth, files in their class

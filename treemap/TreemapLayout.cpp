@@ -203,34 +203,17 @@ TTreemapInput GatherTreemap(const TFoldList& list, const TTreemapRequest& reques
     return in;
 }
 
-TTreemapLayout LayoutTreemap(TTreemapInput in) {
-    TTreemapLayout layout;
-    layout.headerHeight = in.headerHeight;
-    layout.headerMinWidth = in.headerMinWidth;
+void SortTreemapInput(TTreemapInput& in) {
     auto& items = in.items;
-    if (items.empty()) return layout;
-    layout.total = items[0].size;
-    layout.cells.resize(items.size());
-    {
-        TTreemapCell& root = layout.cells[0];
-        root.node = items[0].node;
-        root.w = static_cast<float>(in.width);
-        root.h = static_cast<float>(in.height);
-        root.firstChild = items[0].firstChild;
-        root.childCount = items[0].childCount;
-    }
-
-    std::vector<double> sizes;
-    std::vector<TRect> rects;
     std::vector<size_t> order;
     std::vector<TTreemapInput::Item> sorted;
+    // Largest first (ties keep the listing order). A parent comes before its children, so the
+    // block of item i is sorted once i's own place is final.
     for (size_t i = 0; i < items.size(); ++i) {
         const TTreemapInput::Item& parent = items[i];
-        if (parent.childCount == 0) continue;
+        if (parent.childCount < 2) continue;
         const auto first = static_cast<size_t>(parent.firstChild);
         const auto count = static_cast<size_t>(parent.childCount);
-        // Largest first (ties keep the listing order). A parent is placed before its children, so
-        // the block of cell i is final once i is reached.
         order.resize(count);
         for (size_t k = 0; k < count; ++k) order[k] = first + k;
         std::stable_sort(order.begin(), order.end(),
@@ -238,6 +221,44 @@ TTreemapLayout LayoutTreemap(TTreemapInput in) {
         sorted.clear();
         for (size_t k : order) sorted.push_back(items[k]);
         std::copy(sorted.begin(), sorted.end(), items.begin() + static_cast<ptrdiff_t>(first));
+    }
+    in.sorted = true;
+}
+
+TTreemapLayout LayoutTreemap(TTreemapInput in) {
+    if (!in.sorted) SortTreemapInput(in);
+    return LayoutTreemap(in, in.width, in.height);
+}
+
+TTreemapLayout LayoutTreemap(const TTreemapInput& in, double width, double height) {
+    if (!in.sorted) {
+        TTreemapInput copy = in;
+        SortTreemapInput(copy);
+        return LayoutTreemap(copy, width, height);
+    }
+    TTreemapLayout layout;
+    layout.headerHeight = in.headerHeight;
+    layout.headerMinWidth = in.headerMinWidth;
+    const auto& items = in.items;
+    if (items.empty()) return layout;
+    layout.total = items[0].size;
+    layout.cells.resize(items.size());
+    {
+        TTreemapCell& root = layout.cells[0];
+        root.node = items[0].node;
+        root.w = static_cast<float>(std::max(0.0, width));
+        root.h = static_cast<float>(std::max(0.0, height));
+        root.firstChild = items[0].firstChild;
+        root.childCount = items[0].childCount;
+    }
+
+    std::vector<double> sizes;
+    std::vector<TRect> rects;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const TTreemapInput::Item& parent = items[i];
+        if (parent.childCount == 0) continue;
+        const auto first = static_cast<size_t>(parent.firstChild);
+        const auto count = static_cast<size_t>(parent.childCount);
         sizes.resize(count);
         for (size_t k = 0; k < count; ++k) sizes[k] = items[first + k].size;
         Squarify(sizes, InnerRect(layout, static_cast<int32_t>(i)), rects);
@@ -266,7 +287,7 @@ TTreemapLayout LayoutTreemap(TTreemapInput in) {
     const size_t classCount = in.classNames.size();
     std::vector<TTreemapClass> classes(classCount);
     for (size_t c = 0; c < classCount; ++c) {
-        classes[c].name = std::move(in.classNames[c]);
+        classes[c].name = in.classNames[c];
         if (in.colours == TTreemapColours::CustomType)
             classes[c].colour = c + 1 < classCount ? kPalette[c % kTreemapPaletteSize]
                                                    : kTreemapOtherColour;

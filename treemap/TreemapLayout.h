@@ -77,6 +77,7 @@ struct TTreemapInput {
     TTreemapColours colours = TTreemapColours::CustomType;
     std::vector<Item> items;  // item 0 is the root (node null for a report's top level)
     std::vector<std::string> classNames;
+    bool sorted = false;  // every folder's children largest first (SortTreemapInput)
     size_t Bytes() const;
 };
 
@@ -104,6 +105,12 @@ inline constexpr uint32_t kTreemapSmallColour = 0x8C8C8C;
 inline constexpr const char* kSmallEntriesName = "Small entries";
 
 TTreemapInput GatherTreemap(const TFoldList& items, const TTreemapRequest& request);
+// Orders every folder's children largest first, as the squarified rows need; once per input.
+void SortTreemapInput(TTreemapInput& input);
+// The layout of a sorted input in a width x height rectangle: an input gathered for about that
+// size serves again after a resize without reading the tree.
+TTreemapLayout LayoutTreemap(const TTreemapInput& input, double width, double height);
+// Sorts and lays out at the size the input was gathered for.
 TTreemapLayout LayoutTreemap(TTreemapInput input);
 // Both steps at once (tests and callers on the tree's own thread).
 TTreemapLayout BuildTreemap(const TFoldList& items, const TTreemapRequest& request);

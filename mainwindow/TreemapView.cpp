@@ -222,6 +222,9 @@ void TTreemapView::Adopt(const std::shared_ptr<TResult>& result) {
         labels.start();
         layout_ = std::make_unique<TTreemapLayout>(std::move(result->layout));
         picture_ = std::move(result->picture);
+        // Text on the picture measures as on the widget.
+        picture_.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+        picture_.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
         DrawLabels(picture_);
         labelSeconds_ = static_cast<double>(labels.nsecsElapsed()) / 1e9;
         lastSeconds_ += labelSeconds_;

@@ -47,6 +47,12 @@ int PictureOfTree(QApplication& app, const std::string& folder, const char* shot
     QTemporaryDir config;
     fscope::bench::UseFreshSettings(config);
     fscope::Options().ShowTreemap = 1;
+    fscope::Options().TreemapColours = std::getenv("FSCOPE_TREEMAP_BY_EXTENSION") ? 1 : 0;
+    try {
+        fscope::ReadCustTypes(FSCOPE_SHIPPED_FILTERS);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+    }
     fscope::TfrmMain window;
     fscope::bench::ScanInWindow(app, window, folder);
     window.resize(1500, 1000);

@@ -134,6 +134,13 @@ void TTreemapPanel::Follow(TFolioscope* report, TFoldInfo* folder) {
     }
     // The map's own click moved the tree's selection: it keeps showing what it showed.
     if (selecting_ && report == report_) return;
+    if (view_.Reports().InUse(report)) {
+        // A job is changing the report: nothing of it is read until it is shown again.
+        report_ = report;
+        base_ = zoom_ = folder;
+        ShowMap();
+        return;
+    }
     const bool same = report == report_ && folder == base_;
     report_ = report;
     base_ = folder;

@@ -177,7 +177,8 @@ void TTreemapView::Request() {
 
 void TTreemapView::Launch() {
     queued_ = false;
-    if (!items_) return;
+    // A job is changing the report: the tree is not read until the window shows it again.
+    if (!items_ || !Readable()) return;
     QElapsedTimer clock;
     clock.start();
     const double w = width(), h = height();

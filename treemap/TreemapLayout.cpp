@@ -96,6 +96,23 @@ void Squarify(const std::vector<double>& sizes, TRect r, std::vector<TRect>& out
 
 }  // namespace
 
+std::string_view TreemapExtensionOf(std::string_view name) {
+    std::string_view ext = ExtOfName(name);
+    // A version number after the extension ("libz.so.1", "libc.so.6.2") is no type of its own.
+    const auto numeric = [](std::string_view e) {
+        return e.size() > 1 && std::all_of(e.begin() + 1, e.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    while (numeric(ext)) {
+        const std::string_view before = name.substr(0, name.size() - ext.size());
+        const std::string_view earlier = ExtOfName(before);
+        // Only an extension behind a name: "notes.2" keeps ".2", and ".1" names no type.
+        if (earlier.empty() || earlier.size() == before.size()) break;
+        name = before;
+        ext = earlier;
+    }
+    return ext;
+}
+
 double TreemapSizeOf(const TFoldInfo& node, TTreemapSize size) {
     return size == TTreemapSize::Alloc ? node.FAllocSize : node.FSize;
 }
@@ -139,7 +156,7 @@ TTreemapInput GatherTreemap(const TFoldList& list, const TTreemapRequest& reques
             const auto found = classIndex.find(*type);
             return found != classIndex.end() ? found->second : otherClass;
         }
-        const std::string_view ext = file.FExt();
+        const std::string_view ext = TreemapExtensionOf(file.FName.view());
         key = ext.empty() ? std::string(kNoExtensionName) : FoldCaseText(ext);
         if (const auto found = classIndex.find(key); found != classIndex.end()) return found->second;
         if (in.classNames.size() >= kMaxClasses) return addClass(kOtherExtensionsName);

@@ -115,6 +115,10 @@ TTreemapLayout LayoutTreemap(TTreemapInput input);
 // Both steps at once (tests and callers on the tree's own thread).
 TTreemapLayout BuildTreemap(const TFoldList& items, const TTreemapRequest& request);
 
+// The extension the map colours a file by: from the last '.', dot included, but behind a
+// version number ("libz.so.1.2" -> ".so"); "" when there is none.
+std::string_view TreemapExtensionOf(std::string_view name);
+
 // The entry size the map uses.
 double TreemapSizeOf(const TFoldInfo& node, TTreemapSize size);
 

@@ -273,6 +273,15 @@ TEST(TreemapLayout, ColourClassesByCustomTypeAndByExtension) {
     }
 }
 
+TEST(TreemapLayout, ExtensionsLookPastVersionNumbers) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"photo.JPG", ".JPG"},    {"libz.so.1", ".so"},   {"libc.so.6.2.1", ".so"},
+        {"notes.2", ".2"},        {"archive.tar.gz", ".gz"}, {"README", ""},
+        {".bashrc", ".bashrc"},   {"x.1", ".1"},           {"data.v2", ".v2"},
+        {"run.sh.", "."}};
+    for (const auto& [name, ext] : cases) EXPECT_EQ(TreemapExtensionOf(name), ext) << name;
+}
+
 TEST(TreemapLayout, PointsFindTheDeepestCell) {
     TTree tree;
     TFoldInfo* folder = tree.Folder(nullptr, "folder");

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/resource.h>
+#include <time.h>
 #include <string>
 
 #include "WindowBench.h"
@@ -33,6 +34,12 @@ double CpuSeconds() {
     getrusage(RUSAGE_SELF, &usage);
     const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 // Waits for the map's layout and lets it paint; the seconds since `clock` started.
@@ -141,33 +148,37 @@ int main(int argc, char** argv) {
     sized.width = 1600;
     sized.height = 900;
     sized.headerHeight = view.fontMetrics().height() + 3;
-    clock.restart();
+    // The steps one after another on this thread, in processor seconds.
+    double mark = ThreadSeconds();
+    const auto step = [&mark] {
+        const double now = ThreadSeconds(), seconds = now - mark;
+        mark = now;
+        return seconds;
+    };
     const fscope::TTreemapInput input = fscope::GatherTreemap(report.FItems, sized);
-    const double gather = Seconds(clock);
+    const double gather = step();
     const size_t inputBytes = input.Bytes();
-    clock.restart();
     fscope::TTreemapInput sortedInput = input;
+    step();
     fscope::SortTreemapInput(sortedInput);
-    const double sort = Seconds(clock);
-    clock.restart();
+    const double sort = step();
     const fscope::TTreemapLayout layout = fscope::LayoutTreemap(sortedInput, 1600, 900);
-    const double place = Seconds(clock);
-    clock.restart();
+    const double place = step();
     const QImage picture = fscope::RenderTreemap(layout, QSize(1600, 900));
-    const double render = Seconds(clock);
-    std::printf("steps: gather (window thread) %.3f s, sort (once per gather) %.3f s, layout %.3f s, "
-                "rectangles painted %.3f s, labels %.3f s\n",
+    const double render = step();
+    std::printf("steps (cpu): gather (window thread) %.3f s, sort (once per gather) %.3f s, "
+                "layout %.3f s, rectangles painted %.3f s; labels (elapsed) %.3f s\n",
                 gather, sort, place, render, view.LastLabelSeconds());
     for (const auto colours : {fscope::TTreemapColours::Extension, fscope::TTreemapColours::CustomType}) {
         fscope::TTreemapRequest other = sized;
         other.colours = colours;
         if (colours == fscope::TTreemapColours::CustomType) other.customTypes.clear();
-        clock.restart();
+        step();
         const fscope::TTreemapInput again = fscope::GatherTreemap(report.FItems, other);
-        std::printf("gather %s: %.3f s\n",
+        std::printf("gather %s (cpu): %.3f s\n",
                     colours == fscope::TTreemapColours::Extension ? "by extension"
                                                                   : "without custom types",
-                    Seconds(clock));
+                    step());
     }
     const size_t pictureBytes = static_cast<size_t>(view.Picture().sizeInBytes());
     std::printf("memory: layout %.1f MB (%zu rectangles), gathered copy while laying out %.1f MB, "

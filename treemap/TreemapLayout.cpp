@@ -94,6 +94,52 @@ void Squarify(const std::vector<double>& sizes, TRect r, std::vector<TRect>& out
     }
 }
 
+// The first custom type matching a file, as TCustTypeMatchers::FirstMatch finds it, with the
+// extension's part looked up once per distinct extension: the map asks for every file that gets
+// a pixel.
+class TTypeClassifier {
+public:
+    explicit TTypeClassifier(const std::vector<TNamedMasks>& types) {
+        matchers_.reserve(types.size());
+        for (const TNamedMasks& type : types) {
+            const size_t index = matchers_.size();
+            matchers_.emplace_back(type.masks);
+            for (const std::string& ext : matchers_.back().Extensions()) byExt_.emplace(ext, index);
+            if (matchers_.back().HasOtherMasks()) withOtherMasks_.push_back(index);
+        }
+    }
+    // The type's index in the list; the list's size when none matches.
+    size_t Classify(std::string_view name) {
+        const std::string_view ext = ExtOfName(name);
+        auto cached = cache_.find(ext);
+        if (cached == cache_.end()) {
+            size_t first = matchers_.size();
+            if (!ext.empty())
+                if (const auto found = byExt_.find(FoldCaseText(ext)); found != byExt_.end())
+                    first = found->second;
+            cached = cache_.emplace(std::string(ext), first).first;
+        }
+        const size_t first = cached->second;
+        if (withOtherMasks_.empty() || withOtherMasks_.front() >= first) return first;
+        const bool utf8 = IsValidUtf8(name);
+        for (size_t i : withOtherMasks_) {
+            if (i >= first) break;
+            if (matchers_[i].OtherMasksMatch(name, utf8)) return i;
+        }
+        return first;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::vector<TTypeMatcher> matchers_;
+    std::unordered_map<std::string, size_t> byExt_;
+    std::vector<size_t> withOtherMasks_;
+    std::unordered_map<std::string, size_t, Hash, std::equal_to<>> cache_;
+};
+
 }  // namespace
 
 std::string_view TreemapExtensionOf(std::string_view name) {
@@ -133,7 +179,7 @@ TTreemapInput GatherTreemap(const TFoldList& list, const TTreemapRequest& reques
     // Folder sizes are their subtree totals; a folder already summed is not walked again.
     FolderTotals(list);
 
-    std::optional<TCustTypeMatchers> matchers;
+    std::optional<TTypeClassifier> matchers;
     std::unordered_map<std::string, int16_t> classIndex;
     const auto addClass = [&](const std::string& name) {
         const auto [it, added] =
@@ -142,19 +188,18 @@ TTreemapInput GatherTreemap(const TFoldList& list, const TTreemapRequest& reques
         return it->second;
     };
     int16_t otherClass = -1;
+    std::vector<int16_t> typeClass;  // custom type index -> class (two types may share a name)
     if (request.colours == TTreemapColours::CustomType) {
         // Class n is the n-th custom type, so a type keeps its colour whatever the folder.
-        for (const TNamedMasks& type : request.customTypes) addClass(type.name);
+        for (const TNamedMasks& type : request.customTypes) typeClass.push_back(addClass(type.name));
         otherClass = addClass(kOtherFilesName);
         matchers.emplace(request.customTypes);
     }
     std::string key;
     const auto classOf = [&](const TFoldInfo& file) -> int16_t {
         if (matchers) {
-            const std::string* type = matchers->FirstMatch(file);
-            if (!type) return otherClass;
-            const auto found = classIndex.find(*type);
-            return found != classIndex.end() ? found->second : otherClass;
+            const size_t type = matchers->Classify(file.FName.view());
+            return type < typeClass.size() ? typeClass[type] : otherClass;
         }
         const std::string_view ext = TreemapExtensionOf(file.FName.view());
         key = ext.empty() ? std::string(kNoExtensionName) : FoldCaseText(ext);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
 
 #include "reports/ReportFixture.h"
@@ -240,6 +241,25 @@ TEST(TreemapLayout, ColourClassesByCustomTypeAndByExtension) {
     EXPECT_EQ(byType.classes[1].name, "Audio Files");
     EXPECT_EQ(byType.classes[2].name, "Other files");
     EXPECT_EQ(byType.classes[2].colour, kTreemapOtherColour);
+    // Masks other than "*.ext" count, in list order, as the custom type lists have them.
+    {
+        TTree named;
+        named.File(nullptr, "Thumbs.db", 100.0);
+        named.File(nullptr, "backup.db", 100.0);
+        named.File(nullptr, "~draft.txt", 100.0);
+        TTreemapRequest typed = Request(100, 100);
+        typed.customTypes = {{"Junk Files", "*~ Thumbs.db"}, {"Temporary Files", "~*"},
+                             {"Databases", "*.db"}, {"Junk Files", "*.txt"}};
+        const TTreemapLayout layout = BuildTreemap(named.report->FItems, typed);
+        std::map<std::string, std::string> classOf;
+        for (const TTreemapCell& cell : layout.cells)
+            if (cell.colourClass >= 0)
+                classOf[cell.node->FName.str()] =
+                    layout.classes[static_cast<size_t>(cell.colourClass)].name;
+        EXPECT_EQ(classOf["Thumbs.db"], "Junk Files");
+        EXPECT_EQ(classOf["backup.db"], "Databases");
+        EXPECT_EQ(classOf["~draft.txt"], "Temporary Files");
+    }
     // A type's colour is that of its place in the list, whatever the folder holds.
     request.customTypes.insert(request.customTypes.begin(), {"Video Files", "*.mkv"});
     const TTreemapLayout shifted = BuildTreemap(tree.report->FItems, request);

@@ -5,13 +5,14 @@
 //   fscope_bench_treemap [files]                      (default 1000000; the tree is reused)
 //   fscope_bench_treemap --tree <folder> --shot <png> (the window's picture of a real folder)
 
+#include <sys/resource.h>
+#include <time.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
-#include <sys/resource.h>
-#include <time.h>
 #include <string>
 
 #include "WindowBench.h"
@@ -25,14 +26,18 @@ namespace {
 
 using fscope::TTreemapView;
 
-double Seconds(const QElapsedTimer& clock) { return static_cast<double>(clock.nsecsElapsed()) / 1e9; }
+double Seconds(const QElapsedTimer& clock) {
+    return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+}
 
 // Processor seconds of every thread so far: with other programs on the machine, the figure a
 // quiet machine would show as elapsed time.
 double CpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -117,18 +122,20 @@ int main(int argc, char** argv) {
     double cpu = CpuSeconds();
     view.ShowTree(&report, &report.FItems, request);
     const double cold = UntilPainted(app, view, clock);
-    std::printf("layout + first paint, folder totals not yet summed: %.3f s (cpu %.3f s; %zu "
-                "rectangles, %zu merged areas)\n",
-                cold, CpuSeconds() - cpu, view.Layout().cells.size(), view.Layout().merged.size());
+    std::printf(
+        "layout + first paint, folder totals not yet summed: %.3f s (cpu %.3f s; %zu "
+        "rectangles, %zu merged areas)\n",
+        cold, CpuSeconds() - cpu, view.Layout().cells.size(), view.Layout().merged.size());
 
     for (int run = 0; run < 3; ++run) {
         clock.restart();
         cpu = CpuSeconds();
         view.ShowTree(&report, &report.FItems, request);
         const double warm = UntilPainted(app, view, clock);
-        std::printf("layout + first paint at 1600x900, totals summed (as the window has them): "
-                    "%.3f s (cpu %.3f s)\n",
-                    warm, CpuSeconds() - cpu);
+        std::printf(
+            "layout + first paint at 1600x900, totals summed (as the window has them): "
+            "%.3f s (cpu %.3f s)\n",
+            warm, CpuSeconds() - cpu);
     }
 
     // A resize shows the older picture scaled at once; the exact map follows from the worker.
@@ -166,25 +173,28 @@ int main(int argc, char** argv) {
     const double place = step();
     const QImage picture = fscope::RenderTreemap(layout, QSize(1600, 900));
     const double render = step();
-    std::printf("steps (cpu): gather (window thread) %.3f s, sort (once per gather) %.3f s, "
-                "layout %.3f s, rectangles painted %.3f s; labels (elapsed) %.3f s\n",
-                gather, sort, place, render, view.LastLabelSeconds());
-    for (const auto colours : {fscope::TTreemapColours::Extension, fscope::TTreemapColours::CustomType}) {
+    std::printf(
+        "steps (cpu): gather (window thread) %.3f s, sort (once per gather) %.3f s, "
+        "layout %.3f s, rectangles painted %.3f s; labels (elapsed) %.3f s\n",
+        gather, sort, place, render, view.LastLabelSeconds());
+    for (const auto colours :
+         {fscope::TTreemapColours::Extension, fscope::TTreemapColours::CustomType}) {
         fscope::TTreemapRequest other = sized;
         other.colours = colours;
         if (colours == fscope::TTreemapColours::CustomType) other.customTypes.clear();
         step();
         const fscope::TTreemapInput again = fscope::GatherTreemap(report.FItems, other);
-        std::printf("gather %s (cpu): %.3f s\n",
-                    colours == fscope::TTreemapColours::Extension ? "by extension"
-                                                                  : "without custom types",
-                    step());
+        std::printf(
+            "gather %s (cpu): %.3f s\n",
+            colours == fscope::TTreemapColours::Extension ? "by extension" : "without custom types",
+            step());
     }
     const size_t pictureBytes = static_cast<size_t>(view.Picture().sizeInBytes());
-    std::printf("memory: layout %.1f MB (%zu rectangles), gathered copy while laying out %.1f MB, "
-                "picture %.1f MB; peak %.1f MB\n",
-                static_cast<double>(layout.Bytes()) / 1e6, layout.cells.size(),
-                static_cast<double>(inputBytes) / 1e6, static_cast<double>(pictureBytes) / 1e6,
-                static_cast<double>(layout.Bytes() + inputBytes + 2 * pictureBytes) / 1e6);
+    std::printf(
+        "memory: layout %.1f MB (%zu rectangles), gathered copy while laying out %.1f MB, "
+        "picture %.1f MB; peak %.1f MB\n",
+        static_cast<double>(layout.Bytes()) / 1e6, layout.cells.size(),
+        static_cast<double>(inputBytes) / 1e6, static_cast<double>(pictureBytes) / 1e6,
+        static_cast<double>(layout.Bytes() + inputBytes + 2 * pictureBytes) / 1e6);
     return 0;
 }

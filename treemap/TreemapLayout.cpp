@@ -146,7 +146,8 @@ std::string_view TreemapExtensionOf(std::string_view name) {
     std::string_view ext = ExtOfName(name);
     // A version number after the extension ("libz.so.1", "libc.so.6.2") is no type of its own.
     const auto numeric = [](std::string_view e) {
-        return e.size() > 1 && std::all_of(e.begin() + 1, e.end(), [](char c) { return c >= '0' && c <= '9'; });
+        return e.size() > 1 &&
+               std::all_of(e.begin() + 1, e.end(), [](char c) { return c >= '0' && c <= '9'; });
     };
     while (numeric(ext)) {
         const std::string_view before = name.substr(0, name.size() - ext.size());
@@ -191,7 +192,8 @@ TTreemapInput GatherTreemap(const TFoldList& list, const TTreemapRequest& reques
     std::vector<int16_t> typeClass;  // custom type index -> class (two types may share a name)
     if (request.colours == TTreemapColours::CustomType) {
         // Class n is the n-th custom type, so a type keeps its colour whatever the folder.
-        for (const TNamedMasks& type : request.customTypes) typeClass.push_back(addClass(type.name));
+        for (const TNamedMasks& type : request.customTypes)
+            typeClass.push_back(addClass(type.name));
         otherClass = addClass(kOtherFilesName);
         matchers.emplace(request.customTypes);
     }
@@ -203,7 +205,8 @@ TTreemapInput GatherTreemap(const TFoldList& list, const TTreemapRequest& reques
         }
         const std::string_view ext = TreemapExtensionOf(file.FName.view());
         key = ext.empty() ? std::string(kNoExtensionName) : FoldCaseText(ext);
-        if (const auto found = classIndex.find(key); found != classIndex.end()) return found->second;
+        if (const auto found = classIndex.find(key); found != classIndex.end())
+            return found->second;
         if (in.classNames.size() >= kMaxClasses) return addClass(kOtherExtensionsName);
         return addClass(key);
     };
@@ -339,7 +342,8 @@ TTreemapLayout LayoutTreemap(const TTreemapInput& in, double width, double heigh
             cell.colourClass = child.colourClass;
             cell.depth = depth == std::numeric_limits<uint16_t>::max() ? depth : depth + 1;
             if (child.colourClass == kSmallFilesClass)
-                layout.merged.push_back({static_cast<int32_t>(first + k), child.size, child.merged});
+                layout.merged.push_back(
+                    {static_cast<int32_t>(first + k), child.size, child.merged});
         }
     }
     std::sort(layout.merged.begin(), layout.merged.end(),
@@ -351,8 +355,8 @@ TTreemapLayout LayoutTreemap(const TTreemapInput& in, double width, double heigh
     for (size_t c = 0; c < classCount; ++c) {
         classes[c].name = in.classNames[c];
         if (in.colours == TTreemapColours::CustomType)
-            classes[c].colour = c + 1 < classCount ? kPalette[c % kTreemapPaletteSize]
-                                                   : kTreemapOtherColour;
+            classes[c].colour =
+                c + 1 < classCount ? kPalette[c % kTreemapPaletteSize] : kTreemapOtherColour;
     }
     for (size_t k = 1; k < items.size(); ++k)
         if (items[k].colourClass >= 0) {
@@ -409,17 +413,16 @@ TTreemapLayout BuildTreemap(const TFoldList& items, const TTreemapRequest& reque
 }
 
 const TMergedArea* TTreemapLayout::MergedAt(int32_t cell) const {
-    const auto found = std::lower_bound(
-        merged.begin(), merged.end(), cell,
-        [](const TMergedArea& area, int32_t index) { return area.cell < index; });
+    const auto found =
+        std::lower_bound(merged.begin(), merged.end(), cell,
+                         [](const TMergedArea& area, int32_t index) { return area.cell < index; });
     return found != merged.end() && found->cell == cell ? &*found : nullptr;
 }
 
 bool TTreemapLayout::HasHeader(int32_t index) const {
     if (index <= 0 || static_cast<size_t>(index) >= cells.size() || headerHeight <= 0) return false;
     const TTreemapCell& c = cells[static_cast<size_t>(index)];
-    return c.colourClass == kFolderClass && c.w >= headerMinWidth &&
-           c.h >= 2 * headerHeight + 2;
+    return c.colourClass == kFolderClass && c.w >= headerMinWidth && c.h >= 2 * headerHeight + 2;
 }
 
 int32_t TTreemapLayout::CellAt(double x, double y) const {

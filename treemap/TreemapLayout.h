@@ -16,7 +16,7 @@
 
 namespace fscope {
 
-enum class TTreemapSize { Size, Alloc };         // FSize or FAllocSize
+enum class TTreemapSize { Size, Alloc };  // FSize or FAllocSize
 enum class TTreemapColours { CustomType, Extension };
 
 struct TTreemapRequest {
@@ -25,8 +25,8 @@ struct TTreemapRequest {
     TTreemapSize size = TTreemapSize::Size;
     TTreemapColours colours = TTreemapColours::CustomType;
     std::vector<TNamedMasks> customTypes;  // the custom types, in list order
-    double minArea = 1.0;      // entries smaller than this (square pixels) are merged
-    double headerHeight = 0;   // label strip on top of folder regions large enough for it
+    double minArea = 1.0;                  // entries smaller than this (square pixels) are merged
+    double headerHeight = 0;  // label strip on top of folder regions large enough for it
     double headerMinWidth = 48;
 };
 
@@ -42,7 +42,7 @@ struct TTreemapCell {
     int32_t firstChild = -1;  // first of childCount contiguous cells
     int32_t childCount = 0;
     int16_t colourClass = kFolderClass;  // index into TTreemapLayout::classes, or one of the above
-    uint16_t depth = 0;       // 0 for the root
+    uint16_t depth = 0;                  // 0 for the root
     bool IsMerged() const { return colourClass == kSmallFilesClass; }
 };
 
@@ -56,8 +56,8 @@ struct TMergedArea {
 // A colour class and its totals over the map. The entries of merged areas count in a class of
 // their own ("Small entries"), since they are never looked at one by one.
 struct TTreemapClass {
-    std::string name;      // custom type name, extension (".jpg"), "Other files", ...
-    uint32_t colour = 0;   // 0xRRGGBB
+    std::string name;     // custom type name, extension (".jpg"), "Other files", ...
+    uint32_t colour = 0;  // 0xRRGGBB
     double size = 0;
     uint64_t files = 0;
 };

@@ -142,7 +142,8 @@ TEST_F(TreemapWindowTest, AClickSelectsTheRowAndItsFolder) {
     EXPECT_EQ(SelectedRowName(), "a2.txt");
     // The hover text names the entry, its size and type.
     const QString tip = Map().TipAt(Map().CentreOf(Entry("beta/big.bin")));
-    EXPECT_TRUE(tip.contains(QString::fromStdString(fixture_.Root() + "beta/big.bin"))) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(QString::fromStdString(fixture_.Root() + "beta/big.bin")))
+        << tip.toStdString();
     EXPECT_TRUE(tip.contains("2.00 MB")) << tip.toStdString();
 }
 

@@ -175,8 +175,11 @@ TfrmView::~TfrmView() = default;
 
 void TfrmView::AddCommands() {
     TActionTable& t = *actions_;
-    const auto rowSelected = [this] { return lvwFolders_->selectionModel()->hasSelection(); };
-    const auto hasRows = [this] { return model_->rowCount() > 0; };
+    const TAvailability rowSelected =
+        Requires([this] { return lvwFolders_->selectionModel()->hasSelection(); },
+                 "Select one or more files in the list first");
+    const TAvailability hasRows =
+        Requires([this] { return model_->rowCount() > 0; }, "The list shows no files");
     // clang-format off
     // The file commands on the selection, shared with the main window's file commands.
     t.Add({"actOpen", "", "&Open", K(Qt::CTRL | Qt::Key_O), "document-open", "Open selected file",
@@ -256,6 +259,7 @@ void TfrmView::BuildToolBar() {
 
 void TfrmView::BuildPopupMenu() {
     popView_ = new QMenu(this);
+    popView_->setToolTipsVisible(true);  // a greyed command tells why
     popView_->setObjectName("popView");
     const std::pair<const char*, const char*> entries[] = {
         {"actOpen", "Open1"},

@@ -106,6 +106,7 @@ TFolderTreePanel::TFolderTreePanel(TFolderTreeModel& model, TActionTable& action
     layout->addWidget(pcSummary_);
 
     popTree_ = new QMenu(tvwFolders_);
+    popTree_->setToolTipsVisible(true);  // a greyed command tells why
     popTree_->setObjectName("popTree");
     for (const auto& [action, name, caption] : kTreeMenu)
         popTree_->addAction(actions_.Item(action, name, caption, popTree_));

@@ -47,6 +47,7 @@ void BuildMainMenus(QMenuBar& bar, TActionTable& table) {
     bar.setAccessibleName("Main menu");
     // Enabling rules are evaluated as a menu opens, so a menu never offers a stale command.
     auto update = [&table](QMenu* menu) {
+        menu->setToolTipsVisible(true);  // a greyed command tells why
         QObject::connect(menu, &QMenu::aboutToShow, menu, [&table] { table.Update(); });
     };
 

@@ -19,6 +19,7 @@
 #include "FakeEntrySource.h"
 #include "WindowFixture.h"
 #include "dialogs/FolderBrowser.h"
+#include "mainwindow/ActionTable.h"
 #include "mainwindow/FolderTreeModel.h"
 #include "mainwindow/ReportTab.h"
 #include "mainwindow/ExplorerTab.h"
@@ -165,7 +166,7 @@ void CollectCaptions(const QMenu& menu, QStringList& captions) {
             CollectCaptions(*action->menu(), captions);
             continue;
         }
-        captions << action->text().replace("&&", "\x01").remove('&').replace("\x01", "&");
+        captions << PlainCaption(action->text());
     }
 }
 

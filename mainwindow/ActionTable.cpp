@@ -110,7 +110,7 @@ QString TActionTable::HintOf(const std::string& name) const {
 void TActionTable::Update() {
     for (const TActionRow& row : rows_) {
         QAction* action = actions_.at(row.name);
-        const QString whyNot = !row.command        ? QStringLiteral("Not available yet")
+        const QString whyNot = !row.command        ? QStringLiteral("Not available on this system")
                                : row.availability ? row.availability()
                                                   : QString();
         action->setEnabled(whyNot.isEmpty());

@@ -3,8 +3,8 @@
 // shortcut, picture, hint, command, enabling rule) owns one QAction, added to the window so its
 // shortcut fires wherever the focus is in the window. Menus, toolbars and context menus show
 // the same command through items made by Item(): they carry their own object name and caption,
-// mirror the action's enabled and checked state, and trigger it. A row without a command is a
-// command still to come: it stays disabled. Update() evaluates every rule in one pass; a command
+// mirror the action's enabled and checked state, and trigger it. A row without a command is one
+// this system does not offer: it stays disabled. Update() evaluates every rule in one pass; a command
 // it disables says why in its tool tip and status tip, so no command is greyed out unexplained.
 
 #include <QAction>

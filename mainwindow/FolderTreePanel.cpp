@@ -167,8 +167,6 @@ bool TFolderTreePanel::SelectReport(const TFolioscope* report) {
 QModelIndex TFolderTreePanel::FindFolderPath(const std::string& path) {
     QModelIndex node = SelectedNode();
     if (locked_() || !node.isValid()) return {};
-    // The selected folder itself: the parent of a folder listed just below it.
-    if (model_.NodePath(node) == path) return node;
     // Every NodePath ends in '/', so a prefix match is a match of whole folder names.
     for (;;) {
         tvwFolders_->expand(node);

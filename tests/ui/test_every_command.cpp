@@ -37,7 +37,7 @@ enum class TSetup {
     FolderRow,   // the folder Alpha selected in the File Explorer
     FolderNode,  // the folder Alpha selected in the tree, which has the focus
     TypesRow,    // a row of the File Types tab selected
-    FoldersRow,  // a row of the All Folders tab selected
+    FoldersRow,  // the All Folders row "inner", two levels down
 };
 
 struct TCommandCase {
@@ -272,8 +272,12 @@ protected:
             window_->Pages().setCurrentWidget(&tab);
             QCoreApplication::processEvents();
             auto* view = tab.findChild<QAbstractItemView*>();
+            // A folder two levels down, so its parent is a node below the selected report.
+            const QModelIndex first = view->model()->index(0, 0);
+            const QModelIndexList inner = view->model()->match(first, Qt::DisplayRole, "inner", 1,
+                                                               Qt::MatchExactly);
             view->selectionModel()->setCurrentIndex(
-                view->model()->index(0, 0),
+                setup == TSetup::FoldersRow && !inner.isEmpty() ? inner.first() : first,
                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             focus = view;
             break;

@@ -195,13 +195,13 @@ TEST(ActionTable, RowsOwnOneActionThatItemsMirrorAndTrigger) {
     // A disabled command says why, wherever it is shown; the reason goes once it is available.
     EXPECT_EQ(item->toolTip(), "Go on\nOpen a report first");
     EXPECT_EQ(item->statusTip(), "Open a report first");
-    EXPECT_EQ(table.Action("actLater")->statusTip(), "Not available yet");
+    EXPECT_EQ(table.Action("actLater")->statusTip(), "Not available on this system");
     allowed = true;
     table.Update();
     EXPECT_TRUE(item->isEnabled());
     EXPECT_EQ(item->toolTip(), "Go on");
     EXPECT_EQ(item->statusTip(), "");
-    table.Update();  // a later command stays disabled whatever its rule
+    table.Update();  // a command not offered stays disabled whatever its rule
     EXPECT_FALSE(table.Action("actLater")->isEnabled());
     item->trigger();
     EXPECT_EQ(ran, (std::vector<std::string>{"run", "go"}));

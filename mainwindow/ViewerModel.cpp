@@ -38,6 +38,11 @@ bool IsSizeColumn(int column) {
            column == static_cast<int>(EViewerColumn::SizeOnDisk);
 }
 
+// Numbers read right-aligned.
+bool IsRightAligned(int column) { return IsSizeColumn(column) || column == kViewerGroupColumn; }
+
+constexpr const char* kGroupCaption = "Group";
+
 }  // namespace
 
 TViewerModel::TViewerModel(std::function<std::string()> decimals, QObject* parent)
@@ -93,11 +98,19 @@ int TViewerModel::rowCount(const QModelIndex& parent) const {
 }
 
 int TViewerModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(kViewerColumnCount);
+    // A grouped list has the group column besides the columns of every list.
+    const int count = static_cast<int>(kViewerColumnCount) + (rows_.Groups() ? 1 : 0);
+    return parent.isValid() ? 0 : count;
 }
 
 QString TViewerModel::Text(const TFoldInfo& item, int column) const {
     const TFolioscope* report = rows_.Report();
+    if (column == kViewerGroupColumn) {
+        const TFileGroups* groups = rows_.Groups();
+        if (!groups) return {};
+        const auto found = groups->of.find(&item);
+        return found == groups->of.end() ? QString() : QString::number(found->second.group);
+    }
     switch (static_cast<EViewerColumn>(column)) {
         case EViewerColumn::Name:
             return Decoded(item.FName.str());
@@ -131,26 +144,24 @@ QString TViewerModel::Text(const TFoldInfo& item, int column) const {
 
 QVariant TViewerModel::data(const QModelIndex& index, int role) const {
     const TFoldInfo* item = index.isValid() ? rows_.Row(static_cast<size_t>(index.row())) : nullptr;
-    if (!item || index.column() < 0 || index.column() >= static_cast<int>(kViewerColumnCount))
-        return {};
+    if (!item || index.column() < 0 || index.column() >= columnCount()) return {};
     switch (role) {
         case Qt::DisplayRole:
         case Qt::ToolTipRole:
             return Text(*item, index.column());
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(
-                Qt::AlignVCenter | (IsSizeColumn(index.column()) ? Qt::AlignRight : Qt::AlignLeft));
+                Qt::AlignVCenter | (IsRightAligned(index.column()) ? Qt::AlignRight : Qt::AlignLeft));
         default:
             return {};
     }
 }
 
 QVariant TViewerModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 ||
-        section >= static_cast<int>(kViewerColumnCount))
-        return {};
-    if (role == Qt::DisplayRole) return QString(kColumns[section].caption);
-    if (role == Qt::TextAlignmentRole && IsSizeColumn(section))
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
+    if (role == Qt::DisplayRole)
+        return QString(section == kViewerGroupColumn ? kGroupCaption : kColumns[section].caption);
+    if (role == Qt::TextAlignmentRole && IsRightAligned(section))
         return QVariant::fromValue(Qt::AlignVCenter | Qt::AlignRight);
     return {};
 }

@@ -343,4 +343,28 @@ TGroupSummary SummarizeGroups(std::span<TFoldInfo* const> rows, const TFileGroup
     return summary;
 }
 
+namespace {
+
+std::string Counted(int64_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string SkippedText(int64_t changed, int64_t unreadable) {
+    std::string text;
+    if (changed > 0) text = std::to_string(changed) + " changed since the scan";
+    if (unreadable > 0)
+        text += (text.empty() ? "" : ", ") + std::to_string(unreadable) + " unreadable";
+    return text.empty() ? text : "skipped: " + text;
+}
+
+std::string GroupStatusText(const TGroupSummary& summary, const std::string& wasted,
+                            const TFileGroups& groups) {
+    std::string text = Counted(summary.groups, "group", "groups") + ", " +
+                       Counted(summary.files, "file", "files") + ", " + wasted + " wasted";
+    const std::string skipped = SkippedText(groups.changed, groups.unreadable);
+    return skipped.empty() ? text : text + " (" + skipped + ")";
+}
+
 }  // namespace fscope

@@ -71,4 +71,10 @@ struct TGroupSummary {
 };
 TGroupSummary SummarizeGroups(std::span<TFoldInfo* const> rows, const TFileGroups& groups);
 
+// What the search left out, "" when nothing: "skipped: 2 changed since the scan, 1 unreadable".
+std::string SkippedText(int64_t changed, int64_t unreadable);
+// The status line: "3 groups, 8 files, <wasted> wasted", then what was skipped in brackets.
+std::string GroupStatusText(const TGroupSummary& summary, const std::string& wasted,
+                            const TFileGroups& groups);
+
 }  // namespace fscope

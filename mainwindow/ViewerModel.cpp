@@ -1,6 +1,8 @@
 #include "mainwindow/ViewerModel.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QPalette>
 #include <unordered_map>
 
 #include "common/SizeFormat.h"
@@ -149,6 +151,14 @@ QVariant TViewerModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
         case Qt::ToolTipRole:
             return Text(*item, index.column());
+        case Qt::BackgroundRole: {
+            // Every other group shaded, so where one set of equal files ends shows.
+            const TFileGroups* groups = rows_.Groups();
+            if (!groups) return {};
+            const auto found = groups->of.find(item);
+            if (found == groups->of.end() || found->second.group % 2 == 1) return {};
+            return QGuiApplication::palette().alternateBase();
+        }
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(
                 Qt::AlignVCenter | (IsRightAligned(index.column()) ? Qt::AlignRight : Qt::AlignLeft));

@@ -100,6 +100,9 @@ TEST_F(ContentDuplicatesWindowTest, GroupsShownWithTheSpaceToWinAndFollowADelete
                                                           "a1-link.txt", "top-copy.txt",
                                                           "top.txt"}));
         EXPECT_EQ(Status(viewer), "2 groups, 6 files, " + Wasted(2500) + " wasted");
+        // Every other group shaded.
+        EXPECT_FALSE(viewer.Model().index(0, 0).data(Qt::BackgroundRole).isValid());
+        EXPECT_TRUE(viewer.Model().index(4, 0).data(Qt::BackgroundRole).isValid());
         // Deleting top.txt leaves its copy alone: that group no longer counts.
         list->selectionModel()->select(
             viewer.Model().index(5, 0),

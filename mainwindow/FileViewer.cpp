@@ -35,6 +35,7 @@
 #include "mainwindow/ViewerFilterPanel.h"
 #include "mainwindow/ViewerFileCommands.h"
 #include "mainwindow/ViewerModel.h"
+#include "viewer/ContentDuplicates.h"
 #include "viewer/ViewerFilter.h"
 
 namespace fscope {
@@ -154,6 +155,11 @@ TfrmView::TfrmView(IMainView& main, std::function<void()> usersGuide)
         totals_[n]->setMinimumWidth(150);
         sbrSearch->addWidget(totals_[n]);
     }
+    groupTotals_ = new QLabel(sbrSearch);
+    groupTotals_->setObjectName("sbrSearch3");
+    groupTotals_->setFont(bold);
+    groupTotals_->hide();
+    sbrSearch->addWidget(groupTotals_, 1);
 
     auto* middle = new QHBoxLayout;
     middle->setContentsMargins(0, 0, 0, 0);
@@ -305,8 +311,17 @@ void TfrmView::ShowList(const TFolioscope* report, TFileList list) {
     UpdateTotals();
     pnlFilter_->show();
     LoadViewColumns();
-    lvwFolders_->header()->setSortIndicator(
-        Options().VSort, Options().VSortOrder == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    if (model_->Rows().Groups()) {
+        // The group number first, the rows in group order as the list came.
+        QHeaderView& header = *lvwFolders_->header();
+        header.moveSection(header.visualIndex(kViewerGroupColumn), 0);
+        lvwFolders_->setColumnWidth(kViewerGroupColumn, 60);
+        groupOrder_ = 0;
+        header.setSortIndicator(kViewerGroupColumn, Qt::AscendingOrder);
+    } else {
+        lvwFolders_->header()->setSortIndicator(
+            Options().VSort, Options().VSortOrder == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    }
     lvwFolders_->setFocus();
     actions_->Update();
     if (QWidget* owner = main_.Window()) {
@@ -403,15 +418,23 @@ void TfrmView::Export() {
 void TfrmView::SetSizeUnit(const std::string& unit) { model_->SetSizeUnit(unit); }
 
 void TfrmView::SortByColumn(int column) {
-    TOptions& options = Options();
-    options.VSortOrder = options.VSortOrder == 0 ? 1 : 0;
-    options.VSort = column;
+    int order;
+    if (column == kViewerGroupColumn) {
+        // The group column belongs to grouped lists only: its order is not stored.
+        groupOrder_ = groupOrder_ == 0 ? 1 : 0;
+        order = groupOrder_;
+    } else {
+        TOptions& options = Options();
+        options.VSortOrder = options.VSortOrder == 0 ? 1 : 0;
+        options.VSort = column;
+        order = options.VSortOrder;
+    }
     {
         TWaitCursor wait;
-        model_->Sort(column, options.VSortOrder);
+        model_->Sort(column, order);
     }
     lvwFolders_->header()->setSortIndicator(
-        column, options.VSortOrder == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+        column, order == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void TfrmView::UpdateTotals() {
@@ -429,6 +452,16 @@ void TfrmView::UpdateTotals() {
     totals_[0]->setText(QString("Files: %1").arg(shown.size()));
     totals_[1]->setText("Size: " + sizeText(size));
     totals_[2]->setText("Size on Disk: " + sizeText(alloc));
+    const TFileGroups* groups = model_->Rows().Groups();
+    groupTotals_->setVisible(groups != nullptr);
+    if (groups) {
+        const TGroupSummary summary = SummarizeGroups(shown, *groups);
+        groupTotals_->setText(FromUtf8(GroupStatusText(
+            summary,
+            FormatSize(options.SBSizeType, "########0", options.Reginfo.Decimals,
+                       static_cast<double>(summary.wasted)),
+            *groups)));
+    }
 }
 
 // ---- the filter ----------------------------------------------------------------------------

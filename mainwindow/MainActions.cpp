@@ -238,6 +238,9 @@ void AddMainActions(TfrmMain& w) {
         t.Add({name, category, caption, {}, nullptr, {}, [&lists, key] { lists.SpecialFiles(key); },
                idleNode});
     }
+    t.Add({"actSameContent", "Duplicate Files", "Same Content", {}, nullptr,
+           "Files with the same content (compares what the files hold)",
+           [&lists] { lists.ContentDuplicates(); }, idleReport});
     t.Add({"actAddRep", "Results", "Custom Types Reports", {}, nullptr, {},
            [&lists] { lists.CustomTypesReports(); }, idleNode});
     // Tools

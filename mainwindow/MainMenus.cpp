@@ -114,7 +114,8 @@ void BuildMainMenus(QMenuBar& bar, TActionTable& table) {
     AddEntries(*duplicates, table,
                {{"actSameName", "SameName1", "&Same Name"},
                 {"actSameSize", "SameNameSize1", "S&ame Name && Size"},
-                {"actSameDate", "SameNameDate1", "Sa&me Name && Date"}});
+                {"actSameDate", "SameNameDate1", "Sa&me Name && Date"},
+                {"actSameContent", "SameContent1", "Same &Content"}});
     lists->addSeparator();
     AddEntries(*lists, table, {{"actAddRep", "CustomTypesReports1", "Cu&stom Types Reports"}});
 

@@ -413,9 +413,10 @@ void TfrmMain::CreateProgressPanel() {
     pnlProg_->hide();
 }
 
-void TfrmMain::ShowFileList(TFileList list) {
-    TFolioscope* report = SelectedReport();
-    if (!report || store_->InUse(report)) return;
+void TfrmMain::ShowFileList(TFileList list) { ShowFileListOf(SelectedReport(), std::move(list)); }
+
+void TfrmMain::ShowFileListOf(TFolioscope* report, TFileList list) {
+    if (!report || !store_->Contains(report) || store_->InUse(report)) return;
     viewer_->ShowList(report, std::move(list));
 }
 

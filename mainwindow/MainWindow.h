@@ -74,6 +74,7 @@ public:
     void AddReportNode(std::unique_ptr<TFolioscope> report, const std::string& path,
                        bool loaded) override;
     void ShowFileList(TFileList list) override;
+    void ShowFileListOf(TFolioscope* report, TFileList list) override;
     void ShowReport(TFolioscope* report) override;
     void ShowPnlProg(const QString& message) override;
     void HidePnlProg() override;

@@ -13,6 +13,9 @@
 
 namespace fscope {
 
+// The column that numbers the groups of a grouped list, after the ten columns of every list.
+inline constexpr int kViewerGroupColumn = 10;
+
 class TViewerRows {
 public:
     // A new list of `report`, unfiltered.
@@ -21,6 +24,8 @@ public:
 
     const TFolioscope* Report() const { return report_; }
     const std::string& Title() const { return title_; }
+    // The groups of a grouped list (files of equal content); null for a plain list.
+    const TFileGroups* Groups() const { return groups_.get(); }
     const std::vector<TFoldInfo*>& Files() const { return files_; }
     const std::vector<TFoldInfo*>& FilteredFiles() const { return filtered_; }
     bool ShowFiltered() const { return showFiltered_; }
@@ -34,7 +39,8 @@ public:
     void ShowFilteredRows(std::vector<TFoldInfo*> filtered, size_t top);
     // Shows Files again.
     void RemoveFilter();
-    // Sorts the shown list (the whole of it; a cut keeps its size) by CompareViewItems.
+    // Sorts the shown list (the whole of it; a cut keeps its size) by CompareViewItems; by group
+    // number for kViewerGroupColumn, the rows of a group keeping their order.
     void Sort(int column, int order);
     // Takes `gone` out of both lists; the cut keeps its size while the list has rows for it.
     void Remove(const std::unordered_set<const TFoldInfo*>& gone);
@@ -45,6 +51,7 @@ private:
 
     const TFolioscope* report_ = nullptr;
     std::string title_;
+    std::shared_ptr<const TFileGroups> groups_;
     std::vector<TFoldInfo*> files_;
     std::vector<TFoldInfo*> filtered_;
     bool showFiltered_ = false;

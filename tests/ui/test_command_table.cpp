@@ -109,6 +109,7 @@ const std::vector<TExpectedRow>& ExpectedRows() {
         {"actSameName", "Duplicate Files", "Same Name", {}, true},
         {"actSameSize", "Duplicate Files", "Same Name && Size", {}, true},
         {"actSameDate", "Duplicate Files", "Same Name && Date", {}, true},
+        {"actSameContent", "Duplicate Files", "Same Content", {}, true},
         {"actAddRep", "Results", "Custom Types Reports", {}, true},
         {"actReBin", "Tools", "&Clean Recycle Bin", {}, true},
         {"actAddRem", "Tools", "&Add / Remove Programs", {}, false},

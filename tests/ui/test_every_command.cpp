@@ -115,6 +115,7 @@ const TCommandCase kCases[] = {
     {"actSameName", TSetup::ReportNode},
     {"actSameSize", TSetup::ReportNode},
     {"actSameDate", TSetup::ReportNode},
+    {"actSameContent", TSetup::ReportNode},
     {"actAddRep", TSetup::ReportNode},
     {"actReBin", TSetup::ReportNode},
     {"actThemeShine", TSetup::ReportNode, "actThemeDefault"},

@@ -13,7 +13,10 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTreeView>
+#include <QTest>
 #include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "FakeEntrySource.h"
@@ -25,6 +28,8 @@
 #include "mainwindow/ExplorerTab.h"
 #include "mainwindow/ReportTabs.h"
 #include "mainwindow/ListCommands.h"
+#include "mainwindow/ActionTable.h"
+#include "mainwindow/FileViewer.h"
 
 namespace fscope::test {
 namespace {
@@ -42,7 +47,7 @@ const std::vector<std::string>& ShotNames() {
         "options-general.png", "options-units.png",   "options-exclude.png", "options-filters.png",
         "options-misc.png",    "options-columns.png", "options-export.png",
         "report-file-types.png", "report-file-size.png", "report-custom-types.png",
-        "file-viewer.png",     "custom-search.png"};
+        "file-viewer.png",     "custom-search.png",   "content-duplicates.png"};
     return names;
 }
 
@@ -141,6 +146,40 @@ TEST_F(GuideScreenshots, TakeEveryPictureOfTheGuide) {
     window->ListCommands().SpecialFiles("BIG");
     modals_.Script("frmSearch", [](QDialog& d) { Save(d, "custom-search.png"); });
     Trigger(*window, "actCustScan");
+
+    // Same Content reads the files themselves: a small real tree, always at the same place.
+    const std::string home = "/tmp/fscope-guide-duplicates/";
+    if (std::filesystem::exists(home)) RemoveTree(home);
+    const std::tuple<const char*, size_t, char> files[] = {
+        {"Pictures/holiday/beach.jpg", 410'000, 'b'}, {"Downloads/beach (1).jpg", 410'000, 'b'},
+        {"Phone/DCIM/IMG_0412.jpg", 410'000, 'b'},    {"Music/01-intro.flac", 2'800'000, 'm'},
+        {"Backup/Music/01-intro.flac", 2'800'000, 'm'}, {"Documents/report.pdf", 240'000, 'r'},
+        {"Documents/report-final.pdf", 240'000, 'r'}, {"Documents/report-draft.pdf", 240'000, 'd'},
+        {"Documents/notes.txt", 5'200, 'n'}};
+    for (const auto& [name, size, seed] : files) {
+        const std::filesystem::path path = home + name;
+        std::filesystem::create_directories(path.parent_path());
+        std::string bytes(size, '\0');
+        for (size_t n = 0; n < size; ++n) bytes[n] = static_cast<char>(seed + n % 97);
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    window->SetEntrySource(nullptr);
+    window->ScanCommands().ScanPath(home);
+    WaitForScan(*window);
+    bool shown = false;
+    modals_.Script("frmView", [&shown](QDialog& d) {
+        // The list without the filter panel, so the sizes show.
+        static_cast<TfrmView&>(d).Actions().Action("actFilter")->trigger();
+        d.resize(1000, 330);
+        d.show();
+        QCoreApplication::processEvents();
+        Save(d, "content-duplicates.png");
+        shown = true;
+    });
+    Trigger(*window, "actSameContent");
+    WaitForScan(*window);
+    EXPECT_TRUE(QTest::qWaitFor([&shown] { return shown; }, 5000));
+    RemoveTree(home);
 
     for (const std::string& name : ShotNames())
         EXPECT_TRUE(QFile::exists(ShotFolder() + "/" + QString::fromStdString(name))) << name;

@@ -21,6 +21,7 @@
 #include "mainwindow/SearchCommands.h"
 #include "mainwindow/SettingsCommands.h"
 #include "mainwindow/ShellCommands.h"
+#include "mainwindow/TreemapPanel.h"
 #include "mainwindow/ViewCommands.h"
 
 namespace fscope {
@@ -115,6 +116,26 @@ void AddMainActions(TfrmMain& w) {
                window->TreePanel().setVisible(window->Actions().Action("actFoldTree")->isChecked());
            },
            nullptr, true});
+    t.Add({"actTreemap", "View", "&Treemap", {}, "view-grid", "Show or hide the treemap",
+           [window] {
+               const bool shown = window->Actions().Action("actTreemap")->isChecked();
+               Options().ShowTreemap = shown ? 1 : 0;
+               window->Treemap()->setVisible(shown);
+           },
+           nullptr, true, S::SP_FileDialogListView});
+    t.Add({"actTreemapUp", "Treemap", "Zoom &Out", {}, "zoom-out", "Zoom out of the folder shown",
+           [window] { window->Treemap()->ZoomOut(); },
+           Requires([window] { return window->Treemap() && window->Treemap()->CanZoomOut(); },
+                    "Double-click a folder of the treemap first"),
+           false,
+           S::SP_ArrowUp});
+    t.Add({"actTreemapByType", "Treemap", "Colours by Custom &Type", {}, nullptr, {},
+           [window] { window->Treemap()->SetColours(0); }, nullptr, true});
+    t.Add({"actTreemapByExt", "Treemap", "Colours by &Extension", {}, nullptr, {},
+           [window] { window->Treemap()->SetColours(1); }, nullptr, true});
+    Exclusive(t, {"actTreemapByType", "actTreemapByExt"}, window);
+    t.Action(Options().TreemapColours == 1 ? "actTreemapByExt" : "actTreemapByType")
+        ->setChecked(true);
     const std::tuple<const char*, const char*, const char*> units[] = {
         {"actAuto", "Automatic", "GEN"}, {"actBytes", "Bytes", "B"},  {"actKBytes", "KBytes", "KB"},
         {"actMBytes", "MBytes", "MB"},   {"actGBytes", "GBytes", "GB"}};

@@ -67,7 +67,15 @@ void BuildMainMenus(QMenuBar& bar, TActionTable& table) {
                 {"actClearSel", "ClearSelection1", "Clear &Selection"}});
 
     QMenu* view = AddMenu(bar, "View1", "&View");
-    AddEntries(*view, table, {{"actFoldTree", "FolderTree1", "&Folder Tree"}, kSeparator});
+    AddEntries(*view, table,
+               {{"actFoldTree", "FolderTree1", "&Folder Tree"},
+                {"actTreemap", "Treemap1", "&Treemap"},
+                {"actTreemapUp", "TreemapZoomOut1", "Treemap Zoom &Out"}});
+    QMenu* colours = AddMenu(*view, "TreemapColours1", "Treemap &Colours");
+    AddEntries(*colours, table,
+               {{"actTreemapByType", "TreemapByType1", "By Custom &Type"},
+                {"actTreemapByExt", "TreemapByExt1", "By &Extension"}});
+    view->addSeparator();
     QMenu* units = AddMenu(*view, "SizeUnit1", "S&ize Unit");
     AddEntries(*units, table,
                {{"actAuto", "Automatic1", "&Automatic"},
@@ -173,6 +181,7 @@ void BuildMainToolBar(QToolBar& bar, TActionTable& table) {
         {"actStopScan", "btnTwo", "Stop Search", nullptr},
         {"actRescan", "btnThree", "Search again and update recent disk changes", nullptr},
         {"actUp", "btnFour", "Go to parent folder", nullptr},
+        {"actTreemap", "btnTreemap", "Show or hide the treemap", nullptr},
         {nullptr, nullptr, nullptr, nullptr},
         {"actDelBin", "btnFive", "Delete selected file(s)", nullptr},
         {"actSaveAna", "btnSix", "Save report as disk archive", nullptr},

@@ -46,6 +46,7 @@
 #include "mainwindow/SearchCommands.h"
 #include "mainwindow/SettingsCommands.h"
 #include "mainwindow/ShellCommands.h"
+#include "mainwindow/TreemapPanel.h"
 #include "mainwindow/ViewCommands.h"
 
 namespace fscope {
@@ -147,7 +148,17 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     splMain_ = new QSplitter(Qt::Horizontal, this);
     splMain_->setObjectName("splMain");
     splMain_->addWidget(treePanel_);
-    splMain_->addWidget(pcMain_);
+    // The treemap panel below the pages, shown or hidden by View > Treemap.
+    treemap_ = new TTreemapPanel(*this, *actions_, *explorerTab_, this);
+    splRight_ = new QSplitter(Qt::Vertical, this);
+    splRight_->setObjectName("splRight");
+    splRight_->addWidget(pcMain_);
+    splRight_->addWidget(treemap_);
+    splRight_->setStretchFactor(0, 1);
+    splRight_->setStretchFactor(1, 1);
+    splRight_->setSizes({420, 340});
+    treemap_->setVisible(Options().ShowTreemap == 1);
+    splMain_->addWidget(splRight_);
     splMain_->setStretchFactor(0, 0);
     splMain_->setStretchFactor(1, 1);
     splMain_->setSizes({kTreePanelWidth, 900});
@@ -167,6 +178,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     treePanel_->ShowTreeSettings(static_cast<int>(TreeFilterOf(Options().TreeFilter)),
                                  static_cast<int>(TreeSortOf(Options().TreeSort)));
     actions_->Action("actFoldTree")->setChecked(true);
+    actions_->Action("actTreemap")->setChecked(Options().ShowTreemap == 1);
     UpdateActions();
     resize(1200, 760);
 }
@@ -214,6 +226,7 @@ void TfrmMain::ConnectParts() {
         if (explorerModel_->Report() == report) explorerModel_->Clear();
         viewer_->ClearReport(report);
         reportTabs_->ForgetReport(report);
+        treemap_->ForgetReport(report);
         treePanel_->RemoveReport(report);
     });
     connect(jobs_.get(), &TReportJobs::started, this, [this] {
@@ -321,8 +334,9 @@ void TfrmMain::RefreshView() {
     // Clearing the Done flags makes the report tabs compute again for the folder shown.
     reportTabs_->Reset();
     TFolioscope* report = shown_.isValid() ? treeModel_->ReportOf(shown_) : nullptr;
+    TFoldInfo* folder = report ? treeModel_->FolderOf(shown_) : nullptr;
+    treemap_->Follow(report, folder);
     if (!report || store_->InUse(report)) return;
-    TFoldInfo* folder = treeModel_->FolderOf(shown_);
     explorerTab_->Show(report, folder ? *folder->FItems : report->FItems);
     treePanel_->Drives().FillDrivesSummary();
     ShowTotals();
@@ -335,7 +349,10 @@ void TfrmMain::ShowTotals() {
     statusBar_->ShowTotals(totals);
 }
 
-void TfrmMain::RefreshTreePrefixes() { treeModel_->RefreshTreePrefixes(); }
+void TfrmMain::RefreshTreePrefixes() {
+    treeModel_->RefreshTreePrefixes();
+    treemap_->Refresh();  // the Allocated Size prefix shows sizes on disk in the map as well
+}
 
 bool TfrmMain::SelectChildFolder(TFoldInfo* folder) {
     return treePanel_->SelectChildFolder(folder);

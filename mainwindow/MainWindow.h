@@ -38,6 +38,7 @@ class TReportTabs;
 class TExportCommands;
 class TScanCommands;
 class TSettingsCommands;
+class TTreemapPanel;
 class TShellCommands;
 class TViewCommands;
 class TfrmProg;
@@ -96,6 +97,8 @@ public:
     TExplorerTab& ExplorerTab() const { return *explorerTab_; }
     TReportTabs& ReportTabs() const { return *reportTabs_; }
     TExportCommands& ExportCommands() const { return *exportCommands_; }
+    // The treemap panel (null while the window is being built).
+    TTreemapPanel* Treemap() const { return treemap_; }
     TFolderTreeModel& TreeModel() const { return *treeModel_; }
     TExplorerModel& ExplorerModel() const { return *explorerModel_; }
     QTabWidget& Pages() const { return *pcMain_; }
@@ -178,6 +181,8 @@ private:
     TExplorerTab* explorerTab_ = nullptr;
     std::unique_ptr<TReportTabs> reportTabs_;
     std::unique_ptr<TExportCommands> exportCommands_;
+    QSplitter* splRight_ = nullptr;
+    TTreemapPanel* treemap_ = nullptr;
     std::unique_ptr<TMainStatusBar> statusBar_;
     QFrame* pnlProg_ = nullptr;
     QLabel* lblProg_ = nullptr;

@@ -25,6 +25,8 @@
 #include "mainwindow/FolderTreePanel.h"
 #include "mainwindow/ReportTab.h"
 #include "mainwindow/ReportTabs.h"
+#include "mainwindow/TreemapPanel.h"
+#include "mainwindow/TreemapView.h"
 #include "reports/Reports.h"
 
 namespace fscope::test {
@@ -38,6 +40,7 @@ enum class TSetup {
     FolderNode,  // the folder Alpha selected in the tree, which has the focus
     TypesRow,    // a row of the File Types tab selected
     FoldersRow,  // the All Folders row "inner", two levels down
+    TreemapZoomed,  // the report node selected, the treemap shown and zoomed into Alpha
 };
 
 struct TCommandCase {
@@ -57,6 +60,10 @@ const TCommandCase kCases[] = {
     {"actClearSel", TSetup::FileRow},
     {"actCopyPaths", TSetup::FileRow},
     {"actFoldTree", TSetup::ReportNode},
+    {"actTreemap", TSetup::ReportNode},
+    {"actTreemapUp", TSetup::TreemapZoomed},
+    {"actTreemapByType", TSetup::ReportNode, "actTreemapByExt"},
+    {"actTreemapByExt", TSetup::ReportNode, "actTreemapByType"},
     {"actAuto", TSetup::ReportNode, "actBytes"},
     {"actBytes", TSetup::ReportNode, "actAuto"},
     {"actKBytes", TSetup::ReportNode, "actAuto"},
@@ -182,6 +189,9 @@ protected:
         state << options.SizeType << '|' << options.TreeFilter << '|' << options.TreeSort << '|'
               << options.Theme << '|' << window_->isVisible() << '|'
               << window_->TreePanel().isVisible() << '|' << window_->Pages().currentIndex() << '|'
+              << window_->Treemap()->isVisible() << '|' << options.TreemapColours << '|'
+              << (window_->Treemap()->ZoomFolder() ? window_->Treemap()->ZoomFolder()->FName.str()
+                                                   : std::string()) << '|'
               << tree_->currentIndex().data().toString().toStdString() << '|'
               << list_->selectionModel()->selectedRows().size() << '|'
               << EditingName() << '|'
@@ -266,6 +276,13 @@ protected:
         case TSetup::FolderNode:
             tree_->setCurrentIndex(FolderNode("Alpha"));
             break;
+        case TSetup::TreemapZoomed: {
+            if (!window_->Treemap()->isVisible()) Trigger(*window_, "actTreemap");
+            TTreemapPanel& panel = *window_->Treemap();
+            QTest::qWaitFor([&] { return !panel.View().Pending(); }, 5000);
+            panel.ZoomInto(window_->TreeModel().FolderOf(FolderNode("Alpha")));
+            break;
+        }
         case TSetup::TypesRow:
         case TSetup::FoldersRow: {
             TReportTab& tab = window_->ReportTabs().Tab(

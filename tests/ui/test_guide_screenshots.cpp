@@ -12,8 +12,8 @@
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QTreeView>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +30,8 @@
 #include "mainwindow/ListCommands.h"
 #include "mainwindow/ActionTable.h"
 #include "mainwindow/FileViewer.h"
+#include "mainwindow/TreemapPanel.h"
+#include "mainwindow/TreemapView.h"
 
 namespace fscope::test {
 namespace {
@@ -47,7 +49,8 @@ const std::vector<std::string>& ShotNames() {
         "options-general.png", "options-units.png",   "options-exclude.png", "options-filters.png",
         "options-misc.png",    "options-columns.png", "options-export.png",
         "report-file-types.png", "report-file-size.png", "report-custom-types.png",
-        "file-viewer.png",     "custom-search.png",   "content-duplicates.png"};
+        "file-viewer.png",     "custom-search.png",   "content-duplicates.png",
+        "treemap.png"};
     return names;
 }
 
@@ -136,6 +139,20 @@ TEST_F(GuideScreenshots, TakeEveryPictureOfTheGuide) {
         Save(*window, name);
     }
     window->Pages().setCurrentWidget(&window->ExplorerTab());
+
+    // The treemap below the File Explorer, one file selected.
+    window->resize(1100, 820);
+    Trigger(*window, "actTreemap");
+    TTreemapView& map = window->Treemap()->View();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !map.Pending() && !map.Picture().isNull(); }, 5000));
+    for (const TFoldInfo* row : window->ExplorerRows())
+        if (row->FName == "Music")
+            for (const TFoldInfo* album : *row->FItems)
+                map.SetSelected((*album->FItems)[1]);
+    QCoreApplication::processEvents();
+    Save(*window, "treemap.png");
+    Trigger(*window, "actTreemap");
+    window->resize(1100, 680);
 
     modals_.Script("frmView", [](QDialog& d) {
         d.resize(1000, 420);

@@ -24,6 +24,8 @@ namespace fscope {
 
 class IEntrySource;
 class TActionTable;
+class TChangesTab;
+class TCompareCommands;
 class TDiskReportCommands;
 class TSearchCommands;
 class TExplorerModel;
@@ -95,6 +97,8 @@ public:
     TExplorerTab& ExplorerTab() const { return *explorerTab_; }
     TReportTabs& ReportTabs() const { return *reportTabs_; }
     TExportCommands& ExportCommands() const { return *exportCommands_; }
+    TChangesTab& ChangesTab() const { return *changesTab_; }
+    TCompareCommands& CompareCommands() const { return *compareCommands_; }
     TFolderTreeModel& TreeModel() const { return *treeModel_; }
     TExplorerModel& ExplorerModel() const { return *explorerModel_; }
     QTabWidget& Pages() const { return *pcMain_; }
@@ -177,6 +181,8 @@ private:
     TExplorerTab* explorerTab_ = nullptr;
     std::unique_ptr<TReportTabs> reportTabs_;
     std::unique_ptr<TExportCommands> exportCommands_;
+    TChangesTab* changesTab_ = nullptr;  // a child of pcMain_
+    std::unique_ptr<TCompareCommands> compareCommands_;
     std::unique_ptr<TMainStatusBar> statusBar_;
     QFrame* pnlProg_ = nullptr;
     QLabel* lblProg_ = nullptr;

@@ -1,6 +1,8 @@
 #include "mainwindow/ViewerModel.h"
 
+#include <QColor>
 #include <QFile>
+#include <QFont>
 #include <unordered_map>
 
 #include "common/SizeFormat.h"
@@ -133,10 +135,22 @@ QVariant TViewerModel::data(const QModelIndex& index, int role) const {
     const TFoldInfo* item = index.isValid() ? rows_.Row(static_cast<size_t>(index.row())) : nullptr;
     if (!item || index.column() < 0 || index.column() >= static_cast<int>(kViewerColumnCount))
         return {};
+    const bool removed = rows_.IsRemoved(item);
     switch (role) {
         case Qt::DisplayRole:
-        case Qt::ToolTipRole:
             return Text(*item, index.column());
+        case Qt::ToolTipRole:
+            return removed ? kRemovedHint + QStringLiteral(": ") + Text(*item, index.column())
+                           : Text(*item, index.column());
+        case Qt::ForegroundRole:
+            return removed ? QVariant(QColor(Qt::darkGray)) : QVariant();
+        case Qt::FontRole: {
+            if (!removed) return {};
+            QFont font;
+            font.setItalic(true);
+            font.setStrikeOut(true);
+            return font;
+        }
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(
                 Qt::AlignVCenter | (IsSizeColumn(index.column()) ? Qt::AlignRight : Qt::AlignLeft));

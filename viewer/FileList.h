@@ -3,6 +3,7 @@
 // the report and must outlive the list) in display order, and the title naming the list.
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/FoldInfo.h"
@@ -12,6 +13,10 @@ namespace fscope {
 struct TFileList {
     std::string title;
     std::vector<TFoldInfo*> files;
+    // Files of `files` that are gone from the disk: nodes of an older report of the same folder
+    // (so their paths read the same), listed for their path and old size. No file command acts
+    // on them; the older report must outlive the list as well.
+    std::unordered_set<const TFoldInfo*> removed;
 };
 
 // What a list request comes to: a list to show, a message to show instead (caption

@@ -10,6 +10,7 @@ void TViewerRows::SetList(const TFolioscope* report, TFileList list) {
     report_ = report;
     title_ = std::move(list.title);
     files_ = std::move(list.files);
+    removed_ = std::move(list.removed);
     RemoveFilter();
 }
 

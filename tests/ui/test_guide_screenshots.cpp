@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -41,7 +42,7 @@ const std::vector<std::string>& ShotNames() {
         "options-general.png", "options-units.png",   "options-exclude.png", "options-filters.png",
         "options-misc.png",    "options-columns.png", "options-export.png",
         "report-file-types.png", "report-file-size.png", "report-custom-types.png",
-        "file-viewer.png",     "custom-search.png"};
+        "file-viewer.png",     "custom-search.png",   "changes.png"};
     return names;
 }
 
@@ -140,6 +141,24 @@ TEST_F(GuideScreenshots, TakeEveryPictureOfTheGuide) {
     window->ListCommands().SpecialFiles("BIG");
     modals_.Script("frmSearch", [](QDialog& d) { Save(d, "custom-search.png"); });
     Trigger(*window, "actCustScan");
+
+    // A week later: a video added, another grown, the installer and the letters gone; the new
+    // scan compared with the first.
+    source_.AddFile("Videos/trip.mp4", 1'250'000'000);
+    source_.AddFile("Videos/birthday.mp4", 530'000'000);
+    source_.AddFile("Pictures/holiday/lake.jpg", 4'600'000);
+    source_.Remove("Downloads/installer.tar.gz");
+    source_.Remove("Documents/letters");
+    window->ScanCommands().ScanPath("/home/me/");
+    WaitForScan(*window);
+    modals_.Script("frmCompareWith", [](QDialog& d) {
+        d.findChild<QListWidget*>("lvwCompareWith")->setCurrentRow(1);
+        d.accept();
+    });
+    Trigger(*window, "actCompare");
+    window->findChild<QTreeView*>("tvwChanges")->expandAll();
+    QCoreApplication::processEvents();
+    Save(*window, "changes.png");
 
     for (const std::string& name : ShotNames())
         EXPECT_TRUE(QFile::exists(ShotFolder() + "/" + QString::fromStdString(name))) << name;

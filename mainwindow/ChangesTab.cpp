@@ -30,7 +30,7 @@ namespace fscope {
 namespace {
 
 constexpr const char* kCsvFilter = "CSV file (*.csv)";
-constexpr int kColumnWidths[kChangesColumnCount] = {280, 100, 100, 150, 80, 90, 90};
+constexpr int kColumnWidths[kChangesColumnCount] = {200, 85, 85, 125, 70, 75, 90};
 
 QString Decoded(const std::string& bytes) {
     return QFile::decodeName(QByteArray::fromStdString(bytes));

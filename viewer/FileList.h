@@ -16,7 +16,7 @@ struct TFileList {
     // Files of `files` that are gone from the disk: nodes of an older report of the same folder
     // (so their paths read the same), listed for their path and old size. No file command acts
     // on them; the older report must outlive the list as well.
-    std::unordered_set<const TFoldInfo*> removed;
+    std::unordered_set<const TFoldInfo*> removed{};
 };
 
 // What a list request comes to: a list to show, a message to show instead (caption

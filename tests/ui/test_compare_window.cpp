@@ -306,9 +306,10 @@ TEST_F(CompareWindowTest, ExportWritesTheChangesAsCsvOrSaysWhyNot) {
     EXPECT_EQ(std::distance(fs::directory_iterator(archives_.Root()), fs::directory_iterator()),
               2);  // the archive and the CSV: no temporary file left
 
+    // Export Disk Report to File on the Changes tab exports the comparison too.
     prompt_.calls.clear();
     prompt_.textAnswers = {archives_.Path("no-such-folder/changes.csv")};
-    Tab().findChild<QPushButton*>("btnChangesExport")->click();
+    Trigger(*window_, "actExportToFile");
     ASSERT_EQ(prompt_.Messages().size(), 1u);
     EXPECT_EQ(prompt_.calls.back().icon, TMsgIcon::Error);
 }

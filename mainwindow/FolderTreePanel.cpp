@@ -50,6 +50,7 @@ const std::tuple<const char*, const char*, const char*> kTreeMenu[] = {
     {"actSaveAna", "SavetoXML1", "Save to disk"},
     {"actRescan", "Refresh2", "Search and Update"},
     {"actRemTree", "RemovefromFolderTree1", "Remove Disk Report from Tree"},
+    {"actCompare", "CompareAnalysiswithsavedfile1", "Compare Analysis with saved file"},
     {"actTreeDelete", "Delete2", "&Delete"},
     {"actTreeProp", "Properties3", "&Properties"},
 };

@@ -6,6 +6,8 @@
 #include "common/Options.h"
 #include "engine/FoldInfo.h"
 #include "mainwindow/ActionTable.h"
+#include "mainwindow/ChangesTab.h"
+#include "mainwindow/CompareCommands.h"
 #include "mainwindow/DiskReportCommands.h"
 #include "mainwindow/ExplorerTab.h"
 #include "mainwindow/FileCommands.h"
@@ -233,9 +235,19 @@ void AddMainActions(TfrmMain& w) {
            "Save report as disk archive", [&disk] { disk.SaveToDisk(); }, idleReport, false, S::SP_DialogSaveButton});
     t.Add({"actRemTree", "DiskReport", "&Remove Disk Report from Folder Tree", {}, "list-remove",
            {}, [&disk] { disk.RemoveReport(); }, idleReport});
+    t.Add({"actCompare", "DiskReport", "&Compare Analysis with saved file", {}, "view-sort",
+           "Compare the selected report with a saved report of the same folder",
+           [window] { window->CompareCommands().CompareWithSaved(); }, idleReport});
     t.Add({"actExportToFile", "DiskReport", "ExportToFile", K(Qt::CTRL | Qt::Key_E),
            "document-export", "Export report to file (CSV, XML, HTML)",
-           [window] { window->ExportCommands().ExportToFile(); }, idleNode, false,
+           [window] {
+               // The Changes tab exports its comparison; every other page its list.
+               if (window->Pages().currentWidget() == &window->ChangesTab())
+                   window->ChangesTab().ExportCsv();
+               else
+                   window->ExportCommands().ExportToFile();
+           },
+           idleNode, false,
            S::SP_FileLinkIcon});
     // Results: the File Viewer's lists
     const std::tuple<const char*, const char*, const char*> specialLists[] = {

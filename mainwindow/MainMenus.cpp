@@ -98,6 +98,7 @@ void BuildMainMenus(QMenuBar& bar, TActionTable& table) {
         {{"actLoad", "LoadfromDisk1", "&Load from Disk"},
          {"actSaveAna", "SavetoDisk1", "&Save to Disk"},
          {"actRemTree", "RemoveDiskReportfromFolderTree1", "&Remove Disk Report from Folder Tree"},
+         {"actCompare", "CompareAnalysiswithsavedfile2", "&Compare Analysis with saved file"},
          kSeparator,
          {"actExportToFile", "ExportDiskReporttoFile1", "&Export Disk Report to File"}});
 

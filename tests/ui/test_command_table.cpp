@@ -94,6 +94,7 @@ const std::vector<TExpectedRow>& ExpectedRows() {
         {"actLoad", "DiskReport", "&Load from Disk", K(Qt::CTRL | Qt::Key_L), true},
         {"actSaveAna", "DiskReport", "&Save to Disk", K(Qt::CTRL | Qt::Key_S), true},
         {"actRemTree", "DiskReport", "&Remove Disk Report from Folder Tree", {}, true},
+        {"actCompare", "DiskReport", "&Compare Analysis with saved file", {}, true},
         {"actExportToFile", "DiskReport", "ExportToFile", K(Qt::CTRL | Qt::Key_E), true},
         {"actAllFiles", "Results", "&All files (including subfolders)", {}, true},
         {"actBigFiles", "Results", "&Big Size Files", {}, true},

@@ -107,6 +107,7 @@ const TCommandCase kCases[] = {
     {"actLoad", TSetup::ReportNode},
     {"actSaveAna", TSetup::ReportNode},
     {"actRemTree", TSetup::ReportNode},
+    {"actCompare", TSetup::ReportNode},
     {"actExportToFile", TSetup::ReportNode},
     {"actAllFiles", TSetup::ReportNode},
     {"actBigFiles", TSetup::ReportNode},
@@ -176,7 +177,7 @@ protected:
         // Every window is looked at and closed; every question is answered No and every file
         // or folder dialog cancelled, so no command changes the disk.
         for (const char* name :
-             {"frmAbout", "frmAddReports", "frmAddZip", "frmBrowse", "frmCopyProgress",
+             {"frmAbout", "frmAddReports", "frmCompareWith", "frmAddZip", "frmBrowse", "frmCopyProgress",
               "frmErrorMsg", "frmFileType", "frmFoldBrow", "frmOpenWith", "frmOptions",
               "frmPreview", "frmProperties", "frmSearch", "frmShBrowse", "frmTip", "frmView"})
             modals_.Script(name, [](QDialog& dialog) { dialog.reject(); });

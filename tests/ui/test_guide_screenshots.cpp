@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -50,7 +51,7 @@ const std::vector<std::string>& ShotNames() {
         "options-misc.png",    "options-columns.png", "options-export.png",
         "report-file-types.png", "report-file-size.png", "report-custom-types.png",
         "file-viewer.png",     "custom-search.png",   "content-duplicates.png",
-        "treemap.png"};
+        "treemap.png",         "changes.png"};
     return names;
 }
 
@@ -164,6 +165,23 @@ TEST_F(GuideScreenshots, TakeEveryPictureOfTheGuide) {
     modals_.Script("frmSearch", [](QDialog& d) { Save(d, "custom-search.png"); });
     Trigger(*window, "actCustScan");
 
+    // A week later: a video added, another grown, the installer and the letters gone; the new
+    // scan compared with the first.
+    source_.AddFile("Videos/trip.mp4", 1'250'000'000);
+    source_.AddFile("Videos/birthday.mp4", 530'000'000);
+    source_.AddFile("Pictures/holiday/lake.jpg", 4'600'000);
+    source_.Remove("Downloads/installer.tar.gz");
+    source_.Remove("Documents/letters");
+    window->ScanCommands().ScanPath("/home/me/");
+    WaitForScan(*window);
+    modals_.Script("frmCompareWith", [](QDialog& d) {
+        d.findChild<QListWidget*>("lvwCompareWith")->setCurrentRow(1);
+        d.accept();
+    });
+    Trigger(*window, "actCompare");
+    window->findChild<QTreeView*>("tvwChanges")->expandAll();
+    QCoreApplication::processEvents();
+    Save(*window, "changes.png");
     // Same Content reads the files themselves: a small real tree, always at the same place.
     const std::string home = "/tmp/fscope-guide-duplicates/";
     if (std::filesystem::exists(home)) RemoveTree(home);

@@ -35,6 +35,7 @@
 #include "mainwindow/ViewerFilterPanel.h"
 #include "mainwindow/ViewerFileCommands.h"
 #include "mainwindow/ViewerModel.h"
+#include "viewer/ContentDuplicates.h"
 #include "viewer/ViewerFilter.h"
 
 namespace fscope {
@@ -154,6 +155,11 @@ TfrmView::TfrmView(IMainView& main, std::function<void()> usersGuide)
         totals_[n]->setMinimumWidth(150);
         sbrSearch->addWidget(totals_[n]);
     }
+    groupTotals_ = new QLabel(sbrSearch);
+    groupTotals_->setObjectName("sbrSearch3");
+    groupTotals_->setFont(bold);
+    groupTotals_->hide();
+    sbrSearch->addWidget(groupTotals_, 1);
 
     auto* middle = new QHBoxLayout;
     middle->setContentsMargins(0, 0, 0, 0);
@@ -175,31 +181,43 @@ TfrmView::~TfrmView() = default;
 
 void TfrmView::AddCommands() {
     TActionTable& t = *actions_;
-    const auto rowSelected = [this] { return lvwFolders_->selectionModel()->hasSelection(); };
-    const auto hasRows = [this] { return model_->rowCount() > 0; };
+    const TAvailability rowSelected =
+        Requires([this] { return lvwFolders_->selectionModel()->hasSelection(); },
+                 "Select one or more files in the list first");
+    const TAvailability hasRows =
+        Requires([this] { return model_->rowCount() > 0; }, "The list shows no files");
+    // The file commands act on files on the disk only: none while a gone file is selected.
+    const TAvailability filesSelected = Both(
+        rowSelected, Requires(
+                         [this] {
+                             for (const TFoldInfo* entry : SelectedEntries())
+                                 if (model_->Rows().IsRemoved(entry)) return false;
+                             return true;
+                         },
+                         "Files removed since the older report cannot be acted on"));
     // clang-format off
     // The file commands on the selection, shared with the main window's file commands.
     t.Add({"actOpen", "", "&Open", K(Qt::CTRL | Qt::Key_O), "document-open", "Open selected file",
-           [this] { OpenSelected(); }, rowSelected});
+           [this] { OpenSelected(); }, filesSelected});
     TViewerFileCommands& files = *fileCommands_;
     t.Add({"actOpenWith", "", "Open with...", {}, nullptr, {}, [&files] { files.OpenWith(); },
-           rowSelected});
+           filesSelected});
     t.Add({"actAddZip", "", "Add to zip...", {}, "package-x-generic", {},
-           [&files] { files.AddToZip(); }, rowSelected});
+           [&files] { files.AddToZip(); }, filesSelected});
     t.Add({"actCmdPrompt", "", "Open Terminal at Parent Folder", {}, "utilities-terminal",
-           "Terminal at parent folder", [&files] { files.TerminalAtParent(); }, rowSelected});
+           "Terminal at parent folder", [&files] { files.TerminalAtParent(); }, filesSelected});
     t.Add({"actOpenParent", "", "Open Parent Folder in File Manager", {}, "system-file-manager", {},
-           [&files] { files.OpenParentFolder(); }, rowSelected});
+           [&files] { files.OpenParentFolder(); }, filesSelected});
     t.Add({"actFilePrev", "", "File Preview", K(Qt::Key_F6), "document-preview",
-           "Preview selected file (contents)", [&files] { files.FilePreview(); }, rowSelected});
+           "Preview selected file (contents)", [&files] { files.FilePreview(); }, filesSelected});
     t.Add({"actDelBin", "", "Delete to Recycle Bin", K(Qt::Key_Delete), "edit-delete",
-           "Delete selected file(s)", [&files] { files.Delete(); }, rowSelected});
+           "Delete selected file(s)", [&files] { files.Delete(); }, filesSelected});
     t.Add({"actCopyPath", "", "Copy to Another Path", K(Qt::CTRL | Qt::SHIFT | Qt::Key_C), nullptr,
-           {}, [&files] { files.CopyTo(); }, rowSelected});
+           {}, [&files] { files.CopyTo(); }, filesSelected});
     t.Add({"actMovePath", "", "Move to Another Path", K(Qt::CTRL | Qt::SHIFT | Qt::Key_M), nullptr,
-           {}, [&files] { files.MoveTo(); }, rowSelected});
+           {}, [&files] { files.MoveTo(); }, filesSelected});
     t.Add({"actProp", "", "&Properties", K(Qt::SHIFT | Qt::Key_F10), "document-properties", {},
-           [&files] { files.Properties(); }, rowSelected});
+           [&files] { files.Properties(); }, filesSelected});
     // The viewer's own commands.
     t.Add({"actSelectAll", "", "Select All", K(Qt::CTRL | Qt::Key_A), nullptr, {},
            [this] { SelectAll(true); }, hasRows});
@@ -256,6 +274,7 @@ void TfrmView::BuildToolBar() {
 
 void TfrmView::BuildPopupMenu() {
     popView_ = new QMenu(this);
+    popView_->setToolTipsVisible(true);  // a greyed command tells why
     popView_->setObjectName("popView");
     const std::pair<const char*, const char*> entries[] = {
         {"actOpen", "Open1"},
@@ -301,8 +320,17 @@ void TfrmView::ShowList(const TFolioscope* report, TFileList list) {
     UpdateTotals();
     pnlFilter_->show();
     LoadViewColumns();
-    lvwFolders_->header()->setSortIndicator(
-        Options().VSort, Options().VSortOrder == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    if (model_->Rows().Groups()) {
+        // The group number first, the rows in group order as the list came.
+        QHeaderView& header = *lvwFolders_->header();
+        header.moveSection(header.visualIndex(kViewerGroupColumn), 0);
+        lvwFolders_->setColumnWidth(kViewerGroupColumn, 60);
+        groupOrder_ = 0;
+        header.setSortIndicator(kViewerGroupColumn, Qt::AscendingOrder);
+    } else {
+        lvwFolders_->header()->setSortIndicator(
+            Options().VSort, Options().VSortOrder == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    }
     lvwFolders_->setFocus();
     actions_->Update();
     if (QWidget* owner = main_.Window()) {
@@ -371,7 +399,7 @@ TfrmView::TListView TfrmView::ListView() const {
 
 void TfrmView::OpenSelected() {
     const std::vector<TFoldInfo*> entries = SelectedEntries();
-    if (entries.empty() || !Report()) return;
+    if (entries.empty() || !Report() || model_->Rows().IsRemoved(entries.front())) return;
     OpenPathOrSay(Report()->FullPathOf(entries.front()));
 }
 
@@ -399,15 +427,23 @@ void TfrmView::Export() {
 void TfrmView::SetSizeUnit(const std::string& unit) { model_->SetSizeUnit(unit); }
 
 void TfrmView::SortByColumn(int column) {
-    TOptions& options = Options();
-    options.VSortOrder = options.VSortOrder == 0 ? 1 : 0;
-    options.VSort = column;
+    int order;
+    if (column == kViewerGroupColumn) {
+        // The group column belongs to grouped lists only: its order is not stored.
+        groupOrder_ = groupOrder_ == 0 ? 1 : 0;
+        order = groupOrder_;
+    } else {
+        TOptions& options = Options();
+        options.VSortOrder = options.VSortOrder == 0 ? 1 : 0;
+        options.VSort = column;
+        order = options.VSortOrder;
+    }
     {
         TWaitCursor wait;
-        model_->Sort(column, options.VSortOrder);
+        model_->Sort(column, order);
     }
     lvwFolders_->header()->setSortIndicator(
-        column, options.VSortOrder == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+        column, order == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void TfrmView::UpdateTotals() {
@@ -425,6 +461,16 @@ void TfrmView::UpdateTotals() {
     totals_[0]->setText(QString("Files: %1").arg(shown.size()));
     totals_[1]->setText("Size: " + sizeText(size));
     totals_[2]->setText("Size on Disk: " + sizeText(alloc));
+    const TFileGroups* groups = model_->Rows().Groups();
+    groupTotals_->setVisible(groups != nullptr);
+    if (groups) {
+        const TGroupSummary summary = SummarizeGroups(shown, *groups);
+        groupTotals_->setText(FromUtf8(GroupStatusText(
+            summary,
+            FormatSize(options.SBSizeType, "########0", options.Reginfo.Decimals,
+                       static_cast<double>(summary.wasted)),
+            *groups)));
+    }
 }
 
 // ---- the filter ----------------------------------------------------------------------------

@@ -91,6 +91,8 @@ private:
     QMenu* popView_ = nullptr;
     TViewerExportPanel* pnlSave_ = nullptr;
     QLabel* totals_[3] = {};
+    QLabel* groupTotals_ = nullptr;  // the groups of a grouped list; hidden otherwise
+    int groupOrder_ = 0;             // the group column's sort order (not a stored setting)
 };
 
 }  // namespace fscope

@@ -1,12 +1,18 @@
 #include "mainwindow/ListCommands.h"
 
+#include <QTimer>
+#include <atomic>
+#include <memory>
+
 #include "common/CustomTypes.h"
 #include "common/Options.h"
 #include "common/Prompt.h"
 #include "dialogs/AddReports.h"
 #include "mainwindow/MainView.h"
 #include "mainwindow/ModalHost.h"
+#include "mainwindow/ReportJobs.h"
 #include "mainwindow/ReportStore.h"
+#include "viewer/ContentDuplicates.h"
 #include "viewer/ListBuilders.h"
 
 namespace fscope {
@@ -63,6 +69,54 @@ void TListCommands::CustomTypesReports() {
     const TReportScope source = SourceOf(view_);
     if (name.empty() || source.Empty()) return;
     view_.ShowFileList(CustomTypeFiles(source, name, GetCustTypeMasks(name), Options()));
+}
+
+void TListCommands::ContentDuplicates() {
+    if (view_.Reports().Empty()) {
+        Prompt().MessageBox(std::string(kNoReportMessage), kListMessageCaption, TMsgIcon::Warning);
+        return;
+    }
+    const TReportScope source = SourceOf(view_);
+    if (source.Empty() || view_.Jobs().Running()) return;
+    TFolioscope* report = const_cast<TFolioscope*>(source.report);
+    if (!report->FProgressLabel) report->FProgressLabel = std::make_shared<TScanProgress>();
+    // The search's result travels from the worker to Done through this record.
+    auto found = std::make_shared<TContentSearchResult>();
+    TJob job;
+    job.kind = TJobKind::Read;
+    job.existing = report;
+    job.headline = kContentHeadline;
+    job.work = [source, found](TFolioscope& reading) {
+        TContentSearchOptions options;
+        options.stop = &reading.FStop;
+        const std::shared_ptr<TScanProgress> progress = reading.FProgressLabel;
+        options.progress = [progress](const std::string& path, int64_t done, int64_t total) {
+            progress->SetFolder(std::to_string(done) + " of " + std::to_string(total) + ": " +
+                                path);
+        };
+        *found = FindContentDuplicates(source, options);
+        return !found->stopped;
+    };
+    job.done = [this, found](TJobResult result) {
+        if (!result.error.empty()) {
+            Prompt().MessageBox(result.error, "Folioscope Pro", TMsgIcon::Error);
+            return;
+        }
+        if (!result.ok) return;  // stopped
+        if (found->groups.empty()) {
+            const std::string skipped = SkippedText(found->changed, found->unreadable);
+            ShowMessageBox(skipped.empty() ? std::string(kNoContentDuplicates)
+                                           : std::string(kNoContentDuplicates) + "\n(" +
+                                                 skipped + ")");
+            return;
+        }
+        // Shown once the runner has let go of the job: the viewer is modal.
+        TFolioscope* shown = result.report;
+        QTimer::singleShot(0, view_.Window(), [this, shown, found] {
+            view_.ShowFileListOf(shown, ContentDuplicateList(*found));
+        });
+    };
+    view_.Jobs().Start(std::move(job));
 }
 
 }  // namespace fscope

@@ -21,6 +21,13 @@ public:
     void AllFilesFromExplorerRow();
     // Custom Types Reports: the chosen custom type's files.
     void CustomTypesReports();
+    // Files of the selected folder with the same content, found on the worker with progress
+    // and Stop (the report is in use meanwhile), then shown grouped in the File Viewer.
+    void ContentDuplicates();
+
+    static constexpr const char* kContentHeadline = "Comparing the content of files...";
+    static constexpr const char* kNoContentDuplicates =
+        "No two files below this folder have the same content.";
 
 private:
     IMainView& view_;

@@ -47,6 +47,7 @@ void BuildMainMenus(QMenuBar& bar, TActionTable& table) {
     bar.setAccessibleName("Main menu");
     // Enabling rules are evaluated as a menu opens, so a menu never offers a stale command.
     auto update = [&table](QMenu* menu) {
+        menu->setToolTipsVisible(true);  // a greyed command tells why
         QObject::connect(menu, &QMenu::aboutToShow, menu, [&table] { table.Update(); });
     };
 
@@ -97,6 +98,7 @@ void BuildMainMenus(QMenuBar& bar, TActionTable& table) {
         {{"actLoad", "LoadfromDisk1", "&Load from Disk"},
          {"actSaveAna", "SavetoDisk1", "&Save to Disk"},
          {"actRemTree", "RemoveDiskReportfromFolderTree1", "&Remove Disk Report from Folder Tree"},
+         {"actCompare", "CompareAnalysiswithsavedfile2", "&Compare Analysis with saved file"},
          kSeparator,
          {"actExportToFile", "ExportDiskReporttoFile1", "&Export Disk Report to File"}});
 
@@ -121,7 +123,8 @@ void BuildMainMenus(QMenuBar& bar, TActionTable& table) {
     AddEntries(*duplicates, table,
                {{"actSameName", "SameName1", "&Same Name"},
                 {"actSameSize", "SameNameSize1", "S&ame Name && Size"},
-                {"actSameDate", "SameNameDate1", "Sa&me Name && Date"}});
+                {"actSameDate", "SameNameDate1", "Sa&me Name && Date"},
+                {"actSameContent", "SameContent1", "Same &Content"}});
     lists->addSeparator();
     AddEntries(*lists, table, {{"actAddRep", "CustomTypesReports1", "Cu&stom Types Reports"}});
 

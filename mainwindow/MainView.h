@@ -72,6 +72,9 @@ public:
     // Shows `list` (files of the selected report) in the File Viewer; returns when it closes.
     // Nothing when no report is selected or a job uses it.
     virtual void ShowFileList(TFileList list) = 0;
+    // As ShowFileList for a list of `report`, selected or not; nothing when the report left the
+    // store or a job uses it.
+    virtual void ShowFileListOf(TFolioscope* report, TFileList list) = 0;
 
     virtual void ShowPnlProg(const QString& message) = 0;
     virtual void HidePnlProg() = 0;

@@ -23,6 +23,8 @@
 #include "dialogs/WindowFont.h"
 #include "mainwindow/ActionTable.h"
 #include "mainwindow/AppTexts.h"
+#include "mainwindow/ChangesTab.h"
+#include "mainwindow/CompareCommands.h"
 #include "mainwindow/DiskReportCommands.h"
 #include "mainwindow/DrivesSummary.h"
 #include "mainwindow/ExplorerModel.h"
@@ -142,6 +144,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     pcMain_->addTab(explorerTab_, "File Explorer");
     reportTabs_ = std::make_unique<TReportTabs>(*this, *actions_, *pcMain_);
     exportCommands_ = std::make_unique<TExportCommands>(*this, *reportTabs_, *explorerTab_);
+    changesTab_ = new TChangesTab(*this, *pcMain_);
+    compareCommands_ = std::make_unique<TCompareCommands>(*this, *changesTab_);
     settingsCommands_ = std::make_unique<TSettingsCommands>(*this, *explorerTab_, *reportTabs_,
                                                             [this] { ShowSizeUnit(); });
 
@@ -200,13 +204,18 @@ TfrmMain::~TfrmMain() {
     delete treePanel_;
     treePanel_ = nullptr;
     reportTabs_.reset();
+    changesTab_->Clear();
     jobs_.reset();
     store_.reset();
 }
 
 void TfrmMain::ConnectParts() {
-    connect(treePanel_, &TFolderTreePanel::selectionChanged, this,
-            [this] { RunCommand([this] { ShowSelectedNode(); }); });
+    connect(treePanel_, &TFolderTreePanel::selectionChanged, this, [this] {
+        RunCommand([this] {
+            ShowSelectedNode();
+            changesTab_->FollowSelection();
+        });
+    });
     connect(explorerTab_, &TExplorerTab::openRequested, this,
             [this] { RunCommand([this] { shellCommands_->OpenSelected(); }); });
     explorerModel_->SetRenameHandler([this](TFoldInfo* item, const QString& name) {
@@ -430,9 +439,10 @@ void TfrmMain::CreateProgressPanel() {
     pnlProg_->hide();
 }
 
-void TfrmMain::ShowFileList(TFileList list) {
-    TFolioscope* report = SelectedReport();
-    if (!report || store_->InUse(report)) return;
+void TfrmMain::ShowFileList(TFileList list) { ShowFileListOf(SelectedReport(), std::move(list)); }
+
+void TfrmMain::ShowFileListOf(TFolioscope* report, TFileList list) {
+    if (!report || !store_->Contains(report) || store_->InUse(report)) return;
     viewer_->ShowList(report, std::move(list));
 }
 

@@ -24,6 +24,8 @@ namespace fscope {
 
 class IEntrySource;
 class TActionTable;
+class TChangesTab;
+class TCompareCommands;
 class TDiskReportCommands;
 class TSearchCommands;
 class TExplorerModel;
@@ -75,6 +77,7 @@ public:
     void AddReportNode(std::unique_ptr<TFolioscope> report, const std::string& path,
                        bool loaded) override;
     void ShowFileList(TFileList list) override;
+    void ShowFileListOf(TFolioscope* report, TFileList list) override;
     void ShowReport(TFolioscope* report) override;
     void ShowPnlProg(const QString& message) override;
     void HidePnlProg() override;
@@ -98,6 +101,8 @@ public:
     TExportCommands& ExportCommands() const { return *exportCommands_; }
     // The treemap panel (null while the window is being built).
     TTreemapPanel* Treemap() const { return treemap_; }
+    TChangesTab& ChangesTab() const { return *changesTab_; }
+    TCompareCommands& CompareCommands() const { return *compareCommands_; }
     TFolderTreeModel& TreeModel() const { return *treeModel_; }
     TExplorerModel& ExplorerModel() const { return *explorerModel_; }
     QTabWidget& Pages() const { return *pcMain_; }
@@ -182,6 +187,8 @@ private:
     std::unique_ptr<TExportCommands> exportCommands_;
     QSplitter* splRight_ = nullptr;
     TTreemapPanel* treemap_ = nullptr;
+    TChangesTab* changesTab_ = nullptr;  // a child of pcMain_
+    std::unique_ptr<TCompareCommands> compareCommands_;
     std::unique_ptr<TMainStatusBar> statusBar_;
     QFrame* pnlProg_ = nullptr;
     QLabel* lblProg_ = nullptr;

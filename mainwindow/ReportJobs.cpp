@@ -22,6 +22,8 @@ TReportUse UseFor(TJobKind kind) {
             return TReportUse::Saving;
         case TJobKind::Update:
             return TReportUse::Updating;
+        case TJobKind::Read:
+            return TReportUse::Reading;
     }
     return TReportUse::None;
 }

@@ -24,7 +24,8 @@ namespace fscope {
 class TReportStore;
 class TScanJob;
 
-enum class TJobKind { Scan, CustomScan, Load, Save, Update };
+// Read: a job that only reads an existing report (like Save, it leaves Busy and Updating off).
+enum class TJobKind { Scan, CustomScan, Load, Save, Update, Read };
 
 // What a finished job hands back.
 struct TJobResult {
@@ -38,7 +39,7 @@ struct TJob {
     TJobKind kind = TJobKind::Scan;
     // A new report to build (scan, custom scan, load), or null with `existing` set.
     std::unique_ptr<TFolioscope> build;
-    TFolioscope* existing = nullptr;  // the report a save or an update works on
+    TFolioscope* existing = nullptr;  // the report a save, an update or a read works on
     // Runs on the worker; may throw.
     std::function<bool(TFolioscope& report)> work;
     // Runs on the window thread once the job has left the runner (Busy and Updating cleared,
@@ -71,7 +72,10 @@ public:
     bool Start(TJob job);
 
     bool Running() const { return worker_ != nullptr; }
-    bool Busy() const { return Running() && kind_ != TJobKind::Save && kind_ != TJobKind::Update; }
+    bool Busy() const {
+        return Running() && kind_ != TJobKind::Save && kind_ != TJobKind::Update &&
+               kind_ != TJobKind::Read;
+    }
     bool Updating() const { return Running() && kind_ == TJobKind::Update; }
     // The report being scanned, loaded, updated or saved; null when idle.
     TFolioscope* ScanReport() const { return report_; }

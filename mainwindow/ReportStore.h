@@ -1,7 +1,7 @@
 #pragma once
 // ReportStore: the reports of the folder tree (ReportList, in the order added) and the one the
 // window shows (CurReport). It answers the question every command asks first: is this report
-// in use by a job (being scanned, loaded, updated or saved)? A command never reads or changes
+// in use by a job (being scanned, loaded, updated, saved or read)? A command never reads or changes
 // a report in use. Before a report is freed, reportRemoving tells every view to let go of it.
 // Window thread only; needs no window.
 
@@ -14,7 +14,8 @@
 
 namespace fscope {
 
-enum class TReportUse { None, Scanning, Loading, Updating, Saving };
+// Reading: a job reads the report without changing it (the content duplicate search).
+enum class TReportUse { None, Scanning, Loading, Updating, Saving, Reading };
 
 class TReportStore : public QObject {
     Q_OBJECT

@@ -1,6 +1,10 @@
 #include "mainwindow/ViewerModel.h"
 
+#include <QColor>
 #include <QFile>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QFont>
 #include <unordered_map>
 
 #include "common/SizeFormat.h"
@@ -37,6 +41,11 @@ bool IsSizeColumn(int column) {
     return column == static_cast<int>(EViewerColumn::Size) ||
            column == static_cast<int>(EViewerColumn::SizeOnDisk);
 }
+
+// Numbers read right-aligned.
+bool IsRightAligned(int column) { return IsSizeColumn(column) || column == kViewerGroupColumn; }
+
+constexpr const char* kGroupCaption = "Group";
 
 }  // namespace
 
@@ -93,11 +102,19 @@ int TViewerModel::rowCount(const QModelIndex& parent) const {
 }
 
 int TViewerModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(kViewerColumnCount);
+    // A grouped list has the group column besides the columns of every list.
+    const int count = static_cast<int>(kViewerColumnCount) + (rows_.Groups() ? 1 : 0);
+    return parent.isValid() ? 0 : count;
 }
 
 QString TViewerModel::Text(const TFoldInfo& item, int column) const {
     const TFolioscope* report = rows_.Report();
+    if (column == kViewerGroupColumn) {
+        const TFileGroups* groups = rows_.Groups();
+        if (!groups) return {};
+        const auto found = groups->of.find(&item);
+        return found == groups->of.end() ? QString() : QString::number(found->second.group);
+    }
     switch (static_cast<EViewerColumn>(column)) {
         case EViewerColumn::Name:
             return Decoded(item.FName.str());
@@ -131,26 +148,44 @@ QString TViewerModel::Text(const TFoldInfo& item, int column) const {
 
 QVariant TViewerModel::data(const QModelIndex& index, int role) const {
     const TFoldInfo* item = index.isValid() ? rows_.Row(static_cast<size_t>(index.row())) : nullptr;
-    if (!item || index.column() < 0 || index.column() >= static_cast<int>(kViewerColumnCount))
-        return {};
+    if (!item || index.column() < 0 || index.column() >= columnCount()) return {};
+    const bool removed = rows_.IsRemoved(item);
     switch (role) {
         case Qt::DisplayRole:
-        case Qt::ToolTipRole:
             return Text(*item, index.column());
+        case Qt::BackgroundRole: {
+            // Every other group shaded, so where one set of equal files ends shows.
+            const TFileGroups* groups = rows_.Groups();
+            if (!groups) return {};
+            const auto found = groups->of.find(item);
+            if (found == groups->of.end() || found->second.group % 2 == 1) return {};
+            return QGuiApplication::palette().alternateBase();
+        }
+        case Qt::ToolTipRole:
+            return removed ? kRemovedHint + QStringLiteral(": ") + Text(*item, index.column())
+                           : Text(*item, index.column());
+        case Qt::ForegroundRole:
+            return removed ? QVariant(QColor(Qt::darkGray)) : QVariant();
+        case Qt::FontRole: {
+            if (!removed) return {};
+            QFont font;
+            font.setItalic(true);
+            font.setStrikeOut(true);
+            return font;
+        }
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(
-                Qt::AlignVCenter | (IsSizeColumn(index.column()) ? Qt::AlignRight : Qt::AlignLeft));
+                Qt::AlignVCenter | (IsRightAligned(index.column()) ? Qt::AlignRight : Qt::AlignLeft));
         default:
             return {};
     }
 }
 
 QVariant TViewerModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || section < 0 ||
-        section >= static_cast<int>(kViewerColumnCount))
-        return {};
-    if (role == Qt::DisplayRole) return QString(kColumns[section].caption);
-    if (role == Qt::TextAlignmentRole && IsSizeColumn(section))
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
+    if (role == Qt::DisplayRole)
+        return QString(section == kViewerGroupColumn ? kGroupCaption : kColumns[section].caption);
+    if (role == Qt::TextAlignmentRole && IsRightAligned(section))
         return QVariant::fromValue(Qt::AlignVCenter | Qt::AlignRight);
     return {};
 }

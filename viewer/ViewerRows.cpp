@@ -10,6 +10,8 @@ void TViewerRows::SetList(const TFolioscope* report, TFileList list) {
     report_ = report;
     title_ = std::move(list.title);
     files_ = std::move(list.files);
+    groups_ = std::move(list.groups);
+    removed_ = std::move(list.removed);
     RemoveFilter();
 }
 
@@ -35,6 +37,18 @@ void TViewerRows::RemoveFilter() {
 }
 
 void TViewerRows::Sort(int column, int order) {
+    if (column == kViewerGroupColumn) {
+        if (!groups_) return;
+        const auto groupOf = [this](const TFoldInfo* node) {
+            const auto found = groups_->of.find(node);
+            return found == groups_->of.end() ? 0u : found->second.group;
+        };
+        std::stable_sort(ShownList().begin(), ShownList().end(),
+                         [&](const TFoldInfo* a, const TFoldInfo* b) {
+                             return order == 1 ? groupOf(a) > groupOf(b) : groupOf(a) < groupOf(b);
+                         });
+        return;
+    }
     if (report_) SortViewItems(ShownList(), *report_, column, order);
 }
 

@@ -13,6 +13,9 @@
 
 namespace fscope {
 
+// The column that numbers the groups of a grouped list, after the ten columns of every list.
+inline constexpr int kViewerGroupColumn = 10;
+
 class TViewerRows {
 public:
     // A new list of `report`, unfiltered.
@@ -21,6 +24,8 @@ public:
 
     const TFolioscope* Report() const { return report_; }
     const std::string& Title() const { return title_; }
+    // The groups of a grouped list (files of equal content); null for a plain list.
+    const TFileGroups* Groups() const { return groups_.get(); }
     const std::vector<TFoldInfo*>& Files() const { return files_; }
     const std::vector<TFoldInfo*>& FilteredFiles() const { return filtered_; }
     bool ShowFiltered() const { return showFiltered_; }
@@ -29,12 +34,15 @@ public:
     std::span<TFoldInfo* const> Shown() const;
     size_t Count() const { return Shown().size(); }
     TFoldInfo* Row(size_t row) const { return row < Count() ? Shown()[row] : nullptr; }
+    // The row lists a file gone from the disk (see TFileList::removed).
+    bool IsRemoved(const TFoldInfo* node) const { return removed_.contains(node); }
 
     // Shows `filtered` (a subset of Files in their order), cut to its first `top` rows (0: all).
     void ShowFilteredRows(std::vector<TFoldInfo*> filtered, size_t top);
     // Shows Files again.
     void RemoveFilter();
-    // Sorts the shown list (the whole of it; a cut keeps its size) by CompareViewItems.
+    // Sorts the shown list (the whole of it; a cut keeps its size) by CompareViewItems; by group
+    // number for kViewerGroupColumn, the rows of a group keeping their order.
     void Sort(int column, int order);
     // Takes `gone` out of both lists; the cut keeps its size while the list has rows for it.
     void Remove(const std::unordered_set<const TFoldInfo*>& gone);
@@ -45,8 +53,10 @@ private:
 
     const TFolioscope* report_ = nullptr;
     std::string title_;
+    std::shared_ptr<const TFileGroups> groups_;
     std::vector<TFoldInfo*> files_;
     std::vector<TFoldInfo*> filtered_;
+    std::unordered_set<const TFoldInfo*> removed_;
     bool showFiltered_ = false;
     size_t top_ = 0;  // 0: no cut
 };

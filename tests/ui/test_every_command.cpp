@@ -39,7 +39,7 @@ enum class TSetup {
     FolderRow,   // the folder Alpha selected in the File Explorer
     FolderNode,  // the folder Alpha selected in the tree, which has the focus
     TypesRow,    // a row of the File Types tab selected
-    FoldersRow,  // a row of the All Folders tab selected
+    FoldersRow,  // the All Folders row "inner", two levels down
     TreemapZoomed,  // the report node selected, the treemap shown and zoomed into Alpha
 };
 
@@ -107,6 +107,7 @@ const TCommandCase kCases[] = {
     {"actLoad", TSetup::ReportNode},
     {"actSaveAna", TSetup::ReportNode},
     {"actRemTree", TSetup::ReportNode},
+    {"actCompare", TSetup::ReportNode},
     {"actExportToFile", TSetup::ReportNode},
     {"actAllFiles", TSetup::ReportNode},
     {"actBigFiles", TSetup::ReportNode},
@@ -122,6 +123,7 @@ const TCommandCase kCases[] = {
     {"actSameName", TSetup::ReportNode},
     {"actSameSize", TSetup::ReportNode},
     {"actSameDate", TSetup::ReportNode},
+    {"actSameContent", TSetup::ReportNode},
     {"actAddRep", TSetup::ReportNode},
     {"actReBin", TSetup::ReportNode},
     {"actThemeShine", TSetup::ReportNode, "actThemeDefault"},
@@ -175,7 +177,7 @@ protected:
         // Every window is looked at and closed; every question is answered No and every file
         // or folder dialog cancelled, so no command changes the disk.
         for (const char* name :
-             {"frmAbout", "frmAddReports", "frmAddZip", "frmBrowse", "frmCopyProgress",
+             {"frmAbout", "frmAddReports", "frmCompareWith", "frmAddZip", "frmBrowse", "frmCopyProgress",
               "frmErrorMsg", "frmFileType", "frmFoldBrow", "frmOpenWith", "frmOptions",
               "frmPreview", "frmProperties", "frmSearch", "frmShBrowse", "frmTip", "frmView"})
             modals_.Script(name, [](QDialog& dialog) { dialog.reject(); });
@@ -289,8 +291,12 @@ protected:
             window_->Pages().setCurrentWidget(&tab);
             QCoreApplication::processEvents();
             auto* view = tab.findChild<QAbstractItemView*>();
+            // A folder two levels down, so its parent is a node below the selected report.
+            const QModelIndex first = view->model()->index(0, 0);
+            const QModelIndexList inner = view->model()->match(first, Qt::DisplayRole, "inner", 1,
+                                                               Qt::MatchExactly);
             view->selectionModel()->setCurrentIndex(
-                view->model()->index(0, 0),
+                setup == TSetup::FoldersRow && !inner.isEmpty() ? inner.first() : first,
                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             focus = view;
             break;

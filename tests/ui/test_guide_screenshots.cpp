@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -15,16 +16,21 @@
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "FakeEntrySource.h"
 #include "WindowFixture.h"
 #include "dialogs/FolderBrowser.h"
+#include "mainwindow/ActionTable.h"
 #include "mainwindow/FolderTreeModel.h"
 #include "mainwindow/ReportTab.h"
 #include "mainwindow/ExplorerTab.h"
 #include "mainwindow/ReportTabs.h"
 #include "mainwindow/ListCommands.h"
+#include "mainwindow/ActionTable.h"
+#include "mainwindow/FileViewer.h"
 #include "mainwindow/TreemapPanel.h"
 #include "mainwindow/TreemapView.h"
 
@@ -44,7 +50,8 @@ const std::vector<std::string>& ShotNames() {
         "options-general.png", "options-units.png",   "options-exclude.png", "options-filters.png",
         "options-misc.png",    "options-columns.png", "options-export.png",
         "report-file-types.png", "report-file-size.png", "report-custom-types.png",
-        "file-viewer.png",     "custom-search.png",   "treemap.png"};
+        "file-viewer.png",     "custom-search.png",   "content-duplicates.png",
+        "treemap.png",         "changes.png"};
     return names;
 }
 
@@ -163,6 +170,57 @@ TEST_F(GuideScreenshots, TakeEveryPictureOfTheGuide) {
     modals_.Script("frmSearch", [](QDialog& d) { Save(d, "custom-search.png"); });
     Trigger(*window, "actCustScan");
 
+    // A week later: a video added, another grown, the installer and the letters gone; the new
+    // scan compared with the first.
+    source_.AddFile("Videos/trip.mp4", 1'250'000'000);
+    source_.AddFile("Videos/birthday.mp4", 530'000'000);
+    source_.AddFile("Pictures/holiday/lake.jpg", 4'600'000);
+    source_.Remove("Downloads/installer.tar.gz");
+    source_.Remove("Documents/letters");
+    window->ScanCommands().ScanPath("/home/me/");
+    WaitForScan(*window);
+    modals_.Script("frmCompareWith", [](QDialog& d) {
+        d.findChild<QListWidget*>("lvwCompareWith")->setCurrentRow(1);
+        d.accept();
+    });
+    Trigger(*window, "actCompare");
+    window->findChild<QTreeView*>("tvwChanges")->expandAll();
+    QCoreApplication::processEvents();
+    Save(*window, "changes.png");
+    // Same Content reads the files themselves: a small real tree, always at the same place.
+    const std::string home = "/tmp/fscope-guide-duplicates/";
+    if (std::filesystem::exists(home)) RemoveTree(home);
+    const std::tuple<const char*, size_t, char> files[] = {
+        {"Pictures/holiday/beach.jpg", 410'000, 'b'}, {"Downloads/beach (1).jpg", 410'000, 'b'},
+        {"Phone/DCIM/IMG_0412.jpg", 410'000, 'b'},    {"Music/01-intro.flac", 2'800'000, 'm'},
+        {"Backup/Music/01-intro.flac", 2'800'000, 'm'}, {"Documents/report.pdf", 240'000, 'r'},
+        {"Documents/report-final.pdf", 240'000, 'r'}, {"Documents/report-draft.pdf", 240'000, 'd'},
+        {"Documents/notes.txt", 5'200, 'n'}};
+    for (const auto& [name, size, seed] : files) {
+        const std::filesystem::path path = home + name;
+        std::filesystem::create_directories(path.parent_path());
+        std::string bytes(size, '\0');
+        for (size_t n = 0; n < size; ++n) bytes[n] = static_cast<char>(seed + n % 97);
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    window->SetEntrySource(nullptr);
+    window->ScanCommands().ScanPath(home);
+    WaitForScan(*window);
+    bool shown = false;
+    modals_.Script("frmView", [&shown](QDialog& d) {
+        // The list without the filter panel, so the sizes show.
+        static_cast<TfrmView&>(d).Actions().Action("actFilter")->trigger();
+        d.resize(1000, 330);
+        d.show();
+        QCoreApplication::processEvents();
+        Save(d, "content-duplicates.png");
+        shown = true;
+    });
+    Trigger(*window, "actSameContent");
+    WaitForScan(*window);
+    EXPECT_TRUE(QTest::qWaitFor([&shown] { return shown; }, 5000));
+    RemoveTree(home);
+
     for (const std::string& name : ShotNames())
         EXPECT_TRUE(QFile::exists(ShotFolder() + "/" + QString::fromStdString(name))) << name;
 }
@@ -187,7 +245,7 @@ void CollectCaptions(const QMenu& menu, QStringList& captions) {
             CollectCaptions(*action->menu(), captions);
             continue;
         }
-        captions << action->text().replace("&&", "\x01").remove('&').replace("\x01", "&");
+        captions << PlainCaption(action->text());
     }
 }
 

@@ -154,6 +154,9 @@ TEST_F(GuideScreenshots, TakeEveryPictureOfTheGuide) {
     for (const TFoldInfo* file : *(*music->FItems)[0]->FItems)
         if (file->FName == "02-theme.flac")
             QTest::mouseClick(&map, Qt::LeftButton, {}, map.CentreOf(file));
+    // The window's layout may have moved the map a little: its picture is made again.
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !map.Pending(); }, 5000));
     QCoreApplication::processEvents();
     Save(*window, "treemap.png");
     Trigger(*window, "actTreemap");

@@ -108,6 +108,17 @@ TEST_F(TreemapWindowTest, FollowsTheTreeSelection) {
     EXPECT_EQ(panel_->ZoomFolder(), alpha);
     EXPECT_EQ(Map().Layout().cells.size(), 4u);  // Alpha and its three files
     EXPECT_EQ(Map().CentreOf(Entry("top.txt")), QPoint(-1, -1));
+    // A layout still in progress when the selection moves on is dropped: the map shows the
+    // newer selection.
+    tree_->setCurrentIndex(report);
+    ASSERT_TRUE(Map().Pending());
+    const QModelIndex beta = window_->TreeModel().index(1, 0, report);
+    ASSERT_NE(window_->TreeModel().FolderOf(beta), nullptr);
+    ASSERT_NE(window_->TreeModel().FolderOf(beta), alpha);
+    tree_->setCurrentIndex(beta);
+    WaitForMap();
+    EXPECT_EQ(panel_->ZoomFolder(), window_->TreeModel().FolderOf(beta));
+    EXPECT_EQ(Map().Layout().cells[0].node, window_->TreeModel().FolderOf(beta));
     // Nothing selected: nothing shown.
     window_->ShowReport(nullptr);
     WaitForMap();

@@ -24,12 +24,13 @@
 #include "WindowFixture.h"
 #include "dialogs/FolderBrowser.h"
 #include "mainwindow/ActionTable.h"
-#include "mainwindow/ExplorerTab.h"
-#include "mainwindow/FileViewer.h"
 #include "mainwindow/FolderTreeModel.h"
-#include "mainwindow/ListCommands.h"
 #include "mainwindow/ReportTab.h"
+#include "mainwindow/ExplorerTab.h"
 #include "mainwindow/ReportTabs.h"
+#include "mainwindow/ListCommands.h"
+#include "mainwindow/ActionTable.h"
+#include "mainwindow/FileViewer.h"
 #include "mainwindow/TreemapPanel.h"
 #include "mainwindow/TreemapView.h"
 
@@ -44,25 +45,13 @@ QString ShotFolder() {
 
 // The pictures this program takes, by file name.
 const std::vector<std::string>& ShotNames() {
-    static const std::vector<std::string> names = {"main-window.png",
-                                                   "folder-browser.png",
-                                                   "getting-started.png",
-                                                   "about.png",
-                                                   "options-general.png",
-                                                   "options-units.png",
-                                                   "options-exclude.png",
-                                                   "options-filters.png",
-                                                   "options-misc.png",
-                                                   "options-columns.png",
-                                                   "options-export.png",
-                                                   "report-file-types.png",
-                                                   "report-file-size.png",
-                                                   "report-custom-types.png",
-                                                   "file-viewer.png",
-                                                   "custom-search.png",
-                                                   "content-duplicates.png",
-                                                   "treemap.png",
-                                                   "changes.png"};
+    static const std::vector<std::string> names = {
+        "main-window.png",     "folder-browser.png",  "getting-started.png", "about.png",
+        "options-general.png", "options-units.png",   "options-exclude.png", "options-filters.png",
+        "options-misc.png",    "options-columns.png", "options-export.png",
+        "report-file-types.png", "report-file-size.png", "report-custom-types.png",
+        "file-viewer.png",     "custom-search.png",   "content-duplicates.png",
+        "treemap.png",         "changes.png"};
     return names;
 }
 
@@ -205,14 +194,10 @@ TEST_F(GuideScreenshots, TakeEveryPictureOfTheGuide) {
     const std::string home = "/tmp/fscope-guide-duplicates/";
     if (std::filesystem::exists(home)) RemoveTree(home);
     const std::tuple<const char*, size_t, char> files[] = {
-        {"Pictures/holiday/beach.jpg", 410'000, 'b'},
-        {"Downloads/beach (1).jpg", 410'000, 'b'},
-        {"Phone/DCIM/IMG_0412.jpg", 410'000, 'b'},
-        {"Music/01-intro.flac", 2'800'000, 'm'},
-        {"Backup/Music/01-intro.flac", 2'800'000, 'm'},
-        {"Documents/report.pdf", 240'000, 'r'},
-        {"Documents/report-final.pdf", 240'000, 'r'},
-        {"Documents/report-draft.pdf", 240'000, 'd'},
+        {"Pictures/holiday/beach.jpg", 410'000, 'b'}, {"Downloads/beach (1).jpg", 410'000, 'b'},
+        {"Phone/DCIM/IMG_0412.jpg", 410'000, 'b'},    {"Music/01-intro.flac", 2'800'000, 'm'},
+        {"Backup/Music/01-intro.flac", 2'800'000, 'm'}, {"Documents/report.pdf", 240'000, 'r'},
+        {"Documents/report-final.pdf", 240'000, 'r'}, {"Documents/report-draft.pdf", 240'000, 'd'},
         {"Documents/notes.txt", 5'200, 'n'}};
     for (const auto& [name, size, seed] : files) {
         const std::filesystem::path path = home + name;

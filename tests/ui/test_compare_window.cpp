@@ -298,6 +298,17 @@ TEST_F(CompareWindowTest, ARowListsItsNewGrownAndRemovedFilesAndNoFileCommandAct
                                               r + "beta/inner/deep.txt"}));
     EXPECT_NE(viewers_[1].title.find("3 new, 1 grown, 3 removed"), std::string::npos)
         << viewers_[1].title;
+
+    // A file a file command took out of the report since is not listed again.
+    TFoldInfo* gamma = nullptr;
+    for (TFoldInfo* node : newer_->FItems)
+        if (node->FName.view() == "gamma") gamma = node;
+    ASSERT_NE(gamma, nullptr);
+    newer_->Unlink((*gamma->FItems)[0]);
+    Tab().findChild<QPushButton*>("btnChangesFiles")->click();
+    ASSERT_EQ(viewers_.size(), 3u);
+    EXPECT_EQ(viewers_[2].rows.size(), viewers_[1].rows.size() - 1);
+    for (const auto& row : viewers_[2].rows) EXPECT_NE(std::get<0>(row), "g.bin");
 }
 
 TEST_F(CompareWindowTest, ExportWritesTheChangesAsCsvOrSaysWhyNot) {

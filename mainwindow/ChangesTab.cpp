@@ -1,6 +1,5 @@
 #include "mainwindow/ChangesTab.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>

@@ -83,6 +83,8 @@ const TStoredValue kStoredValues[] = {
     {"VSortOrder", &TOptions::VSortOrder, TRule::Integer},
     {"Theme", &TOptions::Theme, TRule::IntegerOrZero},
     {"DefExpPath", &TReginfo::DefExpPath},
+    {"ShowTreemap", &TOptions::ShowTreemap, TRule::IntegerOrZero},
+    {"TreemapColours", &TOptions::TreemapColours, TRule::IntegerOrZero},
 };
 
 std::string ToStd(const QString& text) { return text.toUtf8().toStdString(); }

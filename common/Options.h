@@ -82,6 +82,8 @@ struct TOptions {
     std::string FTSizeType;  // size unit code of the folder tree
     std::string SBSizeType;  // size unit code of the status bar totals
     int32_t Theme = 0;       // user-interface skin index
+    int32_t ShowTreemap = 0;     // 1: the treemap panel is shown
+    int32_t TreemapColours = 0;  // treemap colours: 0 by custom type, 1 by extension
 
     // The path histories behind HistoryPaths and CustPaths (filled by LoadSettings; SaveSettings
     // rebuilds the two texts from them).

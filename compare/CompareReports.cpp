@@ -86,8 +86,8 @@ std::optional<TFileChangeKind> FileChangeOf(const TFoldInfo& older, const TFoldI
 }
 
 void AddFileTo(TSubtreeTotals& totals, const TFoldInfo& file) {
-    totals.size += file.FSize;
-    totals.alloc += file.FAllocSize;
+    totals.size += file.CountedSize();
+    totals.alloc += file.CountedAlloc();
     ++totals.files;
 }
 

@@ -10,7 +10,9 @@ bool TFolioscope::CustomScan(const std::string& path) {
     PrepareScan(path);
     FCriteriaMasks = SplitText(Criteria, " ");
     criteriaMaskList_ = TMaskList(FCriteriaMasks);
-    return ScanFolderCustom(FRootPath, FItems, nullptr);
+    ScanFolderCustom(FRootPath, FItems, nullptr);
+    CountHardLinks(*this);
+    return true;
 }
 
 bool TFolioscope::Rescan() {
@@ -20,6 +22,7 @@ bool TFolioscope::Rescan() {
     FCriteriaMasks = SplitText(Criteria, " ");
     criteriaMaskList_ = TMaskList(FCriteriaMasks);
     ScanFolderCustom(FRootPath, FItems, nullptr);
+    CountHardLinks(*this);
     return true;
 }
 

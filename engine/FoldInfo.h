@@ -19,6 +19,11 @@ class TFoldInfo;
 
 inline constexpr const char* kFolderTypeName = "File Folder";
 
+// A node bit beside the saved attribute bits (never written to a report): the file is a later
+// name of a file with several names (a hard link) whose size another name carries, so it adds
+// nothing to totals. Set and cleared only by CountHardLinks (engine/HardLinks.h).
+inline constexpr uint32_t kAttrLinkRepeat = 0x80000000u;
+
 // A folder's children in listing order, plus the folder-only state the tree panel computes.
 // Holds references: the nodes live in their report's arena.
 class TFoldList {
@@ -65,6 +70,11 @@ public:
     uint32_t FUid = kUnknownUid;
 
     bool IsFolder() const { return FItems != nullptr; }
+    // A later name of a hard-linked file: listed with its size, counted in no total.
+    bool IsLinkRepeat() const { return (FAttr & kAttrLinkRepeat) != 0; }
+    // What a file adds to folder, type and summary totals: its sizes, or 0 for a later name.
+    double CountedSize() const { return IsLinkRepeat() ? 0.0 : FSize; }
+    double CountedAlloc() const { return IsLinkRepeat() ? 0.0 : FAllocSize; }
     const std::string& FTypeName() const { return TypeTable().Get(FTypeId).typeName; }
     int FImageIndex() const { return TypeTable().Get(FTypeId).imageIndex; }
     // Extension from the last '.' of the name, dot included; "" for folders and dot-less names.

@@ -14,6 +14,7 @@ TFolioscope::TFolioscope(TScanSettings settings)
     FExcludeMasks = SplitText(TrimBlanks(settings_.ExFiles), "|");
     excludeMaskList_ = TMaskList(FExcludeMasks);
     excludedPaths_ = SplitExcludedPaths(settings_.ExPaths);
+    links_.countOnce_ = settings_.LinksOnce;
 }
 
 std::vector<std::string> SplitExcludedPaths(std::string_view exPaths) {
@@ -39,6 +40,7 @@ void TFolioscope::FreeTree() {
     FItems.items().clear();
     FItems.items().shrink_to_fit();
     FreeLists();
+    links_.Clear();
     arena_.Clear();
     FExtList.Clear();
 }

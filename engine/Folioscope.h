@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/FoldInfo.h"
+#include "engine/HardLinks.h"
 #include "engine/NodeArena.h"
 #include "engine/TextHelpers.h"
 #include "platform/DirEntry.h"
@@ -24,6 +25,7 @@ struct TScanSettings {
     std::string ExPaths;  // "/full/path/|/other/|": folders left out of scans
     std::string ExFiles;  // "*.tmp|*.bak|": file masks left out of normal scans
     std::string SIcons;   // "1": fixed icon indices instead of per-type icons
+    bool LinksOnce = true;  // a file with several names (hard links) counts once in totals
 };
 
 // The entries of an ExPaths text, each a path ending in '/'. The text is split where a '/' is
@@ -140,6 +142,16 @@ public:
     // Bytes of the nodes' and names' blocks alone: a cheap running measure while a tree grows.
     size_t ArenaBytes() const { return arena_.BytesReserved(); }
 
+    // Which recorded files share one file (hard links), and whether such a file counts once.
+    const THardLinks& Links() const { return links_; }
+    THardLinks& Links() { return links_; }
+    // Chooses whether a file with several names counts once, and moves the marks and totals
+    // accordingly (see CountHardLinks). Returns whether any total changed.
+    bool SetLinksOnce(bool once) {
+        links_.countOnce_ = once;
+        return CountHardLinks(*this);
+    }
+
     // Threads a walk may use (1: the caller's only). A walk on several threads gives exactly
     // the one-thread result.
     void SetWalkThreads(unsigned threads) { walkThreads_ = threads ? threads : 1; }
@@ -166,6 +178,7 @@ private:
     TMaskList excludeMaskList_;
     TMaskList criteriaMaskList_;
     TNodeArena arena_;
+    THardLinks links_;
     std::vector<TFoldList*> folderLists_;  // every child list, freed with the tree
     IEntrySource* source_;
     unsigned walkThreads_;

@@ -73,6 +73,7 @@ public:
         if (!driveSeen_)
             throw EReportFormatError("The disk report names no folder (its Drive is missing)");
         if (totalsStale_) SumTypeTotals();
+        CountHardLinks(report_);
         return true;
     }
 
@@ -178,6 +179,15 @@ private:
         return static_cast<uint32_t>(value);
     }
 
+    uint64_t Unsigned(std::string_view text) const {
+        uint64_t value = 0;
+        const char* end = text.data() + text.size();
+        auto r = std::from_chars(text.data(), end, value);
+        if (text.empty() || r.ec != std::errc() || r.ptr != end)
+            Fail("'" + Printable(text) + "' is not a valid file number");
+        return value;
+    }
+
     void Tag() {
         const std::string_view name = tok_.Name();
         TLevel& level = levels_.back();
@@ -211,6 +221,11 @@ private:
             level.sizeSeen = true;
             level.item->FSize = size;
             level.item->FAllocSize = alloc;
+        } else if (name == "HardLink") {
+            // Which file a name shares with other names; applies to files only.
+            if (!level.item || level.item->IsFolder()) return;
+            report_.Links().Record(level.item, {Unsigned(tok_.Attribute("Device")),
+                                                Unsigned(tok_.Attribute("Inode"))});
         } else if (name == "Folder") {
             Folder(level);
         } else if (name == "Drive") {
@@ -306,7 +321,7 @@ private:
         TLevel& level = levels_.back();
         if (level.AttrPending) {
             const uint32_t attr = Integer(text);
-            if (level.item) level.item->FAttr = attr;
+            if (level.item) level.item->FAttr = attr & ~kAttrLinkRepeat;
             level.AttrPending = false;
         }
         if (report_.FInDrive) {

@@ -90,6 +90,12 @@ void AppendInt(std::string& out, int64_t value) {
     out.append(buf, r.ptr);
 }
 
+void AppendUnsigned(std::string& out, uint64_t value) {
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, r.ptr);
+}
+
 // Date-time texts of recent seconds: neighbouring files mostly share their times. A slot is
 // keyed by the whole second the text shows (truncated, not rounded: 12.7 s and 13.2 s are two
 // texts).
@@ -187,7 +193,7 @@ private:
         AppendAttribute(out_, node->FTypeName());
         out_ += tagEnd;
         out_ += "<Attr>";
-        AppendInt(out_, static_cast<int32_t>(node->FAttr));
+        AppendInt(out_, static_cast<int32_t>(node->FAttr & ~kAttrLinkRepeat));
         out_ += "</Attr><LAD Low=\"";
         out_ += times_.Text(node->FAccessed);
         out_ += "\"/><LMD Low=\"";
@@ -207,7 +213,16 @@ private:
         AppendAttribute(out_, file->FOwner());
         out_ += "\" Domain=\"";
         AppendAttribute(out_, file->FDomain());
-        out_ += "\"/>\r\n";
+        out_ += "\"/>";
+        if (const TFileId* id = report_.Links().IdOf(file)) {
+            // A name of a file with several names: readers that do not know the element skip it.
+            out_ += "<HardLink Device=\"";
+            AppendUnsigned(out_, id->device);
+            out_ += "\" Inode=\"";
+            AppendUnsigned(out_, id->inode);
+            out_ += "\"/>";
+        }
+        out_ += "\r\n";
     }
 
     void WriteTree() {

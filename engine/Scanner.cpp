@@ -55,6 +55,7 @@ bool TFolioscope::IsExcludedPath(const std::string& folderPath) const {
 void TFolioscope::PrepareScan(const std::string& path) {
     FItems.items().clear();
     FExtList.Clear();
+    links_.Clear();
     FRootPath = path;
     uint32_t cluster = GetClusterSize(path);
     FClusterSize = cluster ? cluster : 4096;
@@ -66,7 +67,9 @@ void TFolioscope::PrepareScan(const std::string& path) {
 
 bool TFolioscope::Scan(const std::string& path) {
     PrepareScan(path);
-    return ScanFolder(FRootPath, FItems, nullptr);
+    ScanFolder(FRootPath, FItems, nullptr);
+    CountHardLinks(*this);
+    return true;
 }
 
 bool TFolioscope::ScanFolder(const std::string& path, TFoldList& list, TFoldInfo* parent) {

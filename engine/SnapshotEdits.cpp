@@ -21,8 +21,8 @@ TSubtreeShare WalkSubtree(const TFoldInfo& folder, OnFile&& onFile) {
                 ++share.folders;
                 stack.push_back(node->FItems);
             } else {
-                share.size += node->FSize;
-                share.alloc += node->FAllocSize;
+                share.size += node->CountedSize();
+                share.alloc += node->CountedAlloc();
                 ++share.files;
                 onFile(*node);
             }
@@ -36,8 +36,8 @@ void TakeOffTypeTotals(TFolioscope& report, const TFoldInfo& file) {
     TExtInfo* info = report.FindExt(file.FExt());
     if (!info) return;
     --info->FCount;
-    info->FSize -= file.FSize;
-    info->FAllocSize -= file.FAllocSize;
+    info->FSize -= file.CountedSize();
+    info->FAllocSize -= file.CountedAlloc();
     if (info->FCount <= 0) report.FExtList.Remove(info);
 }
 
@@ -63,7 +63,7 @@ void ChangeTotalsFrom(TFolioscope& report, TFoldInfo* parent, const TSubtreeShar
 }  // namespace
 
 TSubtreeShare ShareOf(const TFoldInfo& node) {
-    if (!node.IsFolder()) return {node.FSize, node.FAllocSize, 1, 0};
+    if (!node.IsFolder()) return {node.CountedSize(), node.CountedAlloc(), 1, 0};
     if (node.FTotalsDone())
         return {node.FSize, node.FAllocSize, node.FFileCount, node.FFolderCount + 1};
     return WalkSubtree(node, [](const TFoldInfo&) {});
@@ -119,6 +119,9 @@ void TSnapshotEdit::PackItemLists() {
         for (TFoldInfo* node : *level)
             if (node->IsFolder()) node->FItems->FPercentDone = false;
     changedLevels_.clear();
+    // A removed name may have carried the size of a file that keeps other names: the next one
+    // in scan order carries it now.
+    CountHardLinks(report_);
 }
 
 TFoldInfo* AddFolder(TFolioscope& report, TFoldInfo* parent, std::string_view name,
@@ -167,6 +170,7 @@ void AddNewEntries(TFolioscope& report, TFoldInfo* folder) {
     report.FFolderCount = folders;
     if (folder) folder->FFileCount = ownFiles;
     ChangeTotalsFrom(report, folder, added, directFiles, 1);
+    CountHardLinks(report);  // new names of files already recorded count once
     for (TFoldInfo* above = folder;; above = above->FParent) {
         for (TFoldInfo* node : report.ListOf(above))
             if (node->IsFolder()) node->FItems->FPercentDone = false;

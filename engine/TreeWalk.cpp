@@ -62,6 +62,7 @@ void TTreeWalk::AddFile(Task& t, Worker& w, const TDirEntry& e, TFoldInfo* paren
     node->FSize = size;
     node->FAllocSize = alloc;
     CopyEntryDetails(*node, e);
+    if (e.links > 1) w.links.push_back({node, {e.device, e.inode}});
     if (parent) ++parent->FFileCount;
 }
 
@@ -215,6 +216,7 @@ void TTreeWalk::Merge(TFoldList& target, size_t firstNew) {
         r_.folderLists_.insert(r_.folderLists_.end(), w->lists.begin(), w->lists.end());
         r_.FFileCount += w->files;
         r_.FFolderCount += w->folders;
+        for (const auto& [node, id] : w->links) r_.links_.Record(node, id);
     }
     // Type entries in depth-first first-met order: expand each task's events, a subfolder
     // task's events standing where that subfolder was met.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/FoldInfo.h"
+#include "engine/HardLinks.h"
 #include "engine/NodeArena.h"
 #include "platform/DirEntry.h"
 
@@ -54,6 +55,7 @@ private:
         int32_t files = 0;
         int32_t folders = 0;
         int32_t filesShown = 0;  // files already added to the progress record
+        std::vector<std::pair<const TFoldInfo*, TFileId>> links;  // files with several names
     };
 
     void WorkerLoop(Worker& worker, bool onCaller);

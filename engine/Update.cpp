@@ -23,8 +23,8 @@ bool TFolioscope::ItemExists(std::string_view name, const TFoldList& list, TItem
 void TFolioscope::CountIntoTotals(const TFoldInfo* node) {
     if (TExtInfo* info = FExtList.Find(node->FExt())) {
         ++info->FCount;
-        info->FSize += node->FSize;
-        info->FAllocSize += node->FAllocSize;
+        info->FSize += node->CountedSize();
+        info->FAllocSize += node->CountedAlloc();
         return;
     }
     auto fresh = std::make_unique<TExtInfo>();
@@ -33,8 +33,8 @@ void TFolioscope::CountIntoTotals(const TFoldInfo* node) {
     fresh->FImageIndex = node->FImageIndex();
     fresh->FTypeId = node->FTypeId;
     fresh->FCount = 1;
-    fresh->FSize = node->FSize;
-    fresh->FAllocSize = node->FAllocSize;
+    fresh->FSize = node->CountedSize();
+    fresh->FAllocSize = node->CountedAlloc();
     FExtList.Append(std::move(fresh));
 }
 
@@ -73,7 +73,11 @@ void TFolioscope::RefreshItems(TFoldList& list) {
             if (err == 0 && !e.IsDirectory()) {
                 node->FSize = static_cast<double>(e.size);
                 node->FAllocSize = AllocSizeOf(node->FSize);
-                CopyEntryDetails(*node, e);
+                CopyEntryDetails(*node, e);  // clears the link mark: counted until relinked
+                if (e.links > 1)
+                    links_.Record(node, {e.device, e.inode});
+                else
+                    links_.Forget(node);
             } else if (err == 0 || IsGone(err)) {
                 items[i] = nullptr;  // gone (or no longer a file): its place is packed later
                 continue;
@@ -143,6 +147,8 @@ void TFolioscope::UpdateReport() {
     FFolderCount = 0;
     RefreshItems(FItems);
     RefreshFolder(FItems, FRootPath, nullptr);
+    // New names of known files and names gone since the scan may change which name counts.
+    CountHardLinks(*this);
 }
 
 }  // namespace fscope

@@ -94,8 +94,9 @@ struct TTotals {
     long long folders = 0, files = 0;
 
     void Add(const TFoldInfo& node) {
-        size += node.FSize;
-        allocSize += node.FAllocSize;
+        // A folder's FSize is already its counted total; a later name of a file counts nothing.
+        size += node.IsFolder() ? node.FSize : node.CountedSize();
+        allocSize += node.IsFolder() ? node.FAllocSize : node.CountedAlloc();
         folders += FolderCountOf(node);
         files += FileCountOf(node);
     }

@@ -3,8 +3,9 @@
 // shortcut, picture, hint, command, enabling rule) owns one QAction, added to the window so its
 // shortcut fires wherever the focus is in the window. Menus, toolbars and context menus show
 // the same command through items made by Item(): they carry their own object name and caption,
-// mirror the action's enabled and checked state, and trigger it. A row without a command is a
-// command still to come: it stays disabled. Update() evaluates every rule in one pass.
+// mirror the action's enabled and checked state, and trigger it. A row without a command is one
+// this system does not offer: it stays disabled. Update() evaluates every rule in one pass; a command
+// it disables says why in its tool tip and status tip, so no command is greyed out unexplained.
 
 #include <QAction>
 #include <QKeySequence>
@@ -19,6 +20,17 @@ class QWidget;
 
 namespace fscope {
 
+// When a command can run: the reason it cannot run now, or "" when it can.
+using TAvailability = std::function<QString()>;
+
+// Available while `test` holds; otherwise `whyNot` tells the user what to do first.
+TAvailability Requires(std::function<bool()> test, QString whyNot);
+// Available while both are; the first one's reason when it is not.
+TAvailability Both(TAvailability first, TAvailability second);
+
+// A caption as it reads, without its mnemonic marks ("Same Name && &Size" reads "Same Name & Size").
+QString PlainCaption(const QString& caption);
+
 struct TActionRow {
     const char* name;      // object name, e.g. "actScan"
     const char* category;  // "File", "Edit", ... ("" for none)
@@ -27,7 +39,7 @@ struct TActionRow {
     const char* icon = nullptr;  // freedesktop icon theme name
     QString hint;
     std::function<void()> command;      // empty: the command comes later (disabled)
-    std::function<bool()> enabledWhen;  // empty: enabled whenever it has a command
+    TAvailability availability;         // empty: enabled whenever it has a command
     bool checkable = false;
     // The style's picture where the desktop has no icon theme (SP_CustomBase: none).
     QStyle::StandardPixmap fallbackIcon = QStyle::SP_CustomBase;
@@ -49,10 +61,12 @@ public:
     QAction* Item(const std::string& name, const char* itemName, const QString& caption,
                   QObject* parent);
 
-    // Applies every row's enabling rule.
+    // Applies every row's enabling rule, with the reason of each disabled row in its tips.
     void Update();
 
 private:
+    QString HintOf(const std::string& name) const;
+
     QWidget& window_;
     std::function<void(const std::function<void()>&)> run_;
     std::vector<TActionRow> rows_;

@@ -41,6 +41,19 @@ bool IsReportArchiveFile(const std::string& path) {
     return EndsWithMxf(path) || StartsAsZip(path);
 }
 
+TJob ArchiveLoadJob(const std::string& archive, const QString& headline) {
+    auto report = std::make_unique<TFolioscope>(ScanSettingsFrom(Options()));
+    report->FProgressLabel = std::make_shared<TScanProgress>();
+    report->FProgressLabel->SetFolder(archive);
+    TJob job;
+    job.kind = TJobKind::Load;
+    job.build = std::move(report);
+    job.work = [archive](TFolioscope& loading) { return LoadReportArchive(loading, archive); };
+    job.headline = headline;
+    job.paintFirst = true;
+    return job;
+}
+
 void TDiskReportCommands::SaveToDisk() {
     TFolioscope* report = view_.Reports().CurReport();
     if (!report) {
@@ -95,15 +108,7 @@ void TDiskReportCommands::LoadArchive(const std::string& archive) {
         ShowMessageBox(kJobRunningMessage);
         return;
     }
-    auto report = std::make_unique<TFolioscope>(ScanSettingsFrom(Options()));
-    report->FProgressLabel = std::make_shared<TScanProgress>();
-    report->FProgressLabel->SetFolder(archive);
-    TJob job;
-    job.kind = TJobKind::Load;
-    job.build = std::move(report);
-    job.work = [archive](TFolioscope& loading) { return LoadReportArchive(loading, archive); };
-    job.headline = kLoadHeadline;
-    job.paintFirst = true;
+    TJob job = ArchiveLoadJob(archive, kLoadHeadline);
     job.done = [this, archive](TJobResult result) {
         if (!result.error.empty()) {
             Prompt().MessageBox(

@@ -4,11 +4,18 @@
 // loading run as jobs of ReportJobs; every command refuses while another job runs or while the
 // report it would touch is in use.
 
+#include <QString>
 #include <string>
+
+#include "mainwindow/ReportJobs.h"
 
 namespace fscope {
 
 class IMainView;
+
+// A job that loads `archive` into a new report on the worker, with the progress window under
+// `headline`; the caller adds what is done with the report.
+TJob ArchiveLoadJob(const std::string& archive, const QString& headline);
 
 // True for a regular file the program opens as a disk report rather than scans: a name
 // ending in ".mxf" (any letter case), or a ZIP archive.

@@ -73,8 +73,8 @@ TRowTotals RowTotals(const std::vector<TFoldInfo*>& rows) {
         } else {
             ++totals.files;
         }
-        totals.size += row->FSize;
-        totals.alloc += row->FAllocSize;
+        totals.size += row->IsFolder() ? row->FSize : row->CountedSize();
+        totals.alloc += row->IsFolder() ? row->FAllocSize : row->CountedAlloc();
     }
     return totals;
 }

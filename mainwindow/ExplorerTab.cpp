@@ -105,6 +105,7 @@ TExplorerTab::TExplorerTab(TExplorerModel& model, TActionTable& actions,
     connect(header, &QHeaderView::sectionClicked, this, &TExplorerTab::ColumnClicked);
 
     popListView_ = new QMenu(lvwFolders_);
+    popListView_->setToolTipsVisible(true);  // a greyed command tells why
     popListView_->setObjectName("popListView");
     for (const auto& [action, name, caption] : kListMenu) {
         if (action)

@@ -181,31 +181,43 @@ TfrmView::~TfrmView() = default;
 
 void TfrmView::AddCommands() {
     TActionTable& t = *actions_;
-    const auto rowSelected = [this] { return lvwFolders_->selectionModel()->hasSelection(); };
-    const auto hasRows = [this] { return model_->rowCount() > 0; };
+    const TAvailability rowSelected =
+        Requires([this] { return lvwFolders_->selectionModel()->hasSelection(); },
+                 "Select one or more files in the list first");
+    const TAvailability hasRows =
+        Requires([this] { return model_->rowCount() > 0; }, "The list shows no files");
+    // The file commands act on files on the disk only: none while a gone file is selected.
+    const TAvailability filesSelected = Both(
+        rowSelected, Requires(
+                         [this] {
+                             for (const TFoldInfo* entry : SelectedEntries())
+                                 if (model_->Rows().IsRemoved(entry)) return false;
+                             return true;
+                         },
+                         "Files removed since the older report cannot be acted on"));
     // clang-format off
     // The file commands on the selection, shared with the main window's file commands.
     t.Add({"actOpen", "", "&Open", K(Qt::CTRL | Qt::Key_O), "document-open", "Open selected file",
-           [this] { OpenSelected(); }, rowSelected});
+           [this] { OpenSelected(); }, filesSelected});
     TViewerFileCommands& files = *fileCommands_;
     t.Add({"actOpenWith", "", "Open with...", {}, nullptr, {}, [&files] { files.OpenWith(); },
-           rowSelected});
+           filesSelected});
     t.Add({"actAddZip", "", "Add to zip...", {}, "package-x-generic", {},
-           [&files] { files.AddToZip(); }, rowSelected});
+           [&files] { files.AddToZip(); }, filesSelected});
     t.Add({"actCmdPrompt", "", "Open Terminal at Parent Folder", {}, "utilities-terminal",
-           "Terminal at parent folder", [&files] { files.TerminalAtParent(); }, rowSelected});
+           "Terminal at parent folder", [&files] { files.TerminalAtParent(); }, filesSelected});
     t.Add({"actOpenParent", "", "Open Parent Folder in File Manager", {}, "system-file-manager", {},
-           [&files] { files.OpenParentFolder(); }, rowSelected});
+           [&files] { files.OpenParentFolder(); }, filesSelected});
     t.Add({"actFilePrev", "", "File Preview", K(Qt::Key_F6), "document-preview",
-           "Preview selected file (contents)", [&files] { files.FilePreview(); }, rowSelected});
+           "Preview selected file (contents)", [&files] { files.FilePreview(); }, filesSelected});
     t.Add({"actDelBin", "", "Delete to Recycle Bin", K(Qt::Key_Delete), "edit-delete",
-           "Delete selected file(s)", [&files] { files.Delete(); }, rowSelected});
+           "Delete selected file(s)", [&files] { files.Delete(); }, filesSelected});
     t.Add({"actCopyPath", "", "Copy to Another Path", K(Qt::CTRL | Qt::SHIFT | Qt::Key_C), nullptr,
-           {}, [&files] { files.CopyTo(); }, rowSelected});
+           {}, [&files] { files.CopyTo(); }, filesSelected});
     t.Add({"actMovePath", "", "Move to Another Path", K(Qt::CTRL | Qt::SHIFT | Qt::Key_M), nullptr,
-           {}, [&files] { files.MoveTo(); }, rowSelected});
+           {}, [&files] { files.MoveTo(); }, filesSelected});
     t.Add({"actProp", "", "&Properties", K(Qt::SHIFT | Qt::Key_F10), "document-properties", {},
-           [&files] { files.Properties(); }, rowSelected});
+           [&files] { files.Properties(); }, filesSelected});
     // The viewer's own commands.
     t.Add({"actSelectAll", "", "Select All", K(Qt::CTRL | Qt::Key_A), nullptr, {},
            [this] { SelectAll(true); }, hasRows});
@@ -262,6 +274,7 @@ void TfrmView::BuildToolBar() {
 
 void TfrmView::BuildPopupMenu() {
     popView_ = new QMenu(this);
+    popView_->setToolTipsVisible(true);  // a greyed command tells why
     popView_->setObjectName("popView");
     const std::pair<const char*, const char*> entries[] = {
         {"actOpen", "Open1"},
@@ -386,7 +399,7 @@ TfrmView::TListView TfrmView::ListView() const {
 
 void TfrmView::OpenSelected() {
     const std::vector<TFoldInfo*> entries = SelectedEntries();
-    if (entries.empty() || !Report()) return;
+    if (entries.empty() || !Report() || model_->Rows().IsRemoved(entries.front())) return;
     OpenPathOrSay(Report()->FullPathOf(entries.front()));
 }
 

@@ -50,6 +50,7 @@ const std::tuple<const char*, const char*, const char*> kTreeMenu[] = {
     {"actSaveAna", "SavetoXML1", "Save to disk"},
     {"actRescan", "Refresh2", "Search and Update"},
     {"actRemTree", "RemovefromFolderTree1", "Remove Disk Report from Tree"},
+    {"actCompare", "CompareAnalysiswithsavedfile1", "Compare Analysis with saved file"},
     {"actTreeDelete", "Delete2", "&Delete"},
     {"actTreeProp", "Properties3", "&Properties"},
 };
@@ -106,6 +107,7 @@ TFolderTreePanel::TFolderTreePanel(TFolderTreeModel& model, TActionTable& action
     layout->addWidget(pcSummary_);
 
     popTree_ = new QMenu(tvwFolders_);
+    popTree_->setToolTipsVisible(true);  // a greyed command tells why
     popTree_->setObjectName("popTree");
     for (const auto& [action, name, caption] : kTreeMenu)
         popTree_->addAction(actions_.Item(action, name, caption, popTree_));
@@ -166,8 +168,6 @@ bool TFolderTreePanel::SelectReport(const TFolioscope* report) {
 QModelIndex TFolderTreePanel::FindFolderPath(const std::string& path) {
     QModelIndex node = SelectedNode();
     if (locked_() || !node.isValid()) return {};
-    // The selected folder itself: the parent of a folder listed just below it.
-    if (model_.NodePath(node) == path) return node;
     // Every NodePath ends in '/', so a prefix match is a match of whole folder names.
     for (;;) {
         tvwFolders_->expand(node);

@@ -6,6 +6,8 @@
 #include "common/Options.h"
 #include "engine/FoldInfo.h"
 #include "mainwindow/ActionTable.h"
+#include "mainwindow/ChangesTab.h"
+#include "mainwindow/CompareCommands.h"
 #include "mainwindow/DiskReportCommands.h"
 #include "mainwindow/ExplorerTab.h"
 #include "mainwindow/FileCommands.h"
@@ -21,6 +23,7 @@
 #include "mainwindow/SearchCommands.h"
 #include "mainwindow/SettingsCommands.h"
 #include "mainwindow/ShellCommands.h"
+#include "mainwindow/TreemapPanel.h"
 #include "mainwindow/ViewCommands.h"
 
 namespace fscope {
@@ -50,27 +53,41 @@ void AddMainActions(TfrmMain& w) {
     TFileCommands& files = w.FileCommands();
     TfrmMain* window = &w;
 
-    const auto idle = [window] { return !window->Jobs().Running(); };
+    const TAvailability idle =
+        Requires([window] { return !window->Jobs().Running(); },
+                 "Wait until the running search, load or save ends");
+    const TAvailability reportNode = Requires(
+        [window] {
+            const TScope scope = window->SelectedScope();
+            return scope == TScope::Report || scope == TScope::Folder;
+        },
+        "Select a disk report or one of its folders in the Folder Tree first");
     // The selected report or folder node, of a report no job uses.
-    const auto idleNode = [window] {
-        const TScope scope = window->SelectedScope();
-        return (scope == TScope::Report || scope == TScope::Folder) &&
-               !window->Reports().InUse(window->SelectedReport());
-    };
+    const TAvailability idleNode = Both(
+        reportNode,
+        Requires([window] { return !window->Reports().InUse(window->SelectedReport()); },
+                 "Wait until the search, update or save of this disk report ends"));
     // A report or folder node selected while no job runs at all.
-    const auto idleReport = [idle, idleNode] { return idle() && idleNode(); };
-    const auto explorerShown = [window] {
-        return window->Pages().currentWidget() == &window->ExplorerTab();
-    };
-    const auto rowsSelected = [window] { return !window->SelectedExplorerItems().empty(); };
+    const TAvailability idleReport = Both(idle, idleNode);
+    const TAvailability folderNode =
+        Requires([window] { return window->SelectedScope() == TScope::Folder; },
+                 "Select a folder (not a disk report) in the Folder Tree first");
+    const TAvailability explorerShown =
+        Requires([window] { return window->Pages().currentWidget() == &window->ExplorerTab(); },
+                 "Show the File Explorer tab first");
+    const TAvailability rowsSelected =
+        Requires([window] { return !window->SelectedExplorerItems().empty(); },
+                 "Select files or folders in the File Explorer first");
     // Commands for one kind of entry are offered only when the entry they act on is of that
     // kind, so none of them is offered and then does nothing.
     const auto targetIs = [window](bool folder) {
         const TFoldInfo* entry = window->ExplorerOpenTarget();
         return entry && entry->IsFolder() == folder;
     };
-    const auto fileTarget = [targetIs] { return targetIs(false); };
-    const auto folderTarget = [targetIs] { return targetIs(true); };
+    const TAvailability fileTarget =
+        Requires([targetIs] { return targetIs(false); }, "Select a file in the File Explorer first");
+    const TAvailability folderTarget = Requires([targetIs] { return targetIs(true); },
+                                                "Select a folder in the File Explorer first");
 
     // The rows read as a table: one command each, fields in TActionRow's order.
     // clang-format off
@@ -101,6 +118,26 @@ void AddMainActions(TfrmMain& w) {
                window->TreePanel().setVisible(window->Actions().Action("actFoldTree")->isChecked());
            },
            nullptr, true});
+    t.Add({"actTreemap", "View", "&Treemap", {}, "view-grid", "Show or hide the treemap",
+           [window] {
+               const bool shown = window->Actions().Action("actTreemap")->isChecked();
+               Options().ShowTreemap = shown ? 1 : 0;
+               window->Treemap()->setVisible(shown);
+           },
+           nullptr, true, S::SP_FileDialogListView});
+    t.Add({"actTreemapUp", "Treemap", "Zoom &Out", {}, "zoom-out", "Zoom out of the folder shown",
+           [window] { window->Treemap()->ZoomOut(); },
+           Requires([window] { return window->Treemap() && window->Treemap()->CanZoomOut(); },
+                    "Double-click a folder of the treemap first"),
+           false,
+           S::SP_ArrowUp});
+    t.Add({"actTreemapByType", "Treemap", "Colours by Custom &Type", {}, nullptr, {},
+           [window] { window->Treemap()->SetColours(0); }, nullptr, true});
+    t.Add({"actTreemapByExt", "Treemap", "Colours by &Extension", {}, nullptr, {},
+           [window] { window->Treemap()->SetColours(1); }, nullptr, true});
+    Exclusive(t, {"actTreemapByType", "actTreemapByExt"}, window);
+    t.Action(Options().TreemapColours == 1 ? "actTreemapByExt" : "actTreemapByType")
+        ->setChecked(true);
     const std::tuple<const char*, const char*, const char*> units[] = {
         {"actAuto", "Automatic", "GEN"}, {"actBytes", "Bytes", "B"},  {"actKBytes", "KBytes", "KB"},
         {"actMBytes", "MBytes", "MB"},   {"actGBytes", "GBytes", "GB"}};
@@ -164,16 +201,19 @@ void AddMainActions(TfrmMain& w) {
     t.Add({"actTreeViewAll", "Folder Tree", "View All files (including sub folders)", {}, nullptr,
            {}, [&lists] { lists.SpecialFiles("ALLFILES"); }, idleNode});
     t.Add({"actTreeDelete", "Folder Tree", "&Delete", {}, "edit-delete", {},
-           [&files] { files.DeleteTreeFolder(); },
-           [window] { return window->SelectedScope() == TScope::Folder; }});
+           [&files] { files.DeleteTreeFolder(); }, folderNode});
     t.Add({"actTreeProp", "Folder Tree", "&Properties", {}, "document-properties", {},
            [&files] { files.TreeProperties(); }, idleNode});
     t.Add({"actUp", "", "One Level Up", {}, "go-up", "Go to parent folder",
            [window] { window->OneLevelUp(); }, nullptr, false,
            S::SP_FileDialogToParent});
     // The report tabs' context menus: a row of the visible tab, of a report no job uses
-    const auto reportRow = [window] { return window->ReportTabs().RowSelected(); };
-    const auto folderRow = [window] { return window->ReportTabs().FolderRowSelected(); };
+    const TAvailability reportRow =
+        Requires([window] { return window->ReportTabs().RowSelected(); },
+                 "Select a row of the report first");
+    const TAvailability folderRow =
+        Requires([window] { return window->ReportTabs().FolderRowSelected(); },
+                 "Select a folder row of the report first");
     t.Add({"actViewFiles", "Report Tabs", "View Files List", {}, nullptr, {},
            [window] { window->ReportTabs().ViewFilesList(); }, reportRow});
     t.Add({"actFoldOpenTree", "Report Tabs", "Open in &Folder Tree", {}, nullptr, {},
@@ -195,9 +235,19 @@ void AddMainActions(TfrmMain& w) {
            "Save report as disk archive", [&disk] { disk.SaveToDisk(); }, idleReport, false, S::SP_DialogSaveButton});
     t.Add({"actRemTree", "DiskReport", "&Remove Disk Report from Folder Tree", {}, "list-remove",
            {}, [&disk] { disk.RemoveReport(); }, idleReport});
+    t.Add({"actCompare", "DiskReport", "&Compare Analysis with saved file", {}, "view-sort",
+           "Compare the selected report with a saved report of the same folder",
+           [window] { window->CompareCommands().CompareWithSaved(); }, idleReport});
     t.Add({"actExportToFile", "DiskReport", "ExportToFile", K(Qt::CTRL | Qt::Key_E),
            "document-export", "Export report to file (CSV, XML, HTML)",
-           [window] { window->ExportCommands().ExportToFile(); }, idleNode, false,
+           [window] {
+               // The Changes tab exports its comparison; every other page its list.
+               if (window->Pages().currentWidget() == &window->ChangesTab())
+                   window->ChangesTab().ExportCsv();
+               else
+                   window->ExportCommands().ExportToFile();
+           },
+           idleNode, false,
            S::SP_FileLinkIcon});
     // Results: the File Viewer's lists
     const std::tuple<const char*, const char*, const char*> specialLists[] = {

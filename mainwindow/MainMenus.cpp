@@ -47,6 +47,7 @@ void BuildMainMenus(QMenuBar& bar, TActionTable& table) {
     bar.setAccessibleName("Main menu");
     // Enabling rules are evaluated as a menu opens, so a menu never offers a stale command.
     auto update = [&table](QMenu* menu) {
+        menu->setToolTipsVisible(true);  // a greyed command tells why
         QObject::connect(menu, &QMenu::aboutToShow, menu, [&table] { table.Update(); });
     };
 
@@ -66,7 +67,15 @@ void BuildMainMenus(QMenuBar& bar, TActionTable& table) {
                 {"actClearSel", "ClearSelection1", "Clear &Selection"}});
 
     QMenu* view = AddMenu(bar, "View1", "&View");
-    AddEntries(*view, table, {{"actFoldTree", "FolderTree1", "&Folder Tree"}, kSeparator});
+    AddEntries(*view, table,
+               {{"actFoldTree", "FolderTree1", "&Folder Tree"},
+                {"actTreemap", "Treemap1", "&Treemap"},
+                {"actTreemapUp", "TreemapZoomOut1", "Treemap Zoom &Out"}});
+    QMenu* colours = AddMenu(*view, "TreemapColours1", "Treemap &Colours");
+    AddEntries(*colours, table,
+               {{"actTreemapByType", "TreemapByType1", "By Custom &Type"},
+                {"actTreemapByExt", "TreemapByExt1", "By &Extension"}});
+    view->addSeparator();
     QMenu* units = AddMenu(*view, "SizeUnit1", "S&ize Unit");
     AddEntries(*units, table,
                {{"actAuto", "Automatic1", "&Automatic"},
@@ -89,6 +98,7 @@ void BuildMainMenus(QMenuBar& bar, TActionTable& table) {
         {{"actLoad", "LoadfromDisk1", "&Load from Disk"},
          {"actSaveAna", "SavetoDisk1", "&Save to Disk"},
          {"actRemTree", "RemoveDiskReportfromFolderTree1", "&Remove Disk Report from Folder Tree"},
+         {"actCompare", "CompareAnalysiswithsavedfile2", "&Compare Analysis with saved file"},
          kSeparator,
          {"actExportToFile", "ExportDiskReporttoFile1", "&Export Disk Report to File"}});
 
@@ -172,6 +182,7 @@ void BuildMainToolBar(QToolBar& bar, TActionTable& table) {
         {"actStopScan", "btnTwo", "Stop Search", nullptr},
         {"actRescan", "btnThree", "Search again and update recent disk changes", nullptr},
         {"actUp", "btnFour", "Go to parent folder", nullptr},
+        {"actTreemap", "btnTreemap", "Show or hide the treemap", nullptr},
         {nullptr, nullptr, nullptr, nullptr},
         {"actDelBin", "btnFive", "Delete selected file(s)", nullptr},
         {"actSaveAna", "btnSix", "Save report as disk archive", nullptr},

@@ -23,6 +23,8 @@
 #include "dialogs/WindowFont.h"
 #include "mainwindow/ActionTable.h"
 #include "mainwindow/AppTexts.h"
+#include "mainwindow/ChangesTab.h"
+#include "mainwindow/CompareCommands.h"
 #include "mainwindow/DiskReportCommands.h"
 #include "mainwindow/DrivesSummary.h"
 #include "mainwindow/ExplorerModel.h"
@@ -46,6 +48,7 @@
 #include "mainwindow/SearchCommands.h"
 #include "mainwindow/SettingsCommands.h"
 #include "mainwindow/ShellCommands.h"
+#include "mainwindow/TreemapPanel.h"
 #include "mainwindow/ViewCommands.h"
 
 namespace fscope {
@@ -141,13 +144,25 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     pcMain_->addTab(explorerTab_, "File Explorer");
     reportTabs_ = std::make_unique<TReportTabs>(*this, *actions_, *pcMain_);
     exportCommands_ = std::make_unique<TExportCommands>(*this, *reportTabs_, *explorerTab_);
+    changesTab_ = new TChangesTab(*this, *pcMain_);
+    compareCommands_ = std::make_unique<TCompareCommands>(*this, *changesTab_);
     settingsCommands_ = std::make_unique<TSettingsCommands>(*this, *explorerTab_, *reportTabs_,
                                                             [this] { ShowSizeUnit(); });
 
     splMain_ = new QSplitter(Qt::Horizontal, this);
     splMain_->setObjectName("splMain");
     splMain_->addWidget(treePanel_);
-    splMain_->addWidget(pcMain_);
+    // The treemap panel below the pages, shown or hidden by View > Treemap.
+    treemap_ = new TTreemapPanel(*this, *actions_, *explorerTab_, this);
+    splRight_ = new QSplitter(Qt::Vertical, this);
+    splRight_->setObjectName("splRight");
+    splRight_->addWidget(pcMain_);
+    splRight_->addWidget(treemap_);
+    splRight_->setStretchFactor(0, 1);
+    splRight_->setStretchFactor(1, 1);
+    splRight_->setSizes({420, 340});
+    treemap_->setVisible(Options().ShowTreemap == 1);
+    splMain_->addWidget(splRight_);
     splMain_->setStretchFactor(0, 0);
     splMain_->setStretchFactor(1, 1);
     splMain_->setSizes({kTreePanelWidth, 900});
@@ -167,6 +182,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     treePanel_->ShowTreeSettings(static_cast<int>(TreeFilterOf(Options().TreeFilter)),
                                  static_cast<int>(TreeSortOf(Options().TreeSort)));
     actions_->Action("actFoldTree")->setChecked(true);
+    actions_->Action("actTreemap")->setChecked(Options().ShowTreemap == 1);
     UpdateActions();
     resize(1200, 760);
 }
@@ -188,13 +204,18 @@ TfrmMain::~TfrmMain() {
     delete treePanel_;
     treePanel_ = nullptr;
     reportTabs_.reset();
+    changesTab_->Clear();
     jobs_.reset();
     store_.reset();
 }
 
 void TfrmMain::ConnectParts() {
-    connect(treePanel_, &TFolderTreePanel::selectionChanged, this,
-            [this] { RunCommand([this] { ShowSelectedNode(); }); });
+    connect(treePanel_, &TFolderTreePanel::selectionChanged, this, [this] {
+        RunCommand([this] {
+            ShowSelectedNode();
+            changesTab_->FollowSelection();
+        });
+    });
     connect(explorerTab_, &TExplorerTab::openRequested, this,
             [this] { RunCommand([this] { shellCommands_->OpenSelected(); }); });
     explorerModel_->SetRenameHandler([this](TFoldInfo* item, const QString& name) {
@@ -214,6 +235,7 @@ void TfrmMain::ConnectParts() {
         if (explorerModel_->Report() == report) explorerModel_->Clear();
         viewer_->ClearReport(report);
         reportTabs_->ForgetReport(report);
+        treemap_->ForgetReport(report);
         treePanel_->RemoveReport(report);
     });
     connect(jobs_.get(), &TReportJobs::started, this, [this] {
@@ -321,8 +343,9 @@ void TfrmMain::RefreshView() {
     // Clearing the Done flags makes the report tabs compute again for the folder shown.
     reportTabs_->Reset();
     TFolioscope* report = shown_.isValid() ? treeModel_->ReportOf(shown_) : nullptr;
+    TFoldInfo* folder = report ? treeModel_->FolderOf(shown_) : nullptr;
+    treemap_->Follow(report, folder);
     if (!report || store_->InUse(report)) return;
-    TFoldInfo* folder = treeModel_->FolderOf(shown_);
     explorerTab_->Show(report, folder ? *folder->FItems : report->FItems);
     treePanel_->Drives().FillDrivesSummary();
     ShowTotals();
@@ -335,7 +358,10 @@ void TfrmMain::ShowTotals() {
     statusBar_->ShowTotals(totals);
 }
 
-void TfrmMain::RefreshTreePrefixes() { treeModel_->RefreshTreePrefixes(); }
+void TfrmMain::RefreshTreePrefixes() {
+    treeModel_->RefreshTreePrefixes();
+    treemap_->Refresh();  // the Allocated Size prefix shows sizes on disk in the map as well
+}
 
 bool TfrmMain::SelectChildFolder(TFoldInfo* folder) {
     return treePanel_->SelectChildFolder(folder);

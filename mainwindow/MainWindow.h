@@ -24,6 +24,8 @@ namespace fscope {
 
 class IEntrySource;
 class TActionTable;
+class TChangesTab;
+class TCompareCommands;
 class TDiskReportCommands;
 class TSearchCommands;
 class TExplorerModel;
@@ -38,6 +40,7 @@ class TReportTabs;
 class TExportCommands;
 class TScanCommands;
 class TSettingsCommands;
+class TTreemapPanel;
 class TShellCommands;
 class TViewCommands;
 class TfrmProg;
@@ -96,6 +99,10 @@ public:
     TExplorerTab& ExplorerTab() const { return *explorerTab_; }
     TReportTabs& ReportTabs() const { return *reportTabs_; }
     TExportCommands& ExportCommands() const { return *exportCommands_; }
+    // The treemap panel (null while the window is being built).
+    TTreemapPanel* Treemap() const { return treemap_; }
+    TChangesTab& ChangesTab() const { return *changesTab_; }
+    TCompareCommands& CompareCommands() const { return *compareCommands_; }
     TFolderTreeModel& TreeModel() const { return *treeModel_; }
     TExplorerModel& ExplorerModel() const { return *explorerModel_; }
     QTabWidget& Pages() const { return *pcMain_; }
@@ -178,6 +185,10 @@ private:
     TExplorerTab* explorerTab_ = nullptr;
     std::unique_ptr<TReportTabs> reportTabs_;
     std::unique_ptr<TExportCommands> exportCommands_;
+    QSplitter* splRight_ = nullptr;
+    TTreemapPanel* treemap_ = nullptr;
+    TChangesTab* changesTab_ = nullptr;  // a child of pcMain_
+    std::unique_ptr<TCompareCommands> compareCommands_;
     std::unique_ptr<TMainStatusBar> statusBar_;
     QFrame* pnlProg_ = nullptr;
     QLabel* lblProg_ = nullptr;

@@ -64,9 +64,11 @@ TReportTabs::TReportTabs(IMainView& view, TActionTable& actions, QTabWidget& pag
     reports_->SetJobRunning([&view] { return view.Jobs().Busy() || view.Jobs().Updating(); });
 
     popAna_ = new QMenu(&pages);
+    popAna_->setToolTipsVisible(true);  // a greyed command tells why
     popAna_->setObjectName("popAna");
     popAna_->addAction(actions_.Item("actViewFiles", "ViewDetails1", "View Files List", popAna_));
     popAllFold_ = new QMenu(&pages);
+    popAllFold_->setToolTipsVisible(true);  // a greyed command tells why
     popAllFold_->setObjectName("popAllFold");
     for (const auto& [action, name, caption] : kFolderMenu)
         popAllFold_->addAction(actions_.Item(action, name, caption, popAllFold_));

@@ -15,6 +15,7 @@
 #include "mainwindow/PreviewWindow.h"
 #include "mainwindow/PropertiesWindow.h"
 #include "mainwindow/ReportStore.h"
+#include "mainwindow/ViewerModel.h"
 
 namespace fscope {
 
@@ -42,6 +43,9 @@ bool TViewerFileCommands::TakeSelection(TFolioscope*& report, std::vector<TFoldI
         ShowMessageBox(kNoSelectionMessage);
         return false;
     }
+    // Files gone from the disk are listed only: nothing acts on them.
+    for (const TFoldInfo* entry : entries)
+        if (viewer_.Model().Rows().IsRemoved(entry)) return false;
     return true;
 }
 

@@ -1,8 +1,10 @@
 #include "mainwindow/ViewerModel.h"
 
+#include <QColor>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QFont>
 #include <unordered_map>
 
 #include "common/SizeFormat.h"
@@ -147,9 +149,9 @@ QString TViewerModel::Text(const TFoldInfo& item, int column) const {
 QVariant TViewerModel::data(const QModelIndex& index, int role) const {
     const TFoldInfo* item = index.isValid() ? rows_.Row(static_cast<size_t>(index.row())) : nullptr;
     if (!item || index.column() < 0 || index.column() >= columnCount()) return {};
+    const bool removed = rows_.IsRemoved(item);
     switch (role) {
         case Qt::DisplayRole:
-        case Qt::ToolTipRole:
             return Text(*item, index.column());
         case Qt::BackgroundRole: {
             // Every other group shaded, so where one set of equal files ends shows.
@@ -158,6 +160,18 @@ QVariant TViewerModel::data(const QModelIndex& index, int role) const {
             const auto found = groups->of.find(item);
             if (found == groups->of.end() || found->second.group % 2 == 1) return {};
             return QGuiApplication::palette().alternateBase();
+        }
+        case Qt::ToolTipRole:
+            return removed ? kRemovedHint + QStringLiteral(": ") + Text(*item, index.column())
+                           : Text(*item, index.column());
+        case Qt::ForegroundRole:
+            return removed ? QVariant(QColor(Qt::darkGray)) : QVariant();
+        case Qt::FontRole: {
+            if (!removed) return {};
+            QFont font;
+            font.setItalic(true);
+            font.setStrikeOut(true);
+            return font;
         }
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(

@@ -1,7 +1,8 @@
 #pragma once
 // The File Viewer's list lvwFolders as a virtual model over TViewerRows: ten columns whose texts
 // are made in data() when the view asks for a row, never by changing a node. Rows are references
-// into one report; the model never owns them.
+// into one report; the model never owns them. Files gone from the disk (nodes of an older
+// report) are drawn struck out in grey.
 
 #include <QAbstractTableModel>
 #include <functional>
@@ -14,6 +15,9 @@ namespace fscope {
 class TViewerModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // The tooltip of a file gone from the disk (drawn struck out, in grey).
+    static constexpr const char* kRemovedHint = "Removed since the saved report";
+
     // `decimals` gives the Decimals setting when a size text is made.
     explicit TViewerModel(std::function<std::string()> decimals, QObject* parent = nullptr);
 

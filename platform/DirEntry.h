@@ -39,6 +39,11 @@ struct TDirEntry {
     uint64_t size = 0;           // 0 for directories; a link's own length
     uint32_t uid = kUnknownUid;  // the owner's user id
     TFileTime accessed, modified, created;
+    // The file's identity: names with one device and inode are one file (hard links).
+    // links is the number of names the file has; 0 when not known (it is then not shared).
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint32_t links = 0;
     bool IsDirectory() const { return (attr & kAttrDirectory) != 0; }
 };
 

@@ -27,7 +27,8 @@ namespace {
 constexpr int kKeepOpenDepth = 200;
 
 constexpr unsigned kStatxMask = STATX_TYPE | STATX_MODE | STATX_UID | STATX_SIZE | STATX_BLOCKS |
-                                STATX_ATIME | STATX_MTIME | STATX_CTIME | STATX_BTIME;
+                                STATX_ATIME | STATX_MTIME | STATX_CTIME | STATX_BTIME |
+                                STATX_INO | STATX_NLINK;
 
 struct LinuxDirent64 {
     uint64_t d_ino;
@@ -94,6 +95,9 @@ void FillEntry(std::string_view name, const struct statx& st, TDirEntry& e) {
     e.modified = {st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec};
     e.created = (st.stx_mask & STATX_BTIME) ? TFileTime{st.stx_btime.tv_sec, st.stx_btime.tv_nsec}
                                             : TFileTime{st.stx_ctime.tv_sec, st.stx_ctime.tv_nsec};
+    e.device = makedev(st.stx_dev_major, st.stx_dev_minor);
+    e.inode = (st.stx_mask & STATX_INO) ? st.stx_ino : 0;
+    e.links = (st.stx_mask & STATX_NLINK) ? st.stx_nlink : 0;
 }
 
 class EmptyReader final : public IFolderReader {
@@ -130,7 +134,7 @@ public:
             if (statx(fd_, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatxMask, &st) != 0)
                 continue;  // vanished between listing and look-up
             FillEntry(std::string_view(name, len), st, entry);
-            lastDev_ = makedev(st.stx_dev_major, st.stx_dev_minor);
+            lastDev_ = entry.device;
             return true;
         }
         return false;

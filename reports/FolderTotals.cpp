@@ -38,8 +38,8 @@ TFolderTotals SumSubtree(TFoldInfo* top, const TFoldList& list) {
         if (frame.index < frame.list->size()) {
             TFoldInfo* node = (*frame.list)[frame.index++];
             if (!node->IsFolder()) {
-                frame.sum.size += node->FSize;
-                frame.sum.alloc += node->FAllocSize;
+                frame.sum.size += node->CountedSize();
+                frame.sum.alloc += node->CountedAlloc();
                 frame.sum.files += 1;
             } else if (node->FItems->FTotalsDone) {
                 AddFolder(frame.sum, StoredTotals(*node));

@@ -99,8 +99,8 @@ public:
             index_.emplace(std::string(label), r);
         }
         r->FCount += 1;
-        r->FSize += file.FSize;
-        r->FAllocSize += file.FAllocSize;
+        r->FSize += file.CountedSize();
+        r->FAllocSize += file.CountedAlloc();
         return r;
     }
 

@@ -456,8 +456,8 @@ void TReports::CollectExt(const TReportScope& scope) {
             info = extList_.Append(std::move(created));
         }
         info->FCount += 1;
-        info->FSize += file->FSize;
-        info->FAllocSize += file->FAllocSize;
+        info->FSize += file->CountedSize();
+        info->FAllocSize += file->CountedAlloc();
     });
 }
 

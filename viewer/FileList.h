@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/FoldInfo.h"
@@ -29,6 +30,10 @@ struct TFileList {
     std::string title;
     std::vector<TFoldInfo*> files;
     std::shared_ptr<const TFileGroups> groups = {};  // null: a plain list
+    // Files of `files` that are gone from the disk: nodes of an older report of the same folder
+    // (so their paths read the same), listed for their path and old size. No file command acts
+    // on them; the older report must outlive the list as well.
+    std::unordered_set<const TFoldInfo*> removed{};
 };
 
 // What a list request comes to: a list to show, a message to show instead (caption

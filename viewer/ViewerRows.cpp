@@ -11,6 +11,7 @@ void TViewerRows::SetList(const TFolioscope* report, TFileList list) {
     title_ = std::move(list.title);
     files_ = std::move(list.files);
     groups_ = std::move(list.groups);
+    removed_ = std::move(list.removed);
     RemoveFilter();
 }
 

@@ -34,6 +34,8 @@ public:
     std::span<TFoldInfo* const> Shown() const;
     size_t Count() const { return Shown().size(); }
     TFoldInfo* Row(size_t row) const { return row < Count() ? Shown()[row] : nullptr; }
+    // The row lists a file gone from the disk (see TFileList::removed).
+    bool IsRemoved(const TFoldInfo* node) const { return removed_.contains(node); }
 
     // Shows `filtered` (a subset of Files in their order), cut to its first `top` rows (0: all).
     void ShowFilteredRows(std::vector<TFoldInfo*> filtered, size_t top);
@@ -54,6 +56,7 @@ private:
     std::shared_ptr<const TFileGroups> groups_;
     std::vector<TFoldInfo*> files_;
     std::vector<TFoldInfo*> filtered_;
+    std::unordered_set<const TFoldInfo*> removed_;
     bool showFiltered_ = false;
     size_t top_ = 0;  // 0: no cut
 };

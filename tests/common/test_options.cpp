@@ -76,7 +76,8 @@ TEST_F(OptionsTest, MissingStoreIsCreatedWithTheInstallationDefaults) {
         "VColWidths",    "AFColWidths",  "ColVisible",   "VColVisible",  "AFColVisible",
         "HistoryPaths",  "CustPaths",    "LVSort1",      "LVSort2",      "LVSort8",
         "LVSort9",       "LVSortOrder1", "LVSortOrder2", "LVSortOrder8", "LVSortOrder9",
-        "VSort",         "VSortOrder",   "Theme",        "DefExpPath"};
+        "VSort",         "VSortOrder",   "Theme",        "DefExpPath",
+        "ShowTreemap",   "TreemapColours"};
     EXPECT_EQ(KeysInFile(Store()), order);
 }
 

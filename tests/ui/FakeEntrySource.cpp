@@ -51,6 +51,17 @@ TFakeEntrySource::TNode* TFakeEntrySource::Walk(const std::string& relative, boo
 
 void TFakeEntrySource::AddFolder(const std::string& relative) { Walk(relative, true); }
 
+void TFakeEntrySource::Remove(const std::string& relative) {
+    TNode* parent = &root_;
+    size_t start = 0;
+    for (size_t slash; (slash = relative.find('/', start)) != std::string::npos; start = slash + 1) {
+        const auto found = parent->children.find(relative.substr(start, slash - start));
+        if (found == parent->children.end()) return;
+        parent = found->second.get();
+    }
+    parent->children.erase(relative.substr(start));
+}
+
 void TFakeEntrySource::AddFile(const std::string& relative, uint64_t size) {
     TNode* node = Walk(relative, true);
     node->folder = false;

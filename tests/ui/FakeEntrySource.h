@@ -20,6 +20,8 @@ public:
     // Adds a file (and the folders on its way) below the root; `relative` has no leading '/'.
     void AddFile(const std::string& relative, uint64_t size);
     void AddFolder(const std::string& relative);
+    // Removes a file or a folder with everything in it (nothing when there is none).
+    void Remove(const std::string& relative);
 
     // Holds the scan before it yields entry number `count` (counted from 0 over the scan).
     void CloseGateAfter(int count);

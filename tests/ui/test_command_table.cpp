@@ -94,6 +94,7 @@ const std::vector<TExpectedRow>& ExpectedRows() {
         {"actLoad", "DiskReport", "&Load from Disk", K(Qt::CTRL | Qt::Key_L), true},
         {"actSaveAna", "DiskReport", "&Save to Disk", K(Qt::CTRL | Qt::Key_S), true},
         {"actRemTree", "DiskReport", "&Remove Disk Report from Folder Tree", {}, true},
+        {"actCompare", "DiskReport", "&Compare Analysis with saved file", {}, true},
         {"actExportToFile", "DiskReport", "ExportToFile", K(Qt::CTRL | Qt::Key_E), true},
         {"actAllFiles", "Results", "&All files (including subfolders)", {}, true},
         {"actBigFiles", "Results", "&Big Size Files", {}, true},
@@ -152,6 +153,30 @@ TEST_F(CommandTableTest, EveryCommandIsOneRowWithOneAction) {
         EXPECT_EQ(action->isEnabled(), expected.enabled);
         EXPECT_TRUE(window->actions().contains(action));
     }
+}
+
+TEST_F(CommandTableTest, EveryDisabledCommandSaysWhyWhereverItIsShown) {
+    auto window = ScannedWindow();
+    ASSERT_NE(window, nullptr);
+    auto* tree = window->findChild<QTreeView*>("tvwFolders");
+    ASSERT_NE(tree, nullptr);
+    // "My Reports" selected, then the report with no File Explorer row selected.
+    for (const QModelIndex& node : {ReportNode(*window).parent(), ReportNode(*window)}) {
+        tree->setCurrentIndex(node);
+        window->UpdateActions();
+        int disabled = 0;
+        for (QAction* action : window->findChildren<QAction*>()) {
+            if (action->isEnabled() || action->text().isEmpty()) continue;
+            SCOPED_TRACE(action->objectName().toStdString());
+            ++disabled;
+            EXPECT_FALSE(action->statusTip().isEmpty());
+            EXPECT_TRUE(action->toolTip().endsWith("\n" + action->statusTip()));
+        }
+        EXPECT_GT(disabled, 0);
+    }
+    EXPECT_EQ(window->Actions().Action("actSaveAna")->toolTip(), "Save report as disk archive");
+    EXPECT_EQ(window->Actions().Action("actProp")->statusTip(),
+              "Select files or folders in the File Explorer first");
 }
 
 TEST_F(CommandTableTest, NoTwoCommandsShareAKey) {

@@ -25,6 +25,8 @@
 #include "mainwindow/FolderTreePanel.h"
 #include "mainwindow/ReportTab.h"
 #include "mainwindow/ReportTabs.h"
+#include "mainwindow/TreemapPanel.h"
+#include "mainwindow/TreemapView.h"
 #include "reports/Reports.h"
 
 namespace fscope::test {
@@ -37,7 +39,8 @@ enum class TSetup {
     FolderRow,   // the folder Alpha selected in the File Explorer
     FolderNode,  // the folder Alpha selected in the tree, which has the focus
     TypesRow,    // a row of the File Types tab selected
-    FoldersRow,  // a row of the All Folders tab selected
+    FoldersRow,  // the All Folders row "inner", two levels down
+    TreemapZoomed,  // the report node selected, the treemap shown and zoomed into Alpha
 };
 
 struct TCommandCase {
@@ -57,6 +60,10 @@ const TCommandCase kCases[] = {
     {"actClearSel", TSetup::FileRow},
     {"actCopyPaths", TSetup::FileRow},
     {"actFoldTree", TSetup::ReportNode},
+    {"actTreemap", TSetup::ReportNode},
+    {"actTreemapUp", TSetup::TreemapZoomed},
+    {"actTreemapByType", TSetup::ReportNode, "actTreemapByExt"},
+    {"actTreemapByExt", TSetup::ReportNode, "actTreemapByType"},
     {"actAuto", TSetup::ReportNode, "actBytes"},
     {"actBytes", TSetup::ReportNode, "actAuto"},
     {"actKBytes", TSetup::ReportNode, "actAuto"},
@@ -100,6 +107,7 @@ const TCommandCase kCases[] = {
     {"actLoad", TSetup::ReportNode},
     {"actSaveAna", TSetup::ReportNode},
     {"actRemTree", TSetup::ReportNode},
+    {"actCompare", TSetup::ReportNode},
     {"actExportToFile", TSetup::ReportNode},
     {"actAllFiles", TSetup::ReportNode},
     {"actBigFiles", TSetup::ReportNode},
@@ -169,7 +177,7 @@ protected:
         // Every window is looked at and closed; every question is answered No and every file
         // or folder dialog cancelled, so no command changes the disk.
         for (const char* name :
-             {"frmAbout", "frmAddReports", "frmAddZip", "frmBrowse", "frmCopyProgress",
+             {"frmAbout", "frmAddReports", "frmCompareWith", "frmAddZip", "frmBrowse", "frmCopyProgress",
               "frmErrorMsg", "frmFileType", "frmFoldBrow", "frmOpenWith", "frmOptions",
               "frmPreview", "frmProperties", "frmSearch", "frmShBrowse", "frmTip", "frmView"})
             modals_.Script(name, [](QDialog& dialog) { dialog.reject(); });
@@ -182,6 +190,9 @@ protected:
         state << options.SizeType << '|' << options.TreeFilter << '|' << options.TreeSort << '|'
               << options.Theme << '|' << window_->isVisible() << '|'
               << window_->TreePanel().isVisible() << '|' << window_->Pages().currentIndex() << '|'
+              << window_->Treemap()->isVisible() << '|' << options.TreemapColours << '|'
+              << (window_->Treemap()->ZoomFolder() ? window_->Treemap()->ZoomFolder()->FName.str()
+                                                   : std::string()) << '|'
               << tree_->currentIndex().data().toString().toStdString() << '|'
               << list_->selectionModel()->selectedRows().size() << '|'
               << EditingName() << '|'
@@ -266,6 +277,13 @@ protected:
         case TSetup::FolderNode:
             tree_->setCurrentIndex(FolderNode("Alpha"));
             break;
+        case TSetup::TreemapZoomed: {
+            if (!window_->Treemap()->isVisible()) Trigger(*window_, "actTreemap");
+            TTreemapPanel& panel = *window_->Treemap();
+            QTest::qWaitFor([&] { return !panel.View().Pending(); }, 5000);
+            panel.ZoomInto(window_->TreeModel().FolderOf(FolderNode("Alpha")));
+            break;
+        }
         case TSetup::TypesRow:
         case TSetup::FoldersRow: {
             TReportTab& tab = window_->ReportTabs().Tab(
@@ -273,8 +291,12 @@ protected:
             window_->Pages().setCurrentWidget(&tab);
             QCoreApplication::processEvents();
             auto* view = tab.findChild<QAbstractItemView*>();
+            // A folder two levels down, so its parent is a node below the selected report.
+            const QModelIndex first = view->model()->index(0, 0);
+            const QModelIndexList inner = view->model()->match(first, Qt::DisplayRole, "inner", 1,
+                                                               Qt::MatchExactly);
             view->selectionModel()->setCurrentIndex(
-                view->model()->index(0, 0),
+                setup == TSetup::FoldersRow && !inner.isEmpty() ? inner.first() : first,
                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             focus = view;
             break;

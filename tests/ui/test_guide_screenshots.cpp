@@ -7,13 +7,14 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
-#include <QTreeView>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "FakeEntrySource.h"
 #include "WindowFixture.h"
 #include "dialogs/FolderBrowser.h"
+#include "mainwindow/ActionTable.h"
 #include "mainwindow/FolderTreeModel.h"
 #include "mainwindow/ReportTab.h"
 #include "mainwindow/ExplorerTab.h"
@@ -29,6 +31,8 @@
 #include "mainwindow/ListCommands.h"
 #include "mainwindow/ActionTable.h"
 #include "mainwindow/FileViewer.h"
+#include "mainwindow/TreemapPanel.h"
+#include "mainwindow/TreemapView.h"
 
 namespace fscope::test {
 namespace {
@@ -46,7 +50,8 @@ const std::vector<std::string>& ShotNames() {
         "options-general.png", "options-units.png",   "options-exclude.png", "options-filters.png",
         "options-misc.png",    "options-columns.png", "options-export.png",
         "report-file-types.png", "report-file-size.png", "report-custom-types.png",
-        "file-viewer.png",     "custom-search.png",   "content-duplicates.png"};
+        "file-viewer.png",     "custom-search.png",   "content-duplicates.png",
+        "treemap.png",         "changes.png"};
     return names;
 }
 
@@ -136,6 +141,20 @@ TEST_F(GuideScreenshots, TakeEveryPictureOfTheGuide) {
     }
     window->Pages().setCurrentWidget(&window->ExplorerTab());
 
+    // The treemap below the File Explorer, one file selected.
+    window->resize(1100, 820);
+    Trigger(*window, "actTreemap");
+    TTreemapView& map = window->Treemap()->View();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !map.Pending() && !map.Picture().isNull(); }, 5000));
+    for (const TFoldInfo* row : window->ExplorerRows())
+        if (row->FName == "Music")
+            for (const TFoldInfo* album : *row->FItems)
+                map.SetSelected((*album->FItems)[1]);
+    QCoreApplication::processEvents();
+    Save(*window, "treemap.png");
+    Trigger(*window, "actTreemap");
+    window->resize(1100, 680);
+
     modals_.Script("frmView", [](QDialog& d) {
         d.resize(1000, 420);
         d.show();
@@ -146,6 +165,23 @@ TEST_F(GuideScreenshots, TakeEveryPictureOfTheGuide) {
     modals_.Script("frmSearch", [](QDialog& d) { Save(d, "custom-search.png"); });
     Trigger(*window, "actCustScan");
 
+    // A week later: a video added, another grown, the installer and the letters gone; the new
+    // scan compared with the first.
+    source_.AddFile("Videos/trip.mp4", 1'250'000'000);
+    source_.AddFile("Videos/birthday.mp4", 530'000'000);
+    source_.AddFile("Pictures/holiday/lake.jpg", 4'600'000);
+    source_.Remove("Downloads/installer.tar.gz");
+    source_.Remove("Documents/letters");
+    window->ScanCommands().ScanPath("/home/me/");
+    WaitForScan(*window);
+    modals_.Script("frmCompareWith", [](QDialog& d) {
+        d.findChild<QListWidget*>("lvwCompareWith")->setCurrentRow(1);
+        d.accept();
+    });
+    Trigger(*window, "actCompare");
+    window->findChild<QTreeView*>("tvwChanges")->expandAll();
+    QCoreApplication::processEvents();
+    Save(*window, "changes.png");
     // Same Content reads the files themselves: a small real tree, always at the same place.
     const std::string home = "/tmp/fscope-guide-duplicates/";
     if (std::filesystem::exists(home)) RemoveTree(home);
@@ -204,7 +240,7 @@ void CollectCaptions(const QMenu& menu, QStringList& captions) {
             CollectCaptions(*action->menu(), captions);
             continue;
         }
-        captions << action->text().replace("&&", "\x01").remove('&').replace("\x01", "&");
+        captions << PlainCaption(action->text());
     }
 }
 

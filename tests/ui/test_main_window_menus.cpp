@@ -115,6 +115,7 @@ TEST_F(MenusTest, TreeMenuHoldsItsItemsEnabledByNodeKind) {
                   {"SavetoXML1", "Save to disk"},
                   {"Refresh2", "Search and Update"},
                   {"RemovefromFolderTree1", "Remove Disk Report from Tree"},
+                  {"CompareAnalysiswithsavedfile1", "Compare Analysis with saved file"},
                   {"Delete2", "&Delete"},
                   {"Properties3", "&Properties"}}));
     const QModelIndex report = ReportNode(*window);
@@ -122,10 +123,12 @@ TEST_F(MenusTest, TreeMenuHoldsItsItemsEnabledByNodeKind) {
     // Delete is for folder nodes only.
     const std::vector<std::string> onReport = {
         "OpenwithWindowsExplorer3", "CommandPromptHere3", "ViewAllfilesincludingsubfolders2",
-        "SavetoXML1", "Refresh2", "RemovefromFolderTree1", "Properties3"};
+        "SavetoXML1", "Refresh2", "RemovefromFolderTree1", "CompareAnalysiswithsavedfile1",
+        "Properties3"};
     const std::vector<std::string> onFolder = {
         "OpenwithWindowsExplorer3", "CommandPromptHere3", "ViewAllfilesincludingsubfolders2",
-        "SavetoXML1", "Refresh2", "RemovefromFolderTree1", "Delete2", "Properties3"};
+        "SavetoXML1", "Refresh2", "RemovefromFolderTree1", "CompareAnalysiswithsavedfile1",
+        "Delete2", "Properties3"};
     const struct {
         QModelIndex node;
         std::vector<std::string> enabled;

@@ -173,7 +173,8 @@ TEST(ActionTable, RowsOwnOneActionThatItemsMirrorAndTrigger) {
     });
     bool allowed = false;
     table.Add({"actGo", "File", "&Go", QKeySequence(Qt::Key_F9), nullptr, "Go on",
-               [&ran] { ran.push_back("go"); }, [&allowed] { return allowed; }});
+               [&ran] { ran.push_back("go"); },
+               Requires([&allowed] { return allowed; }, "Open a report first")});
     table.Add({"actLater", "File", "Later", {}, nullptr, {}, nullptr, nullptr});
     QAction* go = table.Action("actGo");
     EXPECT_EQ(go->parent(), &window);
@@ -191,10 +192,16 @@ TEST(ActionTable, RowsOwnOneActionThatItemsMirrorAndTrigger) {
     table.Update();
     EXPECT_FALSE(go->isEnabled());
     EXPECT_FALSE(item->isEnabled());
+    // A disabled command says why, wherever it is shown; the reason goes once it is available.
+    EXPECT_EQ(item->toolTip(), "Go on\nOpen a report first");
+    EXPECT_EQ(item->statusTip(), "Open a report first");
+    EXPECT_EQ(table.Action("actLater")->statusTip(), "Not available on this system");
     allowed = true;
     table.Update();
     EXPECT_TRUE(item->isEnabled());
-    table.Update();  // a later command stays disabled whatever its rule
+    EXPECT_EQ(item->toolTip(), "Go on");
+    EXPECT_EQ(item->statusTip(), "");
+    table.Update();  // a command not offered stays disabled whatever its rule
     EXPECT_FALSE(table.Action("actLater")->isEnabled());
     item->trigger();
     EXPECT_EQ(ran, (std::vector<std::string>{"run", "go"}));

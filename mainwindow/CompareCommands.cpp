@@ -1,0 +1,116 @@
+#include "mainwindow/CompareCommands.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+
+#include "common/Prompt.h"
+#include "compare/CompareReports.h"
+#include "mainwindow/AppTexts.h"
+#include "mainwindow/ChangesTab.h"
+#include "mainwindow/CompareWithWindow.h"
+#include "mainwindow/DiskReportCommands.h"
+#include "mainwindow/MainView.h"
+#include "mainwindow/ModalHost.h"
+#include "mainwindow/ReportJobs.h"
+#include "mainwindow/ReportStore.h"
+#include "platform/Paths.h"
+
+namespace fscope {
+
+namespace {
+
+constexpr const char* kCaption = "Compare Analysis";
+
+void ShowRefusal(const std::string& text) {
+    Prompt().MessageBox(text, kCaption, TMsgIcon::Warning);
+}
+
+}  // namespace
+
+void TCompareCommands::CompareWithSaved() {
+    TFolioscope* report = view_.SelectedReport();
+    if (!report) {
+        ShowMessageBox(kNoReportMessage);
+        return;
+    }
+    if (view_.Jobs().Running() || view_.Reports().InUse(report)) {
+        ShowMessageBox(kJobRunningMessage);
+        return;
+    }
+    // Other reports of the same folder may be compared with directly.
+    std::vector<const TFolioscope*> candidates;
+    for (const auto& other : view_.Reports().ReportList())
+        if (other.get() != report && other->FRootPath == report->FRootPath &&
+            !view_.Reports().InUse(other.get()))
+            candidates.push_back(other.get());
+    if (!candidates.empty()) {
+        TfrmCompareWith picker(report->FRootPath, candidates, view_.Window());
+        if (ExecModal(picker) != QDialog::Accepted) return;
+        if (const TFolioscope* chosen = picker.ChosenReport()) {
+            Compare(*report, *chosen, nullptr, ReportCaption(*chosen));
+            return;
+        }
+    }
+    const std::string home = QFile::encodeName(QDir::homePath()).toStdString() + "/";
+    const std::optional<std::string> archive = Prompt().OpenFileDialog(
+        "Compare Analysis with saved file", home, TDiskReportCommands::kArchiveFilter);
+    if (!archive || archive->empty()) return;
+    CompareWithArchive(*archive);
+}
+
+void TCompareCommands::CompareWithArchive(const std::string& archive) {
+    TFolioscope* newer = view_.SelectedReport();
+    if (!newer) return;
+    if (view_.Jobs().Running() || view_.Reports().InUse(newer)) {
+        ShowMessageBox(kJobRunningMessage);
+        return;
+    }
+    TJob job = ArchiveLoadJob(archive, kLoadHeadline);
+    job.done = [this, archive, newer](TJobResult result) {
+        if (!result.error.empty()) {
+            Prompt().MessageBox("The saved disk report " + archive + " cannot be loaded:\n" +
+                                    result.error,
+                                kAppTitle, TMsgIcon::Error);
+            return;
+        }
+        if (!result.ok) return;  // stopped
+        // The report may have left the tree meanwhile (nothing removes it while a job runs,
+        // but the check costs nothing).
+        if (!view_.Reports().Contains(newer)) return;
+        const TFolioscope& loaded = *result.built;
+        Compare(*newer, loaded, std::move(result.built), std::string(BaseName(archive)));
+    };
+    view_.Jobs().Start(std::move(job));
+}
+
+void TCompareCommands::Compare(TFolioscope& newer, const TFolioscope& older,
+                               std::unique_ptr<TFolioscope> owned,
+                               const std::string& olderCaption) {
+    // The File Viewer lists removed files by their nodes in the older report, whose paths read
+    // the same only when both reports are of the same folder.
+    if (older.FRootPath != newer.FRootPath) {
+        ShowRefusal("The saved report is of \"" + older.FRootPath +
+                    "\", the selected report of \"" + newer.FRootPath +
+                    "\". Only reports of the same folder can be compared here (the console "
+                    "program's /C compares a folder inside another).");
+        return;
+    }
+    auto comparison = std::make_unique<TComparison>();
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    try {
+        comparison->tree = CompareReports(older, newer);
+    } catch (const ECompareError& error) {
+        QApplication::restoreOverrideCursor();
+        ShowRefusal(std::string("The reports cannot be compared: ") + error.what());
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    comparison->newer = &newer;
+    comparison->older = &older;
+    comparison->ownedOlder = std::move(owned);
+    comparison->olderCaption = olderCaption;
+    tab_.Show(std::move(comparison));
+}
+
+}  // namespace fscope

@@ -7,6 +7,7 @@
 #include "common/SizeFormat.h"
 #include "engine/TextHelpers.h"
 #include "mainwindow/FileIcons.h"
+#include "mainwindow/LinkMark.h"
 #include "platform/DateTimeText.h"
 #include "platform/Paths.h"
 #include "reports/ReportRows.h"
@@ -155,7 +156,8 @@ QString TExplorerModel::Text(const TFoldInfo& item, TExplorerColumn column) cons
         case TExplorerColumn::SizeOnDisk: {
             const TSizeFormat format = format_();
             const double value = column == TExplorerColumn::Size ? item.FSize : item.FAllocSize;
-            return FromBytes(FormatSize(format.unit, kListSizeMask, format.decimals, value));
+            return WithLinkMark(
+                item, FromBytes(FormatSize(format.unit, kListSizeMask, format.decimals, value)));
         }
         case TExplorerColumn::Folders: return QString::number(item.IsFolder() ? item.FFolderCount : 0);
         case TExplorerColumn::Files: return QString::number(item.IsFolder() ? item.FFileCount : 0);
@@ -186,6 +188,11 @@ QVariant TExplorerModel::data(const QModelIndex& index, int role) const {
             if (column != TExplorerColumn::Name) return {};
             return item->IsFolder() ? GenericFolderIcon()
                                     : FileIcon(item->FImageIndex(), report_ && report_->FSIcons == "1");
+        case Qt::ToolTipRole:
+            if (item->IsLinkRepeat() && (column == TExplorerColumn::Size ||
+                                         column == TExplorerColumn::SizeOnDisk))
+                return QString(kLinkMarkHint);
+            return {};
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::AlignVCenter | (kColumns[index.column()].rightAligned
                                                                ? Qt::AlignRight

@@ -5,6 +5,7 @@
 
 #include "common/SizeFormat.h"
 #include "export/ViewerExport.h"
+#include "mainwindow/LinkMark.h"
 #include "platform/DateTimeText.h"
 #include "platform/Paths.h"
 #include "platform/TypeNames.h"
@@ -113,7 +114,8 @@ QString TViewerModel::Text(const TFoldInfo& item, int column) const {
         case EViewerColumn::SizeOnDisk: {
             const double value =
                 column == static_cast<int>(EViewerColumn::Size) ? item.FSize : item.FAllocSize;
-            return FromUtf8(FormatSize(sizeUnit_, kListSizeMask, decimals_(), value));
+            return WithLinkMark(item,
+                                FromUtf8(FormatSize(sizeUnit_, kListSizeMask, decimals_(), value)));
         }
         case EViewerColumn::LastModified:
             return FromUtf8(DateTimeToText(item.FModified));
@@ -135,7 +137,10 @@ QVariant TViewerModel::data(const QModelIndex& index, int role) const {
         return {};
     switch (role) {
         case Qt::DisplayRole:
+            return Text(*item, index.column());
         case Qt::ToolTipRole:
+            if (item->IsLinkRepeat() && IsSizeColumn(index.column()))
+                return Text(*item, index.column()) + " - " + kLinkMarkHint;
             return Text(*item, index.column());
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(

@@ -71,10 +71,10 @@ bool CountHardLinks(TFolioscope& report) {
         }
         if (repeat) {
             MoveTotals(report, *node, -1, changedLevels);
-            node->FAttr |= kAttrLinkRepeat;
+            node->FFolderCount = 1;
             marked = true;
         } else {
-            node->FAttr &= ~kAttrLinkRepeat;
+            node->FFolderCount = 0;
             MoveTotals(report, *node, +1, changedLevels);
         }
     }

@@ -18,6 +18,9 @@ namespace {
 
 constexpr const char* kListSizeMask = "##########0";
 
+// Folders below a row: a file's count field holds its hard-link mark instead.
+int32_t FoldersOf(const TFoldInfo& item) { return item.IsFolder() ? item.FFolderCount : 0; }
+
 struct TColumnInfo {
     const char* caption;
     int width;
@@ -50,7 +53,7 @@ int CompareExplorerRows(const TFoldInfo& a, const TFoldInfo& b, int column, bool
         case TExplorerColumn::PercentOfParent:
         case TExplorerColumn::Size: result = Order(a.FSize, b.FSize); break;
         case TExplorerColumn::SizeOnDisk: result = Order(a.FAllocSize, b.FAllocSize); break;
-        case TExplorerColumn::Folders: result = Order(a.FFolderCount, b.FFolderCount); break;
+        case TExplorerColumn::Folders: result = Order(FoldersOf(a), FoldersOf(b)); break;
         case TExplorerColumn::Files: result = Order(a.FFileCount, b.FFileCount); break;
         case TExplorerColumn::Type: result = a.FTypeName().compare(b.FTypeName()); break;
         case TExplorerColumn::LastModified: result = Order(a.FModified, b.FModified); break;
@@ -203,7 +206,7 @@ QVariant TExplorerModel::data(const QModelIndex& index, int role) const {
                 case TExplorerColumn::PercentOfParent: return PercentOf(*item);
                 case TExplorerColumn::Size: return item->FSize;
                 case TExplorerColumn::SizeOnDisk: return item->FAllocSize;
-                case TExplorerColumn::Folders: return qint64{item->FFolderCount};
+                case TExplorerColumn::Folders: return qint64{FoldersOf(*item)};
                 case TExplorerColumn::Files: return qint64{item->FFileCount};
                 case TExplorerColumn::LastModified: return item->FModified;
                 case TExplorerColumn::Created: return item->FCreated;

@@ -56,10 +56,10 @@ TEST(FolderTotals, StoredTotalsAreReusedNotWalkedAgain) {
 TEST(FolderTotals, FileWithSeveralNamesCountsOnceAndStoredTotalsFollowTheChoice) {
     TTree t;
     TFoldInfo* a = t.Folder(nullptr, "a");
+    const TFoldInfo* x = t.File(a, "x", 5000);  // first in scan order
     TFoldInfo* b = t.Folder(a, "b");
-    TFoldInfo* c = t.Folder(nullptr, "c");
-    const TFoldInfo* x = t.File(a, "x", 5000);
     const TFoldInfo* y = t.File(b, "y", 5000);
+    TFoldInfo* c = t.Folder(nullptr, "c");
     const TFoldInfo* z = t.File(c, "z", 5000);
     t.File(c, "plain", 10);
     for (const TFoldInfo* name : {x, y, z}) t.report->Links().Record(name, {1, 42});
@@ -74,7 +74,7 @@ TEST(FolderTotals, FileWithSeveralNamesCountsOnceAndStoredTotalsFollowTheChoice)
     ASSERT_TRUE(t.report->SetLinksOnce(false));
     EXPECT_EQ(a->FSize, 10000);
     EXPECT_EQ(b->FSize, 5000);
-    EXPECT_EQ(c->FAllocSize, 8192);
+    EXPECT_EQ(c->FAllocSize, 12288);
     EXPECT_EQ(FolderTotals(t.report->FItems).size, 15010);
     ASSERT_TRUE(t.report->SetLinksOnce(true));
     EXPECT_EQ(FolderTotals(t.report->FItems).size, 5010);

@@ -142,8 +142,7 @@ void TExplorerTab::Show(const TFolioscope* report, const TFoldList& items) {
                 item->FItems->FPercentDone = true;
             }
         } else {
-            item->FFileCount = 0;
-            item->FFolderCount = 0;
+            item->FFileCount = 0;  // (a file's FFolderCount holds its hard-link mark: kept)
         }
         const bool wanted = rbFoldersOnly_->isChecked() ? item->IsFolder()
                             : rbFilesOnly_->isChecked() ? !item->IsFolder()

@@ -189,8 +189,8 @@ TEST_F(OptionsDialogTest, HardLinkChoiceRecountsTheOpenReport) {
               0);
     auto window = StartAndScan(fixture_.Root());
     ASSERT_NE(window, nullptr);
-    const double totalOnce = window->ReportTotal();
     ASSERT_TRUE(window->SelectFolderPath(fixture_.Path("Alpha/")));
+    const double totalOnce = window->ReportTotal();
     const auto marked = [&] {
         int count = 0;
         for (const char* name : {"a1.txt", "again.txt"})

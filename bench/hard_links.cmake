@@ -1,0 +1,2 @@
+add_executable(fscope_bench_hard_links ${CMAKE_CURRENT_LIST_DIR}/bench_hard_links.cpp)
+target_link_libraries(fscope_bench_hard_links PRIVATE fscope_engine)

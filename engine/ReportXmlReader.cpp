@@ -188,54 +188,78 @@ private:
         return value;
     }
 
+    // Tags are told apart by their first letter, then their whole name: most parts of a
+    // document are the few tags of a file, so each costs one or two comparisons.
     void Tag() {
         const std::string_view name = tok_.Name();
+        if (name.empty()) return;
         TLevel& level = levels_.back();
-        if (name == "File") {
-            File(level);
-        } else if (name == "Attr") {
-            level.AttrPending = true;
-        } else if (name == "LAD" || name == "LMD" || name == "CreaD") {
-            if (!level.item) return;
-            const TDateTime value = Date(tok_.Attribute("Low"));
-            if (name == "LAD")
-                level.item->FAccessed = value;
-            else if (name == "LMD")
-                level.item->FModified = value;
-            else
-                level.item->FCreated = value;
-        } else if (name == "Size") {
-            // Sizes belong to files; folder totals are not stored.
-            if (!level.item || level.item->IsFolder()) return;
-            const double size = Size(tok_.Attribute("File"));
-            const double alloc = Size(tok_.Attribute("Alloc"));
-            if (level.sizeSeen) {
-                // A repeated Size replaces the file's size. Taking the old one back out of the
-                // sum would lose digits next to large sizes: the totals are summed again at the
-                // end instead.
-                totalsStale_ = true;
-            } else if (level.type) {
-                level.type->FSize += size;
-                level.type->FAllocSize += alloc;
-            }
-            level.sizeSeen = true;
-            level.item->FSize = size;
-            level.item->FAllocSize = alloc;
-        } else if (name == "HardLink") {
-            // Which file a name shares with other names; applies to files only.
-            if (!level.item || level.item->IsFolder()) return;
-            report_.Links().Record(level.item, {Unsigned(tok_.Attribute("Device")),
-                                                Unsigned(tok_.Attribute("Inode"))});
-        } else if (name == "Folder") {
-            Folder(level);
-        } else if (name == "Drive") {
-            if (driveSeen_) Fail("The disk report names two folders (a second Drive)");
-            report_.FInDrive = true;
-        } else if (name == "CustScan") {
-            level.CustScanPending = true;
-        } else if (name == "Filters") {
-            if (tok_.HasAttributes()) Filters();
+        switch (name[0]) {
+            case 'F':
+                if (name == "File")
+                    File(level);
+                else if (name == "Folder")
+                    Folder(level);
+                else if (name == "Filters" && tok_.HasAttributes())
+                    Filters();
+                break;
+            case 'A':
+                if (name == "Attr") level.AttrPending = true;
+                break;
+            case 'L':
+                if (name == "LAD")
+                    SetDate(level, &TFoldInfo::FAccessed);
+                else if (name == "LMD")
+                    SetDate(level, &TFoldInfo::FModified);
+                break;
+            case 'C':
+                if (name == "CreaD")
+                    SetDate(level, &TFoldInfo::FCreated);
+                else if (name == "CustScan")
+                    level.CustScanPending = true;
+                break;
+            case 'S':
+                if (name == "Size") SizeTag(level);
+                break;
+            case 'H':
+                // Which file a name shares with other names; applies to files only.
+                if (name == "HardLink" && level.item && !level.item->IsFolder())
+                    report_.Links().Record(level.item, {Unsigned(tok_.Attribute("Device")),
+                                                        Unsigned(tok_.Attribute("Inode"))});
+                break;
+            case 'D':
+                if (name == "Drive") {
+                    if (driveSeen_) Fail("The disk report names two folders (a second Drive)");
+                    report_.FInDrive = true;
+                }
+                break;
+            default:
+                break;
         }
+    }
+
+    void SetDate(TLevel& level, TDateTime TFoldInfo::*field) {
+        if (!level.item) return;
+        level.item->*field = Date(tok_.Attribute("Low"));
+    }
+
+    void SizeTag(TLevel& level) {
+        // Sizes belong to files; folder totals are not stored.
+        if (!level.item || level.item->IsFolder()) return;
+        const double size = Size(tok_.Attribute("File"));
+        const double alloc = Size(tok_.Attribute("Alloc"));
+        if (level.sizeSeen) {
+            // A repeated Size replaces the file's size. Taking the old one back out of the
+            // sum would lose digits next to large sizes: the totals are summed again at the
+            // end instead.
+            totalsStale_ = true;
+        } else if (level.type) {
+            level.type->FSize += size;
+            level.type->FAllocSize += alloc;
+        }
+        level.sizeSeen = true;
+        level.item->FSize = size;
+        level.item->FAllocSize = alloc;
     }
 
     void File(TLevel& level) {

@@ -64,7 +64,7 @@ public:
     TXmlPart Kind() const { return kind_; }
     // The name of the last tag read: it stays current while the content after it is reported.
     std::string_view Name() const { return name_; }
-    bool HasAttributes() const { return !attributes_.empty(); }
+    bool HasAttributes() const { return attrCount_ > 0; }
     // The decoded value of an attribute of the current tag; "" when it is absent.
     std::string_view Attribute(std::string_view name) const;
     // Normalised, decoded content (or raw CDATA) of the current part.
@@ -100,8 +100,11 @@ private:
     TXmlPart kind_ = TXmlPart::None;
     std::string_view name_;
     std::string nameStore_;  // the current name survives buffer moves
+    // The current tag's attributes: the first attrCount_ entries (the vector only grows, so a
+    // tag costs no allocation once the widest tag has been seen). Values are raw while the tag
+    // is scanned and decoded once it is complete.
     std::vector<TAttr> attributes_;
-    std::vector<TAttr> rawAttributes_;  // undecoded values while a tag is scanned
+    size_t attrCount_ = 0;
     std::string_view content_;
     std::string scratch_;  // decoded texts of the current part
 };

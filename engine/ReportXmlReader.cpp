@@ -160,6 +160,18 @@ private:
     }
 
     double Number(std::string_view text) const {
+        // Most numbers are whole byte counts: up to 15 digits are exact as an integer, and
+        // converting that is the value the general parse gives.
+        if (!text.empty() && text.size() <= 15) {
+            uint64_t whole = 0;
+            size_t i = 0;
+            for (; i < text.size(); ++i) {
+                const unsigned digit = static_cast<unsigned char>(text[i]) - '0';
+                if (digit > 9) break;
+                whole = whole * 10 + digit;
+            }
+            if (i == text.size()) return static_cast<double>(whole);
+        }
         double value = 0;
         const char* end = text.data() + text.size();
         auto r = std::from_chars(text.data(), end, value);

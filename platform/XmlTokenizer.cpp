@@ -117,6 +117,14 @@ TXmlTokenizer TXmlTokenizer::FromText(std::string text, size_t initialBufferByte
         kDefaultMaxPart, initialBufferBytes);
 }
 
+void TXmlTokenizer::SetName(std::string_view name) {
+    nameSize_ = name.size();
+    if (name.size() <= sizeof nameShort_)
+        std::memcpy(nameShort_, name.data(), name.size());
+    else
+        nameStore_.assign(name);
+}
+
 std::string_view TXmlTokenizer::Attribute(std::string_view name) const {
     for (size_t i = 0; i < attrCount_; ++i)
         if (attributes_[i].name == name) return attributes_[i].value;
@@ -212,7 +220,7 @@ TXmlTokenizer::TScan TXmlTokenizer::ScanTag(size_t& used) {
         size_t close;
         if (ScanUntil(i, ">", close) == TScan::NeedMore) return TScan::NeedMore;
         kind_ = TXmlPart::EndTag;
-        nameStore_.assign(name);
+        SetName(name);
         used = close - pos_;
         return TScan::Done;
     }
@@ -273,7 +281,7 @@ TXmlTokenizer::TScan TXmlTokenizer::ScanTag(size_t& used) {
         }
     }
     kind_ = empty ? TXmlPart::EmptyTag : TXmlPart::StartTag;
-    nameStore_.assign(name);
+    SetName(name);
     attrCount_ = count;
     size_t total = 0;
     for (size_t k = 0; k < count; ++k) total += attributes_[k].value.size();
@@ -384,7 +392,6 @@ bool TXmlTokenizer::Next() {
                     continue;
                 }
                 pos_ += used;
-                name_ = nameStore_;
                 if (kind_ == TXmlPart::CData) return true;
                 content_ = {};
                 return true;

@@ -142,11 +142,17 @@ private:
         return name;
     }
 
+    // The dates of an item are mostly the same text, and neighbours share them too: the last
+    // text read is kept with its value.
     TDateTime Date(std::string_view text) {
-        if (text == lastDateText_) return lastDate_;
+        if (text.size() == lastDateSize_ && std::memcmp(text.data(), lastDateText_, text.size()) == 0)
+            return lastDate_;
         std::optional<TDateTime> value = TextToDateTime(text);
         if (!value) Fail("'" + Printable(text) + "' is not a valid date and time");
-        lastDateText_.assign(text);
+        if (text.size() <= sizeof lastDateText_) {  // every valid text fits (19 bytes at most)
+            std::memcpy(lastDateText_, text.data(), text.size());
+            lastDateSize_ = text.size();
+        }
         lastDate_ = *value;
         return *value;
     }
@@ -385,7 +391,8 @@ private:
     uint32_t folderTypeId_ = 0;
     bool rootClosed_ = false;
     bool driveSeen_ = false;
-    std::string lastDateText_;
+    char lastDateText_[24] = {};
+    size_t lastDateSize_ = SIZE_MAX;  // none yet
     TDateTime lastDate_ = 0;
 };
 

@@ -31,6 +31,29 @@ constexpr std::array<uint8_t, 256> kClasses = MakeClasses();
 
 bool EndsName(char c) { return kClasses[static_cast<unsigned char>(c)] & kEndsName; }
 
+// Whether an attribute value holds '&', tab, CR or LF; eight bytes at a time. A byte is below
+// 14 (tab, LF, CR and a few controls, checked exactly after) or equals '&' exactly when the
+// classic zero-byte test flags it; the test never misses one.
+bool NeedsDecoding(std::string_view text) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    const char* p = text.data();
+    size_t n = text.size();
+    bool maybe = false;
+    for (; n >= 8 && !maybe; p += 8, n -= 8) {
+        uint64_t x;
+        std::memcpy(&x, p, 8);
+        const uint64_t amp = x ^ (kOnes * '&');
+        maybe = ((((amp - kOnes) & ~amp) | ((x - kOnes * 14) & ~x)) & kHigh) != 0;
+    }
+    if (maybe) {  // recheck the flagged word and everything after it byte by byte
+        p -= 8;
+        n += 8;
+    }
+    uint8_t any = 0;
+    for (; n > 0; ++p, --n) any |= kClasses[static_cast<unsigned char>(*p)];
+    return any & kNeedsDecoding;
+}
+
 // Decodes the reference that starts at text[0] == '&' into `out`; returns the bytes it spans,
 // or 0 when the ampersand starts no reference. Code points below 256 are the byte itself (the
 // document's bytes are taken as ISO-8859-1 without conversion); larger ones become UTF-8.
@@ -167,9 +190,7 @@ TXmlTokenizer::TScan TXmlTokenizer::ScanUntil(size_t from, std::string_view term
 
 std::string_view TXmlTokenizer::AttributeValue(std::string_view raw) {
     // Fast path: nothing to normalise or decode, the value is a view of the buffer.
-    uint8_t any = 0;
-    for (char c : raw) any |= kClasses[static_cast<unsigned char>(c)];
-    if (!(any & kNeedsDecoding)) return raw;
+    if (!NeedsDecoding(raw)) return raw;
     const size_t start = scratch_.size();
     std::string spaced(raw);
     for (char& c : spaced)

@@ -30,8 +30,10 @@ std::string Printable(std::string_view text) {
 }
 
 bool IsValidName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name)  // one pass: names are short
+        if (c == '/' || c == '\0') return false;
+    return true;
 }
 
 class TReportReader {

@@ -149,8 +149,14 @@ void TXmlTokenizer::SetName(std::string_view name) {
 }
 
 std::string_view TXmlTokenizer::Attribute(std::string_view name) const {
-    for (size_t i = 0; i < attrCount_; ++i)
-        if (attributes_[i].name == name) return attributes_[i].value;
+    // Names are a few bytes long: compared in place rather than through a library call.
+    for (size_t i = 0; i < attrCount_; ++i) {
+        const std::string_view candidate = attributes_[i].name;
+        if (candidate.size() != name.size()) continue;
+        size_t k = 0;
+        while (k < name.size() && candidate[k] == name[k]) ++k;
+        if (k == name.size()) return attributes_[i].value;
+    }
     return {};
 }
 

@@ -57,11 +57,31 @@ public:
         std::lock_guard lock(mutex_);
         return error_;
     }
+    // A drained chunk handed back for the producer to fill again: its memory is reused
+    // instead of allocated and zeroed for every piece.
+    void Recycle(std::string&& chunk) {
+        std::lock_guard lock(mutex_);
+        if (spares_.size() < kQueueDepth + 1) spares_.push_back(std::move(chunk));
+    }
+    // A chunk of `size` bytes, recycled when one is at hand (its old bytes are left in place).
+    std::string Spare(size_t size) {
+        std::string chunk;
+        {
+            std::lock_guard lock(mutex_);
+            if (!spares_.empty()) {
+                chunk = std::move(spares_.back());
+                spares_.pop_back();
+            }
+        }
+        chunk.resize(size);
+        return chunk;
+    }
 
 private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::string> queue_;
+    std::vector<std::string> spares_;
     bool closed_ = false;
     bool aborted_ = false;
     std::exception_ptr error_;
@@ -381,7 +401,7 @@ struct TZipReader::TStream::TState {
         uint32_t crc = 0;
         uint64_t total = 0;
         for (;;) {
-            std::string chunk(kChunkBytes, '\0');
+            std::string chunk = queue.Spare(kChunkBytes);
             const size_t n = ReadStored(chunk.data(), chunk.size());
             if (n == 0) break;
             if (!Deliver(chunk, n, crc, total)) return;
@@ -399,7 +419,7 @@ struct TZipReader::TStream::TState {
         std::vector<char> input(256u << 10);
         uint32_t crc = 0;
         uint64_t total = 0;
-        std::string chunk(kChunkBytes, '\0');
+        std::string chunk = queue.Spare(kChunkBytes);
         size_t filled = 0;
         for (;;) {
             if (z.avail_in == 0) {
@@ -418,7 +438,7 @@ struct TZipReader::TStream::TState {
             const bool ended = rc == Z_STREAM_END;
             if (filled == chunk.size() || (ended && filled > 0)) {
                 if (!Deliver(chunk, filled, crc, total)) return;
-                chunk.assign(kChunkBytes, '\0');
+                chunk = queue.Spare(kChunkBytes);
                 filled = 0;
             }
             if (ended) break;
@@ -447,6 +467,7 @@ TZipReader::TStream::~TStream() = default;
 size_t TZipReader::TStream::Read(char* buffer, size_t size) {
     TState& s = *state_;
     if (s.currentPos == s.current.size()) {
+        s.queue.Recycle(std::move(s.current));
         if (!s.queue.Pop(s.current)) {
             if (auto error = s.queue.Error()) std::rethrow_exception(error);
             return 0;

@@ -144,17 +144,25 @@ private:
         return name;
     }
 
+    // A valid date text is a date and time (19 bytes) or a date alone (10): copies and
+    // comparisons of those fixed lengths are inlined.
+    static constexpr size_t kDateTimeBytes = 19, kDateBytes = 10;
+
     // The dates of an item are mostly the same text, and neighbours share them too: the last
     // text read is kept with its value.
     TDateTime Date(std::string_view text) {
-        if (text.size() == lastDateSize_ && std::memcmp(text.data(), lastDateText_, text.size()) == 0)
+        if (text.size() == lastDateSize_ &&
+            (text.size() == kDateTimeBytes
+                 ? std::memcmp(text.data(), lastDateText_, kDateTimeBytes) == 0
+                 : std::memcmp(text.data(), lastDateText_, kDateBytes) == 0))
             return lastDate_;
         std::optional<TDateTime> value = TextToDateTime(text);
         if (!value) Fail("'" + Printable(text) + "' is not a valid date and time");
-        if (text.size() <= sizeof lastDateText_) {  // every valid text fits (19 bytes at most)
-            std::memcpy(lastDateText_, text.data(), text.size());
-            lastDateSize_ = text.size();
-        }
+        if (text.size() == kDateTimeBytes)
+            std::memcpy(lastDateText_, text.data(), kDateTimeBytes);
+        else
+            std::memcpy(lastDateText_, text.data(), kDateBytes);
+        lastDateSize_ = text.size();
         lastDate_ = *value;
         return *value;
     }
@@ -393,8 +401,8 @@ private:
     uint32_t folderTypeId_ = 0;
     bool rootClosed_ = false;
     bool driveSeen_ = false;
-    char lastDateText_[24] = {};
-    size_t lastDateSize_ = SIZE_MAX;  // none yet
+    char lastDateText_[kDateTimeBytes] = {};
+    size_t lastDateSize_ = SIZE_MAX;  // none yet; else kDateTimeBytes or kDateBytes
     TDateTime lastDate_ = 0;
 };
 

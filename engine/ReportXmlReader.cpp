@@ -30,8 +30,10 @@ std::string Printable(std::string_view text) {
 }
 
 bool IsValidName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name)  // one pass: names are short
+        if (c == '/' || c == '\0') return false;
+    return true;
 }
 
 class TReportReader {
@@ -142,11 +144,25 @@ private:
         return name;
     }
 
+    // A valid date text is a date and time (19 bytes) or a date alone (10): copies and
+    // comparisons of those fixed lengths are inlined.
+    static constexpr size_t kDateTimeBytes = 19, kDateBytes = 10;
+
+    // The dates of an item are mostly the same text, and neighbours share them too: the last
+    // text read is kept with its value.
     TDateTime Date(std::string_view text) {
-        if (text == lastDateText_) return lastDate_;
+        if (text.size() == lastDateSize_ &&
+            (text.size() == kDateTimeBytes
+                 ? std::memcmp(text.data(), lastDateText_, kDateTimeBytes) == 0
+                 : std::memcmp(text.data(), lastDateText_, kDateBytes) == 0))
+            return lastDate_;
         std::optional<TDateTime> value = TextToDateTime(text);
         if (!value) Fail("'" + Printable(text) + "' is not a valid date and time");
-        lastDateText_.assign(text);
+        if (text.size() == kDateTimeBytes)
+            std::memcpy(lastDateText_, text.data(), kDateTimeBytes);
+        else
+            std::memcpy(lastDateText_, text.data(), kDateBytes);
+        lastDateSize_ = text.size();
         lastDate_ = *value;
         return *value;
     }
@@ -160,6 +176,18 @@ private:
     }
 
     double Number(std::string_view text) const {
+        // Most numbers are whole byte counts: up to 15 digits are exact as an integer, and
+        // converting that is the value the general parse gives.
+        if (!text.empty() && text.size() <= 15) {
+            uint64_t whole = 0;
+            size_t i = 0;
+            for (; i < text.size(); ++i) {
+                const unsigned digit = static_cast<unsigned char>(text[i]) - '0';
+                if (digit > 9) break;
+                whole = whole * 10 + digit;
+            }
+            if (i == text.size()) return static_cast<double>(whole);
+        }
         double value = 0;
         const char* end = text.data() + text.size();
         auto r = std::from_chars(text.data(), end, value);
@@ -188,54 +216,78 @@ private:
         return value;
     }
 
+    // Tags are told apart by their first letter, then their whole name: most parts of a
+    // document are the few tags of a file, so each costs one or two comparisons.
     void Tag() {
         const std::string_view name = tok_.Name();
+        if (name.empty()) return;
         TLevel& level = levels_.back();
-        if (name == "File") {
-            File(level);
-        } else if (name == "Attr") {
-            level.AttrPending = true;
-        } else if (name == "LAD" || name == "LMD" || name == "CreaD") {
-            if (!level.item) return;
-            const TDateTime value = Date(tok_.Attribute("Low"));
-            if (name == "LAD")
-                level.item->FAccessed = value;
-            else if (name == "LMD")
-                level.item->FModified = value;
-            else
-                level.item->FCreated = value;
-        } else if (name == "Size") {
-            // Sizes belong to files; folder totals are not stored.
-            if (!level.item || level.item->IsFolder()) return;
-            const double size = Size(tok_.Attribute("File"));
-            const double alloc = Size(tok_.Attribute("Alloc"));
-            if (level.sizeSeen) {
-                // A repeated Size replaces the file's size. Taking the old one back out of the
-                // sum would lose digits next to large sizes: the totals are summed again at the
-                // end instead.
-                totalsStale_ = true;
-            } else if (level.type) {
-                level.type->FSize += size;
-                level.type->FAllocSize += alloc;
-            }
-            level.sizeSeen = true;
-            level.item->FSize = size;
-            level.item->FAllocSize = alloc;
-        } else if (name == "HardLink") {
-            // Which file a name shares with other names; applies to files only.
-            if (!level.item || level.item->IsFolder()) return;
-            report_.Links().Record(level.item, {Unsigned(tok_.Attribute("Device")),
-                                                Unsigned(tok_.Attribute("Inode"))});
-        } else if (name == "Folder") {
-            Folder(level);
-        } else if (name == "Drive") {
-            if (driveSeen_) Fail("The disk report names two folders (a second Drive)");
-            report_.FInDrive = true;
-        } else if (name == "CustScan") {
-            level.CustScanPending = true;
-        } else if (name == "Filters") {
-            if (tok_.HasAttributes()) Filters();
+        switch (name[0]) {
+            case 'F':
+                if (name == "File")
+                    File(level);
+                else if (name == "Folder")
+                    Folder(level);
+                else if (name == "Filters" && tok_.HasAttributes())
+                    Filters();
+                break;
+            case 'A':
+                if (name == "Attr") level.AttrPending = true;
+                break;
+            case 'L':
+                if (name == "LAD")
+                    SetDate(level, &TFoldInfo::FAccessed);
+                else if (name == "LMD")
+                    SetDate(level, &TFoldInfo::FModified);
+                break;
+            case 'C':
+                if (name == "CreaD")
+                    SetDate(level, &TFoldInfo::FCreated);
+                else if (name == "CustScan")
+                    level.CustScanPending = true;
+                break;
+            case 'S':
+                if (name == "Size") SizeTag(level);
+                break;
+            case 'H':
+                // Which file a name shares with other names; applies to files only.
+                if (name == "HardLink" && level.item && !level.item->IsFolder())
+                    report_.Links().Record(level.item, {Unsigned(tok_.Attribute("Device")),
+                                                        Unsigned(tok_.Attribute("Inode"))});
+                break;
+            case 'D':
+                if (name == "Drive") {
+                    if (driveSeen_) Fail("The disk report names two folders (a second Drive)");
+                    report_.FInDrive = true;
+                }
+                break;
+            default:
+                break;
         }
+    }
+
+    void SetDate(TLevel& level, TDateTime TFoldInfo::*field) {
+        if (!level.item) return;
+        level.item->*field = Date(tok_.Attribute("Low"));
+    }
+
+    void SizeTag(TLevel& level) {
+        // Sizes belong to files; folder totals are not stored.
+        if (!level.item || level.item->IsFolder()) return;
+        const double size = Size(tok_.Attribute("File"));
+        const double alloc = Size(tok_.Attribute("Alloc"));
+        if (level.sizeSeen) {
+            // A repeated Size replaces the file's size. Taking the old one back out of the
+            // sum would lose digits next to large sizes: the totals are summed again at the
+            // end instead.
+            totalsStale_ = true;
+        } else if (level.type) {
+            level.type->FSize += size;
+            level.type->FAllocSize += alloc;
+        }
+        level.sizeSeen = true;
+        level.item->FSize = size;
+        level.item->FAllocSize = alloc;
     }
 
     void File(TLevel& level) {
@@ -349,7 +401,8 @@ private:
     uint32_t folderTypeId_ = 0;
     bool rootClosed_ = false;
     bool driveSeen_ = false;
-    std::string lastDateText_;
+    char lastDateText_[kDateTimeBytes] = {};
+    size_t lastDateSize_ = SIZE_MAX;  // none yet; else kDateTimeBytes or kDateBytes
     TDateTime lastDate_ = 0;
 };
 

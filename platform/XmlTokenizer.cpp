@@ -1,5 +1,6 @@
 #include "platform/XmlTokenizer.h"
 
+#include <array>
 #include <cstring>
 #include <memory>
 
@@ -17,7 +18,41 @@ bool IsNameStart(unsigned char c) {
 
 bool StartsMarkup(unsigned char c) { return IsNameStart(c) || c == '/' || c == '!' || c == '?'; }
 
-bool EndsName(char c) { return IsBlank(c) || c == '>' || c == '/' || c == '=' || c == '<'; }
+// Byte classes, looked up once per byte in the hot loops.
+enum : uint8_t { kEndsName = 1, kNeedsDecoding = 2 };
+
+constexpr std::array<uint8_t, 256> MakeClasses() {
+    std::array<uint8_t, 256> t{};
+    for (unsigned char c : {' ', '\t', '\r', '\n', '>', '/', '=', '<'}) t[c] |= kEndsName;
+    for (unsigned char c : {'&', '\t', '\r', '\n'}) t[c] |= kNeedsDecoding;
+    return t;
+}
+constexpr std::array<uint8_t, 256> kClasses = MakeClasses();
+
+bool EndsName(char c) { return kClasses[static_cast<unsigned char>(c)] & kEndsName; }
+
+// Whether an attribute value holds '&', tab, CR or LF; eight bytes at a time. A byte is below
+// 14 (tab, LF, CR and a few controls, checked exactly after) or equals '&' exactly when the
+// classic zero-byte test flags it; the test never misses one.
+bool NeedsDecoding(std::string_view text) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    const char* p = text.data();
+    size_t n = text.size();
+    bool maybe = false;
+    for (; n >= 8 && !maybe; p += 8, n -= 8) {
+        uint64_t x;
+        std::memcpy(&x, p, 8);
+        const uint64_t amp = x ^ (kOnes * '&');
+        maybe = ((((amp - kOnes) & ~amp) | ((x - kOnes * 14) & ~x)) & kHigh) != 0;
+    }
+    if (maybe) {  // recheck the flagged word and everything after it byte by byte
+        p -= 8;
+        n += 8;
+    }
+    uint8_t any = 0;
+    for (; n > 0; ++p, --n) any |= kClasses[static_cast<unsigned char>(*p)];
+    return any & kNeedsDecoding;
+}
 
 // Decodes the reference that starts at text[0] == '&' into `out`; returns the bytes it spans,
 // or 0 when the ampersand starts no reference. Code points below 256 are the byte itself (the
@@ -105,9 +140,23 @@ TXmlTokenizer TXmlTokenizer::FromText(std::string text, size_t initialBufferByte
         kDefaultMaxPart, initialBufferBytes);
 }
 
+void TXmlTokenizer::SetName(std::string_view name) {
+    nameSize_ = name.size();
+    if (name.size() <= sizeof nameShort_)
+        std::memcpy(nameShort_, name.data(), name.size());
+    else
+        nameStore_.assign(name);
+}
+
 std::string_view TXmlTokenizer::Attribute(std::string_view name) const {
-    for (const TAttr& a : attributes_)
-        if (a.name == name) return a.value;
+    // Names are a few bytes long: compared in place rather than through a library call.
+    for (size_t i = 0; i < attrCount_; ++i) {
+        const std::string_view candidate = attributes_[i].name;
+        if (candidate.size() != name.size()) continue;
+        size_t k = 0;
+        while (k < name.size() && candidate[k] == name[k]) ++k;
+        if (k == name.size()) return attributes_[i].value;
+    }
     return {};
 }
 
@@ -147,14 +196,7 @@ TXmlTokenizer::TScan TXmlTokenizer::ScanUntil(size_t from, std::string_view term
 
 std::string_view TXmlTokenizer::AttributeValue(std::string_view raw) {
     // Fast path: nothing to normalise or decode, the value is a view of the buffer.
-    bool plain = true;
-    for (char c : raw) {
-        if (c == '&' || c == '\t' || c == '\r' || c == '\n') {
-            plain = false;
-            break;
-        }
-    }
-    if (plain) return raw;
+    if (!NeedsDecoding(raw)) return raw;
     const size_t start = scratch_.size();
     std::string spaced(raw);
     for (char& c : spaced)
@@ -200,18 +242,21 @@ TXmlTokenizer::TScan TXmlTokenizer::ScanTag(size_t& used) {
     while (i < end_ && !EndsName(b[i])) ++i;
     if (i >= end_) return TScan::NeedMore;
     std::string_view name(b + nameStart, i - nameStart);
-    attributes_.clear();
+    attrCount_ = 0;
     if (endTag) {
         size_t close;
         if (ScanUntil(i, ">", close) == TScan::NeedMore) return TScan::NeedMore;
         kind_ = TXmlPart::EndTag;
-        nameStore_.assign(name);
+        SetName(name);
         used = close - pos_;
         return TScan::Done;
     }
     // Raw attributes first; values are decoded once the whole tag is in the buffer.
-    std::vector<TAttr>& raws = rawAttributes_;
-    raws.clear();
+    size_t count = 0;
+    auto add = [&](std::string_view attrName, std::string_view value) {
+        if (count == attributes_.size()) attributes_.resize(count < 8 ? 8 : count * 2);
+        attributes_[count++] = {attrName, value};
+    };
     bool empty = false;
     for (;;) {
         while (i < end_ && IsBlank(b[i])) ++i;
@@ -242,7 +287,7 @@ TXmlTokenizer::TScan TXmlTokenizer::ScanTag(size_t& used) {
         while (j < end_ && IsBlank(b[j])) ++j;
         if (j >= end_) return TScan::NeedMore;
         if (b[j] != '=') {
-            raws.push_back({attrName, {}});
+            add(attrName, {});
             continue;
         }
         ++j;
@@ -252,23 +297,25 @@ TXmlTokenizer::TScan TXmlTokenizer::ScanTag(size_t& used) {
             const void* q = std::memchr(b + j + 1, b[j], end_ - j - 1);
             if (!q) return TScan::NeedMore;
             size_t qe = static_cast<size_t>(static_cast<const char*>(q) - b);
-            raws.push_back({attrName, std::string_view(b + j + 1, qe - j - 1)});
+            add(attrName, std::string_view(b + j + 1, qe - j - 1));
             i = qe + 1;
         } else {
             size_t ve = j;
             while (ve < end_ && !IsBlank(b[ve]) && b[ve] != '>') ++ve;
             if (ve >= end_) return TScan::NeedMore;
-            raws.push_back({attrName, std::string_view(b + j, ve - j)});
+            add(attrName, std::string_view(b + j, ve - j));
             i = ve;
         }
     }
     kind_ = empty ? TXmlPart::EmptyTag : TXmlPart::StartTag;
-    nameStore_.assign(name);
+    SetName(name);
+    attrCount_ = count;
     size_t total = 0;
-    for (const TAttr& r : raws) total += r.value.size();
+    for (size_t k = 0; k < count; ++k) total += attributes_[k].value.size();
     scratch_.clear();
     scratch_.reserve(total);  // decoding never lengthens a text, so views stay valid
-    for (const TAttr& r : raws) attributes_.push_back({r.name, AttributeValue(r.value)});
+    for (size_t k = 0; k < count; ++k)
+        attributes_[k].value = AttributeValue(attributes_[k].value);
     used = i - pos_;
     return TScan::Done;
 }
@@ -288,7 +335,7 @@ TXmlTokenizer::TScan TXmlTokenizer::ScanMarkup(size_t& used) {
         std::string_view body = rest.substr(2, close - pos_ - 4);
         const bool decl = body.substr(0, 3) == "xml" && (body.size() == 3 || IsBlank(body[3]));
         kind_ = decl ? TXmlPart::Declaration : TXmlPart::Instruction;
-        attributes_.clear();
+        attrCount_ = 0;
         used = close - pos_;
         return TScan::Done;
     }
@@ -318,7 +365,7 @@ TXmlTokenizer::TScan TXmlTokenizer::ScanMarkup(size_t& used) {
             close = i + 1;
             kind_ = TXmlPart::DocType;
         }
-        attributes_.clear();
+        attrCount_ = 0;
         used = close - pos_;
         return TScan::Done;
     }
@@ -372,7 +419,6 @@ bool TXmlTokenizer::Next() {
                     continue;
                 }
                 pos_ += used;
-                name_ = nameStore_;
                 if (kind_ == TXmlPart::CData) return true;
                 content_ = {};
                 return true;

@@ -63,8 +63,11 @@ public:
 
     TXmlPart Kind() const { return kind_; }
     // The name of the last tag read: it stays current while the content after it is reported.
-    std::string_view Name() const { return name_; }
-    bool HasAttributes() const { return !attributes_.empty(); }
+    std::string_view Name() const {
+        return nameSize_ <= sizeof nameShort_ ? std::string_view(nameShort_, nameSize_)
+                                              : std::string_view(nameStore_);
+    }
+    bool HasAttributes() const { return attrCount_ > 0; }
     // The decoded value of an attribute of the current tag; "" when it is absent.
     std::string_view Attribute(std::string_view name) const;
     // Normalised, decoded content (or raw CDATA) of the current part.
@@ -98,10 +101,16 @@ private:
     uint64_t partOffset_ = 0;
 
     TXmlPart kind_ = TXmlPart::None;
-    std::string_view name_;
-    std::string nameStore_;  // the current name survives buffer moves
+    // Keeps the current tag's name where buffer moves cannot reach it.
+    void SetName(std::string_view name);
+    size_t nameSize_ = 0;
+    char nameShort_[32] = {};  // names up to 32 bytes (all of a report's)
+    std::string nameStore_;  // longer names
+    // The current tag's attributes: the first attrCount_ entries (the vector only grows, so a
+    // tag costs no allocation once the widest tag has been seen). Values are raw while the tag
+    // is scanned and decoded once it is complete.
     std::vector<TAttr> attributes_;
-    std::vector<TAttr> rawAttributes_;  // undecoded values while a tag is scanned
+    size_t attrCount_ = 0;
     std::string_view content_;
     std::string scratch_;  // decoded texts of the current part
 };

@@ -1,7 +1,9 @@
 #include "platform/ZipArchive.h"
 
 #include <unistd.h>
+#include <libdeflate.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <condition_variable>
@@ -55,11 +57,31 @@ public:
         std::lock_guard lock(mutex_);
         return error_;
     }
+    // A drained chunk handed back for the producer to fill again: its memory is reused
+    // instead of allocated and zeroed for every piece.
+    void Recycle(std::string&& chunk) {
+        std::lock_guard lock(mutex_);
+        if (spares_.size() < kQueueDepth + 1) spares_.push_back(std::move(chunk));
+    }
+    // A chunk of `size` bytes, recycled when one is at hand (its old bytes are left in place).
+    std::string Spare(size_t size) {
+        std::string chunk;
+        {
+            std::lock_guard lock(mutex_);
+            if (!spares_.empty()) {
+                chunk = std::move(spares_.back());
+                spares_.pop_back();
+            }
+        }
+        chunk.resize(size);
+        return chunk;
+    }
 
 private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::string> queue_;
+    std::vector<std::string> spares_;
     bool closed_ = false;
     bool aborted_ = false;
     std::exception_ptr error_;
@@ -327,6 +349,10 @@ uint64_t TZipReader::MemberSize(size_t index) const {
     return st.size;
 }
 
+// A member is read as the archive stores it and inflated here rather than by the archive
+// library: the library checks the CRC with zlib's slow crc32 and copies each piece through
+// several layers, while libdeflate's crc32 costs a small fraction of the inflate. Members that
+// are neither stored nor deflated, or are encrypted, are left to the library.
 struct TZipReader::TStream::TState {
     zip_file_t* file = nullptr;
     std::string label;
@@ -334,25 +360,99 @@ struct TZipReader::TStream::TState {
     std::thread thread;
     std::string current;
     size_t currentPos = 0;
+    bool raw = false;           // `file` yields the stored bytes, inflated (or not) here
+    bool deflated = false;      // the stored bytes are a raw deflate stream
+    bool checkCrc = false;      // the archive states the CRC and size
+    uint32_t expectedCrc = 0;
+    uint64_t expectedSize = 0;
 
     ~TState() {
         queue.Abort();
         if (thread.joinable()) thread.join();
         if (file) zip_fclose(file);
     }
+
+    [[noreturn]] void Damaged(const std::string& why) const {
+        throw EZipError("Cannot read archive \"" + label + "\": " + why);
+    }
+
+    // Up to `size` stored bytes; 0 at their end.
+    size_t ReadStored(char* buffer, size_t size) {
+        const zip_int64_t n = zip_fread(file, buffer, size);
+        if (n < 0) Damaged(zip_file_strerror(file));
+        return static_cast<size_t>(n);
+    }
+
+    // Hands the first `filled` bytes of `chunk` on; false when the consumer gave up.
+    bool Deliver(std::string& chunk, size_t filled, uint32_t& crc, uint64_t& total) {
+        crc = libdeflate_crc32(crc, chunk.data(), filled);
+        total += filled;
+        chunk.resize(filled);
+        return queue.Push(std::move(chunk));
+    }
+
+    void Verify(uint32_t crc, uint64_t total) const {
+        if (!checkCrc) return;
+        if (total != expectedSize) Damaged("the member's length does not match the archive's");
+        if (crc != expectedCrc) Damaged("CRC error (the member is damaged)");
+    }
+
+    void CopyStored() {
+        uint32_t crc = 0;
+        uint64_t total = 0;
+        for (;;) {
+            std::string chunk = queue.Spare(kChunkBytes);
+            const size_t n = ReadStored(chunk.data(), chunk.size());
+            if (n == 0) break;
+            if (!Deliver(chunk, n, crc, total)) return;
+        }
+        Verify(crc, total);
+    }
+
+    void Inflate() {
+        z_stream z{};
+        if (inflateInit2(&z, -MAX_WBITS) != Z_OK) Damaged("cannot start inflating");
+        struct TEnd {
+            z_stream& z;
+            ~TEnd() { inflateEnd(&z); }
+        } end{z};
+        std::vector<char> input(256u << 10);
+        uint32_t crc = 0;
+        uint64_t total = 0;
+        std::string chunk = queue.Spare(kChunkBytes);
+        size_t filled = 0;
+        for (;;) {
+            if (z.avail_in == 0) {
+                const size_t n = ReadStored(input.data(), input.size());
+                if (n == 0) Damaged("the member's data ends early (the archive is damaged)");
+                z.next_in = reinterpret_cast<Bytef*>(input.data());
+                z.avail_in = static_cast<uInt>(n);
+            }
+            z.next_out = reinterpret_cast<Bytef*>(chunk.data() + filled);
+            z.avail_out = static_cast<uInt>(chunk.size() - filled);
+            const int rc = inflate(&z, Z_NO_FLUSH);
+            filled = chunk.size() - z.avail_out;
+            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+                Damaged(std::string("the member's data is damaged (") +
+                        (z.msg ? z.msg : "inflate error") + ")");
+            const bool ended = rc == Z_STREAM_END;
+            if (filled == chunk.size() || (ended && filled > 0)) {
+                if (!Deliver(chunk, filled, crc, total)) return;
+                chunk = queue.Spare(kChunkBytes);
+                filled = 0;
+            }
+            if (ended) break;
+        }
+        Verify(crc, total);
+    }
+
     void Start() {
         thread = std::thread([this] {
             try {
-                for (;;) {
-                    std::string chunk(kChunkBytes, '\0');
-                    zip_int64_t n = zip_fread(file, chunk.data(), chunk.size());
-                    if (n < 0)
-                        throw EZipError("Cannot read archive \"" + label +
-                                        "\": " + zip_file_strerror(file));
-                    if (n == 0) break;
-                    chunk.resize(static_cast<size_t>(n));
-                    if (!queue.Push(std::move(chunk))) break;
-                }
+                if (raw && deflated)
+                    Inflate();
+                else
+                    CopyStored();
                 queue.Close();
             } catch (...) {
                 queue.Close(std::current_exception());
@@ -367,6 +467,7 @@ TZipReader::TStream::~TStream() = default;
 size_t TZipReader::TStream::Read(char* buffer, size_t size) {
     TState& s = *state_;
     if (s.currentPos == s.current.size()) {
+        s.queue.Recycle(std::move(s.current));
         if (!s.queue.Pop(s.current)) {
             if (auto error = s.queue.Error()) std::rethrow_exception(error);
             return 0;
@@ -382,7 +483,18 @@ size_t TZipReader::TStream::Read(char* buffer, size_t size) {
 std::unique_ptr<TZipReader::TStream> TZipReader::Open(size_t index) {
     auto state = std::make_unique<TStream::TState>();
     state->label = path_;
-    state->file = zip_fopen_index(zip_, index, 0);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    const bool known = zip_stat_index(zip_, index, 0, &st) == 0 &&
+                       (st.valid & ZIP_STAT_COMP_METHOD) && (st.valid & ZIP_STAT_ENCRYPTION_METHOD);
+    state->raw = known && st.encryption_method == ZIP_EM_NONE &&
+                 (st.comp_method == ZIP_CM_DEFLATE || st.comp_method == ZIP_CM_STORE);
+    state->deflated = state->raw && st.comp_method == ZIP_CM_DEFLATE;
+    // Stored bytes read with the flag come unchecked; the library checks them otherwise.
+    state->checkCrc = state->raw && (st.valid & ZIP_STAT_CRC) && (st.valid & ZIP_STAT_SIZE);
+    state->expectedCrc = st.crc;
+    state->expectedSize = st.size;
+    state->file = zip_fopen_index(zip_, index, state->raw ? ZIP_FL_COMPRESSED : 0);
     if (!state->file)
         throw EZipError("Cannot read archive \"" + path_ + "\": " + zip_strerror(zip_));
     state->Start();

@@ -189,3 +189,51 @@ TEST(Archive, DamagedOrEmptyArchivesFailWithAReasonAndAnEmptyReport) {
         EXPECT_FALSE(loaded.FLoaded);
     }
 }
+
+// A document that spans several read pieces, stored plain or deflated, loads whole; the same
+// archive with another checksum in both its headers fails as damaged.
+TEST(Archive, StoredAndDeflatedMembersLoadWholeAndAWrongChecksumFails) {
+    TempTree tree;
+    std::string body;
+    uint32_t seed = 12345;
+    const int kFiles = 30000;
+    for (int i = 0; i < kFiles; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        body += FileLine("f" + std::to_string(i) + "_" + std::to_string(seed) + ".txt", "Text",
+                         std::to_string(seed % 100000));
+    }
+    const std::string doc = Document("<Folder Name=\"d\" Type=\"File Folder\">" + body +
+                                     "</Folder>");
+    for (const zip_int32_t method : {ZIP_CM_STORE, ZIP_CM_DEFLATE}) {
+        SCOPED_TRACE(method);
+        const std::string path = tree.Path("m" + std::to_string(method) + ".mxf");
+        int err = 0;
+        zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        ASSERT_NE(z, nullptr);
+        zip_source_t* src = zip_source_buffer(z, doc.data(), doc.size(), 0);
+        const zip_int64_t index = zip_file_add(z, "m.xml", src, 0);
+        ASSERT_GE(index, 0);
+        ASSERT_EQ(zip_set_file_compression(z, static_cast<zip_uint64_t>(index), method, 0), 0);
+        ASSERT_EQ(zip_close(z), 0);
+
+        TFolioscope loaded;
+        ASSERT_TRUE(LoadReportArchive(loaded, path));
+        EXPECT_EQ(loaded.FFileCount, kFiles);
+        ASSERT_EQ(loaded.FItems.size(), 1u);
+        ASSERT_TRUE(loaded.FItems[0]->IsFolder());
+        EXPECT_EQ(loaded.FItems[0]->FItems->items().back()->FName.view(),
+                  "f" + std::to_string(kFiles - 1) + "_" + std::to_string(seed) + ".txt");
+
+        // The checksum sits at byte 14 of the local header and 16 of the central one.
+        std::string bytes = ReadWholeFile(path);
+        const size_t central = bytes.rfind(std::string("PK\1\2", 4));
+        ASSERT_NE(central, std::string::npos);
+        ASSERT_EQ(bytes.substr(14, 4), bytes.substr(central + 16, 4));
+        bytes[14] ^= 1;
+        bytes[central + 16] ^= 1;
+        WriteFileAtomically(path, bytes);
+        TFolioscope damaged;
+        EXPECT_THROW(LoadReportArchive(damaged, path), EZipError);
+        EXPECT_TRUE(damaged.FItems.empty());
+    }
+}

@@ -115,6 +115,12 @@ TEST(XmlReader, BadDocumentsFailClearlyAndLeaveNoHalfReport) {
         {Document(good + "<File Name=\"a\"/><Size File=\"nan\" Alloc=\"0\"/>"),
          "not a valid number"},
         {Document(good + "<File Name=\"a\"/><LMD Low=\"2024-13-01\"/>"), "not a valid date"},
+        // The last date read is kept: texts of its length that differ still fail.
+        {Document(good + "<LAD Low=\"2024-01-0x\"/>"), "'2024-01-0x' is not a valid date"},
+        {Document(good + "<LAD Low=\"2023-12-31 23:59:60\"/>"), "not a valid date"},
+        {Document(good + "<LAD/>"), "'' is not a valid date"},
+        {Document(good + "<File Name=\"a\"/><Size File=\"+5\" Alloc=\"0\"/>"),
+         "not a valid number"},
         {Document(good + "<Filters CustScan=\"1\" FileSize=\"\"/>"), "not a valid number"},
         // Sizes from 2^63 bytes on would overflow the sums.
         {Document(FileLine("a", "Text", "9223372036854775808")), "too large for a size"},

@@ -116,6 +116,26 @@ TEST(XmlTokenizer, AttributesNormaliseLiteralWhiteSpaceThenDecode) {
     EXPECT_EQ(t.Attribute("name"), "") << "names are case-sensitive";
 }
 
+// Values are checked for bytes to normalise or decode several bytes at a time: one such byte at
+// every position of a value, next to bytes that only look alike, must still be found.
+TEST(XmlTokenizer, EveryWhiteSpaceOrReferenceIsFoundWhereverItSitsInAValue) {
+    const std::string filler = "ab\x0e\x1f\xc3\xa9%'\x7f\x80\xff-0123456789xyz";  // none to change
+    struct Case {
+        std::string raw, decoded;
+    };
+    const Case cases[] = {{"\t", " "}, {"\r", " "}, {"\n", " "}, {"&amp;", "&"}, {"&#9;", "\t"}};
+    for (const Case& c : cases) {
+        for (size_t at = 0; at <= filler.size(); ++at) {
+            const std::string value = filler.substr(0, at) + c.raw + filler.substr(at);
+            TXmlTokenizer t = TXmlTokenizer::FromText("<a v=\"" + value + "\" w=\"" + filler + "\"/>");
+            ASSERT_TRUE(t.Next());
+            EXPECT_EQ(t.Attribute("v"), filler.substr(0, at) + c.decoded + filler.substr(at))
+                << "at " << at;
+            EXPECT_EQ(t.Attribute("w"), filler);
+        }
+    }
+}
+
 TEST(XmlTokenizer, ContentIsTrimmedAndCollapsedButReferencedSpacesSurvive) {
     TXmlTokenizer t = TXmlTokenizer::FromText(
         "<a>\r\n  \t </a><b> x \t y </b><c>&#32;&#32;p&#32;&#32;q&#9;</c><d>1 < 2 &amp; 3</d>");

@@ -5,12 +5,14 @@
 //   fscope_bench_treemap [files]                      (default 1000000; the tree is reused)
 //   fscope_bench_treemap --tree <folder> --shot <png> (the window's picture of a real folder)
 
+#include <sys/resource.h>
+#include <time.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
-#include <sys/resource.h>
 #include <string>
 
 #include "WindowBench.h"
@@ -24,15 +26,25 @@ namespace {
 
 using fscope::TTreemapView;
 
-double Seconds(const QElapsedTimer& clock) { return static_cast<double>(clock.nsecsElapsed()) / 1e9; }
+double Seconds(const QElapsedTimer& clock) {
+    return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+}
 
 // Processor seconds of every thread so far: with other programs on the machine, the figure a
 // quiet machine would show as elapsed time.
 double CpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 // Waits for the map's layout and lets it paint; the seconds since `clock` started.
@@ -47,6 +59,12 @@ int PictureOfTree(QApplication& app, const std::string& folder, const char* shot
     QTemporaryDir config;
     fscope::bench::UseFreshSettings(config);
     fscope::Options().ShowTreemap = 1;
+    fscope::Options().TreemapColours = std::getenv("FSCOPE_TREEMAP_BY_EXTENSION") ? 1 : 0;
+    try {
+        fscope::ReadCustTypes(FSCOPE_SHIPPED_FILTERS);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+    }
     fscope::TfrmMain window;
     fscope::bench::ScanInWindow(app, window, folder);
     window.resize(1500, 1000);
@@ -104,18 +122,20 @@ int main(int argc, char** argv) {
     double cpu = CpuSeconds();
     view.ShowTree(&report, &report.FItems, request);
     const double cold = UntilPainted(app, view, clock);
-    std::printf("layout + first paint, folder totals not yet summed: %.3f s (cpu %.3f s; %zu "
-                "rectangles, %zu merged areas)\n",
-                cold, CpuSeconds() - cpu, view.Layout().cells.size(), view.Layout().merged.size());
+    std::printf(
+        "layout + first paint, folder totals not yet summed: %.3f s (cpu %.3f s; %zu "
+        "rectangles, %zu merged areas)\n",
+        cold, CpuSeconds() - cpu, view.Layout().cells.size(), view.Layout().merged.size());
 
     for (int run = 0; run < 3; ++run) {
         clock.restart();
         cpu = CpuSeconds();
         view.ShowTree(&report, &report.FItems, request);
         const double warm = UntilPainted(app, view, clock);
-        std::printf("layout + first paint at 1600x900, totals summed (as the window has them): "
-                    "%.3f s (cpu %.3f s)\n",
-                    warm, CpuSeconds() - cpu);
+        std::printf(
+            "layout + first paint at 1600x900, totals summed (as the window has them): "
+            "%.3f s (cpu %.3f s)\n",
+            warm, CpuSeconds() - cpu);
     }
 
     // A resize shows the older picture scaled at once; the exact map follows from the worker.
@@ -135,39 +155,46 @@ int main(int argc, char** argv) {
     sized.width = 1600;
     sized.height = 900;
     sized.headerHeight = view.fontMetrics().height() + 3;
-    clock.restart();
+    // The steps one after another on this thread, in processor seconds.
+    double mark = ThreadSeconds();
+    const auto step = [&mark] {
+        const double now = ThreadSeconds(), seconds = now - mark;
+        mark = now;
+        return seconds;
+    };
     const fscope::TTreemapInput input = fscope::GatherTreemap(report.FItems, sized);
-    const double gather = Seconds(clock);
+    const double gather = step();
     const size_t inputBytes = input.Bytes();
-    clock.restart();
     fscope::TTreemapInput sortedInput = input;
+    step();
     fscope::SortTreemapInput(sortedInput);
-    const double sort = Seconds(clock);
-    clock.restart();
+    const double sort = step();
     const fscope::TTreemapLayout layout = fscope::LayoutTreemap(sortedInput, 1600, 900);
-    const double place = Seconds(clock);
-    clock.restart();
+    const double place = step();
     const QImage picture = fscope::RenderTreemap(layout, QSize(1600, 900));
-    const double render = Seconds(clock);
-    std::printf("steps: gather (window thread) %.3f s, sort (once per gather) %.3f s, layout %.3f s, "
-                "rectangles painted %.3f s, labels %.3f s\n",
-                gather, sort, place, render, view.LastLabelSeconds());
-    for (const auto colours : {fscope::TTreemapColours::Extension, fscope::TTreemapColours::CustomType}) {
+    const double render = step();
+    std::printf(
+        "steps (cpu): gather (window thread) %.3f s, sort (once per gather) %.3f s, "
+        "layout %.3f s, rectangles painted %.3f s; labels (elapsed) %.3f s\n",
+        gather, sort, place, render, view.LastLabelSeconds());
+    for (const auto colours :
+         {fscope::TTreemapColours::Extension, fscope::TTreemapColours::CustomType}) {
         fscope::TTreemapRequest other = sized;
         other.colours = colours;
         if (colours == fscope::TTreemapColours::CustomType) other.customTypes.clear();
-        clock.restart();
+        step();
         const fscope::TTreemapInput again = fscope::GatherTreemap(report.FItems, other);
-        std::printf("gather %s: %.3f s\n",
-                    colours == fscope::TTreemapColours::Extension ? "by extension"
-                                                                  : "without custom types",
-                    Seconds(clock));
+        std::printf(
+            "gather %s (cpu): %.3f s\n",
+            colours == fscope::TTreemapColours::Extension ? "by extension" : "without custom types",
+            step());
     }
     const size_t pictureBytes = static_cast<size_t>(view.Picture().sizeInBytes());
-    std::printf("memory: layout %.1f MB (%zu rectangles), gathered copy while laying out %.1f MB, "
-                "picture %.1f MB; peak %.1f MB\n",
-                static_cast<double>(layout.Bytes()) / 1e6, layout.cells.size(),
-                static_cast<double>(inputBytes) / 1e6, static_cast<double>(pictureBytes) / 1e6,
-                static_cast<double>(layout.Bytes() + inputBytes + 2 * pictureBytes) / 1e6);
+    std::printf(
+        "memory: layout %.1f MB (%zu rectangles), gathered copy while laying out %.1f MB, "
+        "picture %.1f MB; peak %.1f MB\n",
+        static_cast<double>(layout.Bytes()) / 1e6, layout.cells.size(),
+        static_cast<double>(inputBytes) / 1e6, static_cast<double>(pictureBytes) / 1e6,
+        static_cast<double>(layout.Bytes() + inputBytes + 2 * pictureBytes) / 1e6);
     return 0;
 }

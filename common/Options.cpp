@@ -60,6 +60,7 @@ const TStoredValue kStoredValues[] = {
     {"ExPaths", &TReginfo::ExPaths, TRule::Trimmed},
     {"ExFiles", &TReginfo::ExFiles, TRule::Trimmed},
     {"SIcons", &TReginfo::SIcons, TRule::Trimmed},
+    {"LinksOnce", &TReginfo::LinksOnce, TRule::DefaultIfBlank, "1"},
     {"FontName", &TReginfo::FontName, TRule::DefaultIfBlank, "Tahoma"},
     {"FontSize", &TReginfo::FontSize, TRule::DefaultIfBlank, "8"},
     {"CSVSep", &TReginfo::CSVSep, TRule::DefaultIfEmpty, ","},
@@ -202,6 +203,7 @@ TOptions DefaultOptions() {
     r.OldFilesTime = "1";
     r.OldFilesUnit = "Years";
     r.SIcons = "0";
+    r.LinksOnce = "1";
     r.FontName = "Tahoma";
     r.FontSize = "8";
     r.CSVSep = ",";
@@ -227,7 +229,8 @@ void CopyCustTypeMasks(TReginfo& reginfo, const TCustTypeList& types) {
 }
 
 TScanSettings ScanSettingsFrom(const TOptions& options) {
-    return {options.Reginfo.ExPaths, options.Reginfo.ExFiles, options.Reginfo.SIcons};
+    return {options.Reginfo.ExPaths, options.Reginfo.ExFiles, options.Reginfo.SIcons,
+            options.Reginfo.LinksOnce != "0"};
 }
 
 std::string SettingsFilePath(const std::string& configFolder) {

@@ -35,6 +35,7 @@ struct TReginfo {
     std::string OldFilesTime;   // age threshold of the old files list, a whole number
     std::string OldFilesUnit;   // "Days", "Months" or "Years"
     std::string SIcons;         // "1": fixed icons instead of per-type icons
+    std::string LinksOnce;      // "0": every name of a hard-linked file counts; else once
     std::string ExPaths;        // "/full/path/|/other/|": folders left out of scans
     std::string ExFiles;        // "*.tmp|*.bak|": file masks left out of scans
     std::string FontName;       // font of the windows
@@ -102,7 +103,7 @@ TOptions DefaultOptions();
 // `types`: at load and whenever the custom types change.
 void CopyCustTypeMasks(TReginfo& reginfo, const TCustTypeList& types);
 
-// The settings of a scan, copied from the record (ExPaths, ExFiles, SIcons).
+// The settings of a scan, copied from the record (ExPaths, ExFiles, SIcons, LinksOnce).
 TScanSettings ScanSettingsFrom(const TOptions& options);
 
 // The store's file in `configFolder`: configFolder + "/Folioscope30.conf".

@@ -39,6 +39,7 @@ struct TOptionsForm {
     // General
     bool sIcons = false;     // cbSIcons
     bool quickHelp = false;  // chkQHelp
+    bool linksOnce = true;   // cbLinksOnce: a hard-linked file counts once in totals
     // Display Unit: the item texts chosen in the three lists, and the decimals.
     std::string unitFF, unitFT, unitSB;
     int decimals = 0;

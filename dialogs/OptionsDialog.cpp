@@ -180,7 +180,10 @@ void TfrmOptions::BuildGeneral() {
     cbSIcons_ = Named(new QCheckBox("Don't use Windows Shell Icons (recommended for faster scan)"),
                       "cbSIcons");
     chkQHelp_ = Named(new QCheckBox("Show Getting Started guide on start up"), "chkQHelp");
-    StackWidgets(*page, {cbSIcons_, chkQHelp_});
+    cbLinksOnce_ = Named(
+        new QCheckBox("Count a file with several names (hard links) once in size totals"),
+        "cbLinksOnce");
+    StackWidgets(*page, {cbSIcons_, chkQHelp_, cbLinksOnce_});
 }
 
 void TfrmOptions::BuildUnits() {
@@ -369,6 +372,7 @@ void TfrmOptions::ShowForm() {
     edOFilesTime_->setValue(NumberOf(form_.oldFilesTime));
     SelectText(*cbOFilesUnit_, form_.oldFilesUnit);
     cbSIcons_->setChecked(form_.sIcons);
+    cbLinksOnce_->setChecked(form_.linksOnce);
     SelectText(*cbUnitFF_, form_.unitFF);
     SelectText(*cbUnitSB_, form_.unitSB);
     SelectText(*cbUnitFT_, form_.unitFT);
@@ -414,6 +418,7 @@ void TfrmOptions::ReadControls() {
     if (lbFontName_->currentItem()) form_.fontName = Std(lbFontName_->currentItem()->text());
     if (lbFontSize_->currentItem()) form_.fontSize = Std(lbFontSize_->currentItem()->text());
     form_.sIcons = cbSIcons_->isChecked();
+    form_.linksOnce = cbLinksOnce_->isChecked();
     for (int n = 0; n < 4; ++n)
         if (rbSep_[n]->isChecked()) form_.sep = static_cast<TCsvSepChoice>(n);
     form_.otherSep = Std(edSep_->text());

@@ -64,6 +64,7 @@ private:
     QStackedWidget* pages_;
     // General
     QCheckBox* cbSIcons_ = nullptr;
+    QCheckBox* cbLinksOnce_ = nullptr;
     QCheckBox* chkQHelp_ = nullptr;
     // Display Unit
     QComboBox* cbUnitFF_ = nullptr;

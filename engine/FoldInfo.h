@@ -19,11 +19,6 @@ class TFoldInfo;
 
 inline constexpr const char* kFolderTypeName = "File Folder";
 
-// A node bit beside the saved attribute bits (never written to a report): the file is a later
-// name of a file with several names (a hard link) whose size another name carries, so it adds
-// nothing to totals. Set and cleared only by CountHardLinks (engine/HardLinks.h).
-inline constexpr uint32_t kAttrLinkRepeat = 0x80000000u;
-
 // A folder's children in listing order, plus the folder-only state the tree panel computes.
 // Holds references: the nodes live in their report's arena.
 class TFoldList {
@@ -62,7 +57,10 @@ public:
     TDateTime FCreated = kInvalidDateTime;
     uint32_t FAttr = 0;
     int32_t FFileCount = 0;    // folder: files directly inside, or subtree total once computed
-    int32_t FFolderCount = 0;  // folder: 0, or folders in the subtree once computed
+    // Folder: 0, or folders in the subtree once computed. File (which counts no folders): 1 for
+    // a later name of a file with several names (hard links), whose size another name carries,
+    // else 0; set only by CountHardLinks (engine/HardLinks.h). Never saved.
+    int32_t FFolderCount = 0;
     uint32_t FTypeId = 0;      // type name + icon index, see TypeTable()
     uint32_t FOwnerId = 0;     // owner + domain, see OwnerTable(); 0 = not determined
     // The owner's user id as the scan saw it, so owner reports need not touch the disk;
@@ -71,7 +69,7 @@ public:
 
     bool IsFolder() const { return FItems != nullptr; }
     // A later name of a hard-linked file: listed with its size, counted in no total.
-    bool IsLinkRepeat() const { return (FAttr & kAttrLinkRepeat) != 0; }
+    bool IsLinkRepeat() const { return !FItems && FFolderCount != 0; }
     // What a file adds to folder, type and summary totals: its sizes, or 0 for a later name.
     double CountedSize() const { return IsLinkRepeat() ? 0.0 : FSize; }
     double CountedAlloc() const { return IsLinkRepeat() ? 0.0 : FAllocSize; }

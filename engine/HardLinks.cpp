@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "engine/Folioscope.h"
+#include "engine/ScanOrder.h"
 
 namespace fscope {
 
@@ -43,23 +44,8 @@ bool CountHardLinks(TFolioscope& report) {
     std::unordered_set<const TFoldInfo*> reached;
     std::unordered_set<TFoldList*> changedLevels;
     bool marked = false;
-    // Depth first, each list in its order (scan order), on an explicit stack: trees may be deep.
-    struct Level {
-        const TFoldList* list;
-        size_t next;
-    };
-    std::vector<Level> stack{{&report.FItems, 0}};
-    while (!stack.empty()) {
-        Level& level = stack.back();
-        if (level.next == level.list->size()) {
-            stack.pop_back();
-            continue;
-        }
-        TFoldInfo* node = (*level.list)[level.next++];
-        if (node->IsFolder()) {
-            stack.push_back({node->FItems, 0});  // `level` is stale now
-            continue;
-        }
+    ForEachInScanOrder(report.FItems, [&](TFoldInfo* node) {
+        if (node->IsFolder()) return;
         bool repeat = false;
         if (const auto it = links.ids_.find(node); it != links.ids_.end()) {
             reached.insert(node);
@@ -67,17 +53,17 @@ bool CountHardLinks(TFolioscope& report) {
         }
         if (repeat == node->IsLinkRepeat()) {
             marked |= repeat;
-            continue;
+            return;
         }
         if (repeat) {
             MoveTotals(report, *node, -1, changedLevels);
-            node->FAttr |= kAttrLinkRepeat;
+            node->FFolderCount = 1;
             marked = true;
         } else {
-            node->FAttr &= ~kAttrLinkRepeat;
+            node->FFolderCount = 0;
             MoveTotals(report, *node, +1, changedLevels);
         }
-    }
+    });
     if (reached.size() != links.ids_.size())
         std::erase_if(links.ids_, [&](const auto& entry) { return !reached.contains(entry.first); });
     links.marked_ = marked;

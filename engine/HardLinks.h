@@ -2,7 +2,7 @@
 // Files with several names (hard links): which recorded files share one device and inode, kept
 // beside the tree for the entries whose link count is above 1, and the rule that counts such a
 // file once. Counting once, the first name in depth-first list order (scan order) carries the
-// file's sizes; every later name keeps its sizes for the lists but is marked kAttrLinkRepeat and
+// file's sizes; every later name keeps its sizes for the lists but is marked (TFoldInfo::IsLinkRepeat) and
 // adds nothing to folder, type or summary totals. Not counting once, every name counts, as if
 // the record did not exist.
 //
@@ -51,7 +51,7 @@ private:
     friend class TFolioscope;
     std::unordered_map<const TFoldInfo*, TFileId> ids_;
     bool countOnce_ = true;
-    bool marked_ = false;  // some node may carry kAttrLinkRepeat
+    bool marked_ = false;  // some node may be marked a later name
 };
 
 // Brings the marks of the report's tree in line with the record and the CountOnce choice, and

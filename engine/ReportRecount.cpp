@@ -1,6 +1,6 @@
 #include "engine/ReportRecount.h"
 
-#include <vector>
+#include "engine/ScanOrder.h"
 
 namespace fscope {
 
@@ -9,23 +9,11 @@ void RecountReport(TFolioscope& report) {
     report.FFileCount = 0;
     report.FFolderCount = 0;
     report.FItems.FPercentDone = false;
-    // Depth first on an explicit stack, each list in its order: trees may be very deep.
-    struct Level {
-        const TFoldList* list;
-        size_t next;
-    };
-    std::vector<Level> stack{{&report.FItems, 0}};
-    while (!stack.empty()) {
-        Level& level = stack.back();
-        if (level.next == level.list->size()) {
-            stack.pop_back();
-            continue;
-        }
-        TFoldInfo* node = (*level.list)[level.next++];
+    ForEachInScanOrder(report.FItems, [&](TFoldInfo* node) {
         if (!node->IsFolder()) {
             report.CountIntoTotals(node);
             ++report.FFileCount;
-            continue;
+            return;
         }
         ++report.FFolderCount;
         TFoldList& children = *node->FItems;
@@ -38,8 +26,7 @@ void RecountReport(TFolioscope& report) {
         node->FFileCount = 0;
         for (const TFoldInfo* child : children)
             if (!child->IsFolder()) ++node->FFileCount;
-        stack.push_back({&children, 0});  // `level` is stale now
-    }
+    });
 }
 
 }  // namespace fscope

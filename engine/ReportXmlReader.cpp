@@ -373,7 +373,7 @@ private:
         TLevel& level = levels_.back();
         if (level.AttrPending) {
             const uint32_t attr = Integer(text);
-            if (level.item) level.item->FAttr = attr & ~kAttrLinkRepeat;
+            if (level.item) level.item->FAttr = attr;
             level.AttrPending = false;
         }
         if (report_.FInDrive) {

@@ -193,7 +193,7 @@ private:
         AppendAttribute(out_, node->FTypeName());
         out_ += tagEnd;
         out_ += "<Attr>";
-        AppendInt(out_, static_cast<int32_t>(node->FAttr & ~kAttrLinkRepeat));
+        AppendInt(out_, static_cast<int32_t>(node->FAttr));
         out_ += "</Attr><LAD Low=\"";
         out_ += times_.Text(node->FAccessed);
         out_ += "\"/><LMD Low=\"";

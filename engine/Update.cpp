@@ -73,7 +73,7 @@ void TFolioscope::RefreshItems(TFoldList& list) {
             if (err == 0 && !e.IsDirectory()) {
                 node->FSize = static_cast<double>(e.size);
                 node->FAllocSize = AllocSizeOf(node->FSize);
-                CopyEntryDetails(*node, e);  // clears the link mark: counted until relinked
+                CopyEntryDetails(*node, e);
                 if (e.links > 1)
                     links_.Record(node, {e.device, e.inode});
                 else

@@ -1,6 +1,5 @@
 #include "mainwindow/ChangesTab.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
@@ -12,6 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "common/Options.h"
 #include "common/Prompt.h"
@@ -23,6 +23,7 @@
 #include "mainwindow/ReportJobs.h"
 #include "mainwindow/ReportStore.h"
 #include "mainwindow/ShareBar.h"
+#include "mainwindow/ViewerFileCommands.h"
 #include "platform/AtomicFile.h"
 
 namespace fscope {
@@ -213,8 +214,16 @@ TFileList TChangesTab::ChangedFiles(uint32_t folder) const {
     std::stable_sort(changed.begin(), changed.end(), [](const TFileChange* a, const TFileChange* b) {
         return std::fabs(a->SizeChange()) > std::fabs(b->SizeChange());
     });
+    // A file command may have taken a new or grown file out of the report since: it is not
+    // offered again.
+    std::vector<TFoldInfo*> present;
+    for (const TFileChange* file : changed)
+        if (file->newer) present.push_back(const_cast<TFoldInfo*>(file->newer));
+    const std::vector<TFoldInfo*> goneList = EntriesGone(*comparison_->newer, present);
+    const std::unordered_set<const TFoldInfo*> gone(goneList.begin(), goneList.end());
     int64_t added = 0, grown = 0, removed = 0;
     for (const TFileChange* file : changed) {
+        if (file->newer && gone.contains(file->newer)) continue;
         // The viewer lists nodes; a removed file is the older report's node, never changed.
         auto* node = const_cast<TFoldInfo*>(file->newer ? file->newer : file->older);
         list.files.push_back(node);

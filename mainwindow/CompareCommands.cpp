@@ -30,14 +30,7 @@ void ShowRefusal(const std::string& text) {
 
 void TCompareCommands::CompareWithSaved() {
     TFolioscope* report = view_.SelectedReport();
-    if (!report) {
-        ShowMessageBox(kNoReportMessage);
-        return;
-    }
-    if (view_.Jobs().Running() || view_.Reports().InUse(report)) {
-        ShowMessageBox(kJobRunningMessage);
-        return;
-    }
+    if (!ReportReadyOrSay(view_, report)) return;
     // Other reports of the same folder may be compared with directly.
     std::vector<const TFolioscope*> candidates;
     for (const auto& other : view_.Reports().ReportList())
@@ -61,11 +54,7 @@ void TCompareCommands::CompareWithSaved() {
 
 void TCompareCommands::CompareWithArchive(const std::string& archive) {
     TFolioscope* newer = view_.SelectedReport();
-    if (!newer) return;
-    if (view_.Jobs().Running() || view_.Reports().InUse(newer)) {
-        ShowMessageBox(kJobRunningMessage);
-        return;
-    }
+    if (!ReportReadyOrSay(view_, newer)) return;
     TJob job = ArchiveLoadJob(archive, kLoadHeadline);
     job.done = [this, archive, newer](TJobResult result) {
         if (!result.error.empty()) {

@@ -41,6 +41,18 @@ bool IsReportArchiveFile(const std::string& path) {
     return EndsWithMxf(path) || StartsAsZip(path);
 }
 
+bool ReportReadyOrSay(IMainView& view, const TFolioscope* report) {
+    if (!report) {
+        ShowMessageBox(kNoReportMessage);
+        return false;
+    }
+    if (view.Jobs().Running() || view.Reports().InUse(report)) {
+        ShowMessageBox(kJobRunningMessage);
+        return false;
+    }
+    return true;
+}
+
 TJob ArchiveLoadJob(const std::string& archive, const QString& headline) {
     auto report = std::make_unique<TFolioscope>(ScanSettingsFrom(Options()));
     report->FProgressLabel = std::make_shared<TScanProgress>();
@@ -56,14 +68,7 @@ TJob ArchiveLoadJob(const std::string& archive, const QString& headline) {
 
 void TDiskReportCommands::SaveToDisk() {
     TFolioscope* report = view_.Reports().CurReport();
-    if (!report) {
-        ShowMessageBox(kNoReportMessage);
-        return;
-    }
-    if (view_.Jobs().Running() || view_.Reports().InUse(report)) {
-        ShowMessageBox(kJobRunningMessage);
-        return;
-    }
+    if (!ReportReadyOrSay(view_, report)) return;
     // A loaded report goes back to its own archive without a question.
     std::string archive = report->FFileName;
     if (archive.empty()) {

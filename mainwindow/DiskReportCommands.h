@@ -13,6 +13,9 @@ namespace fscope {
 
 class IMainView;
 
+// True when `report` exists and no job runs or uses it; else false after the message saying so.
+bool ReportReadyOrSay(IMainView& view, const TFolioscope* report);
+
 // A job that loads `archive` into a new report on the worker, with the progress window under
 // `headline`; the caller adds what is done with the report.
 TJob ArchiveLoadJob(const std::string& archive, const QString& headline);

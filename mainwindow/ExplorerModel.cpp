@@ -7,6 +7,7 @@
 #include "common/SizeFormat.h"
 #include "engine/TextHelpers.h"
 #include "mainwindow/FileIcons.h"
+#include "mainwindow/LinkMark.h"
 #include "platform/DateTimeText.h"
 #include "platform/Paths.h"
 #include "reports/ReportRows.h"
@@ -16,6 +17,9 @@ namespace fscope {
 namespace {
 
 constexpr const char* kListSizeMask = "##########0";
+
+// Folders below a row: a file's count field holds its hard-link mark instead.
+int32_t FoldersOf(const TFoldInfo& item) { return item.IsFolder() ? item.FFolderCount : 0; }
 
 struct TColumnInfo {
     const char* caption;
@@ -49,7 +53,7 @@ int CompareExplorerRows(const TFoldInfo& a, const TFoldInfo& b, int column, bool
         case TExplorerColumn::PercentOfParent:
         case TExplorerColumn::Size: result = Order(a.FSize, b.FSize); break;
         case TExplorerColumn::SizeOnDisk: result = Order(a.FAllocSize, b.FAllocSize); break;
-        case TExplorerColumn::Folders: result = Order(a.FFolderCount, b.FFolderCount); break;
+        case TExplorerColumn::Folders: result = Order(FoldersOf(a), FoldersOf(b)); break;
         case TExplorerColumn::Files: result = Order(a.FFileCount, b.FFileCount); break;
         case TExplorerColumn::Type: result = a.FTypeName().compare(b.FTypeName()); break;
         case TExplorerColumn::LastModified: result = Order(a.FModified, b.FModified); break;
@@ -155,7 +159,8 @@ QString TExplorerModel::Text(const TFoldInfo& item, TExplorerColumn column) cons
         case TExplorerColumn::SizeOnDisk: {
             const TSizeFormat format = format_();
             const double value = column == TExplorerColumn::Size ? item.FSize : item.FAllocSize;
-            return FromBytes(FormatSize(format.unit, kListSizeMask, format.decimals, value));
+            return WithLinkMark(
+                item, FromBytes(FormatSize(format.unit, kListSizeMask, format.decimals, value)));
         }
         case TExplorerColumn::Folders: return QString::number(item.IsFolder() ? item.FFolderCount : 0);
         case TExplorerColumn::Files: return QString::number(item.IsFolder() ? item.FFileCount : 0);
@@ -186,6 +191,11 @@ QVariant TExplorerModel::data(const QModelIndex& index, int role) const {
             if (column != TExplorerColumn::Name) return {};
             return item->IsFolder() ? GenericFolderIcon()
                                     : FileIcon(item->FImageIndex(), report_ && report_->FSIcons == "1");
+        case Qt::ToolTipRole:
+            if (item->IsLinkRepeat() && (column == TExplorerColumn::Size ||
+                                         column == TExplorerColumn::SizeOnDisk))
+                return QString(kLinkMarkHint);
+            return {};
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::AlignVCenter | (kColumns[index.column()].rightAligned
                                                                ? Qt::AlignRight
@@ -196,7 +206,7 @@ QVariant TExplorerModel::data(const QModelIndex& index, int role) const {
                 case TExplorerColumn::PercentOfParent: return PercentOf(*item);
                 case TExplorerColumn::Size: return item->FSize;
                 case TExplorerColumn::SizeOnDisk: return item->FAllocSize;
-                case TExplorerColumn::Folders: return qint64{item->FFolderCount};
+                case TExplorerColumn::Folders: return qint64{FoldersOf(*item)};
                 case TExplorerColumn::Files: return qint64{item->FFileCount};
                 case TExplorerColumn::LastModified: return item->FModified;
                 case TExplorerColumn::Created: return item->FCreated;

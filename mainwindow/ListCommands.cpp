@@ -78,7 +78,7 @@ void TListCommands::ContentDuplicates() {
     }
     const TReportScope source = SourceOf(view_);
     if (source.Empty() || view_.Jobs().Running()) return;
-    TFolioscope* report = const_cast<TFolioscope*>(source.report);
+    TFolioscope* report = view_.SelectedReport();  // the report `source` covers
     if (!report->FProgressLabel) report->FProgressLabel = std::make_shared<TScanProgress>();
     // The search's result travels from the worker to Done through this record.
     auto found = std::make_shared<TContentSearchResult>();

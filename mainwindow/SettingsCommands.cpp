@@ -11,6 +11,7 @@
 #include "mainwindow/ExplorerTab.h"
 #include "mainwindow/MainView.h"
 #include "mainwindow/ModalHost.h"
+#include "mainwindow/ReportStore.h"
 #include "mainwindow/ReportTabs.h"
 
 namespace fscope {
@@ -32,12 +33,21 @@ void TSettingsCommands::ShowOptions() {
     if (ExecModal(dialog) != QDialog::Accepted) return;
 
     SaveOptionsForm(dialog.Form(), options, CustTypes());
+    ApplyLinksOnce(options.Reginfo.LinksOnce != "0");
     ApplyWindowFont(*view_.Window(), options.Reginfo.FontName, options.Reginfo.FontSize);
     showSizeUnit_();
     view_.RefreshTreePrefixes();
     view_.RefreshView();
     if (options.Reginfo.ColVisible != colVisible) explorer_.LoadColumns();
     if (options.Reginfo.AFColVisible != afColVisible) reportTabs_.LoadColumns();
+}
+
+void TSettingsCommands::ApplyLinksOnce(bool once) {
+    // Reports a job is working on keep their choice: their worker may be reading it.
+    TReportStore& store = view_.Reports();
+    for (const auto& report : store.ReportList())
+        if (!store.InUse(report.get()) && report->Links().CountOnce() != once)
+            report->SetLinksOnce(once);
 }
 
 }  // namespace fscope

@@ -28,6 +28,8 @@ public:
 
 private:
     std::vector<bool> ExplorerColumnsShown() const;
+    // Counts hard-linked files once (or every name) in the reports no job is using.
+    void ApplyLinksOnce(bool once);
 
     IMainView& view_;
     TExplorerTab& explorer_;

@@ -1,6 +1,5 @@
 #include "mainwindow/TreemapPanel.h"
 
-#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
@@ -11,7 +10,6 @@
 
 #include "common/CustomTypes.h"
 #include "common/Options.h"
-#include "common/SizeFormat.h"
 #include "engine/Folioscope.h"
 #include "mainwindow/ActionTable.h"
 #include "mainwindow/ExplorerTab.h"
@@ -27,23 +25,15 @@ namespace {
 // The tree prefix "Allocated Size" makes the map show sizes on disk.
 constexpr int32_t kAllocatedSizePrefix = 1;
 
-QString Decoded(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
-
-QString SizeText(double size) {
-    return QString::fromStdString(
-        FormatSize("GEN", "##########0", Options().Reginfo.Decimals, size));
-}
-
 TTreemapRequest RequestFromSettings() {
     TTreemapRequest request;
     const TOptions& options = Options();
-    request.size = options.TreeFilter == kAllocatedSizePrefix ? TTreemapSize::Alloc
-                                                              : TTreemapSize::Size;
+    request.size =
+        options.TreeFilter == kAllocatedSizePrefix ? TTreemapSize::Alloc : TTreemapSize::Size;
     request.colours =
         options.TreemapColours == 1 ? TTreemapColours::Extension : TTreemapColours::CustomType;
-    if (request.colours == TTreemapColours::CustomType) request.customTypes = NamedMasksOf(CustTypes());
+    if (request.colours == TTreemapColours::CustomType)
+        request.customTypes = NamedMasksOf(CustTypes());
     return request;
 }
 
@@ -58,7 +48,8 @@ TTreemapPanel::TTreemapPanel(IMainView& view, TActionTable& actions, TExplorerTa
     bar->setObjectName("tbTreemap");
     bar->setAccessibleName("Treemap toolbar");
     bar->setIconSize(QSize(16, 16));
-    const TToolButton buttons[] = {{"actTreemapUp", "btnTreemapUp", "Zoom out of the folder shown", nullptr}};
+    const TToolButton buttons[] = {
+        {"actTreemapUp", "btnTreemapUp", "Zoom out of the folder shown", nullptr}};
     AddToolButtons(*bar, actions_, buttons);
     path_ = new QLabel(bar);
     path_->setObjectName("lblTreemapPath");
@@ -134,6 +125,13 @@ void TTreemapPanel::Follow(TFolioscope* report, TFoldInfo* folder) {
     }
     // The map's own click moved the tree's selection: it keeps showing what it showed.
     if (selecting_ && report == report_) return;
+    if (view_.Reports().InUse(report)) {
+        // A job is changing the report: nothing of it is read until it is shown again.
+        report_ = report;
+        base_ = zoom_ = folder;
+        ShowMap();
+        return;
+    }
     const bool same = report == report_ && folder == base_;
     report_ = report;
     base_ = folder;
@@ -169,7 +167,7 @@ void TTreemapPanel::ShowMap() {
     TTreemapRequest request = RequestFromSettings();
     shownSize_ = request.size;
     map_->ShowTree(report_, &items, std::move(request));
-    path_->setText(Decoded(zoom_ ? report_->FullPathOf(zoom_) : report_->FRootPath));
+    path_->setText(TreemapPathText(zoom_ ? report_->FullPathOf(zoom_) : report_->FRootPath));
     actions_.Update();
 }
 
@@ -185,11 +183,12 @@ void TTreemapPanel::ShowLegend() {
         text += QString("<span style=\"color:#%1\">&#9632;</span>&nbsp;%2&nbsp;%3")
                     .arg(c.colour, 6, 16, QChar('0'))
                     .arg(QString::fromStdString(c.name).toHtmlEscaped(),
-                         SizeText(c.size).toHtmlEscaped());
+                         TreemapSizeText(c.size).toHtmlEscaped());
     }
     legend_->setText(text);
-    legend_->setToolTip(layout.classes.empty() ? QString()
-                                               : QString("Total shown: %1").arg(SizeText(layout.total)));
+    legend_->setToolTip(layout.classes.empty()
+                            ? QString()
+                            : QString("Total shown: %1").arg(TreemapSizeText(layout.total)));
 }
 
 void TTreemapPanel::ZoomInto(TFoldInfo* folder) {

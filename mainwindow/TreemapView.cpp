@@ -20,19 +20,8 @@ namespace {
 
 constexpr QRgb kBackground = 0x2b2f36;
 
-QString Decoded(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
-
-QString SizeText(double size) {
-    return QString::fromStdString(
-        FormatSize("GEN", "##########0", Options().Reginfo.Decimals, size));
-}
-
 // Folder regions get lighter the deeper they lie, so nested levels read apart.
-QColor FolderColour(int depth) {
-    return QColor::fromHsv(214, 40, std::min(70 + 22 * depth, 200));
-}
+QColor FolderColour(int depth) { return QColor::fromHsv(214, 40, std::min(70 + 22 * depth, 200)); }
 
 QColor ClassColour(const TTreemapLayout& layout, const TTreemapCell& cell) {
     if (cell.colourClass >= 0 && static_cast<size_t>(cell.colourClass) < layout.classes.size())
@@ -47,6 +36,15 @@ QColor TextColourOn(const QColor& colour) {
 }
 
 }  // namespace
+
+QString TreemapPathText(const std::string& bytes) {
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+QString TreemapSizeText(double size) {
+    return QString::fromStdString(
+        FormatSize("GEN", "##########0", Options().Reginfo.Decimals, size));
+}
 
 QRect SnappedRect(const TTreemapCell& c) {
     const int left = static_cast<int>(std::lround(c.x));
@@ -106,7 +104,8 @@ QImage RenderTreemap(const TTreemapLayout& layout, QSize size) {
             QRgb* line = row(r.top() + y) + r.left();
             for (int x = 0; x < r.width(); ++x) {
                 const float gx = slopeX[static_cast<size_t>(x)];
-                const float lit = (-gx * kLx - gy * kLy + kLz) / std::sqrt(gx * gx + gy * gy + 1.0f);
+                const float lit =
+                    (-gx * kLx - gy * kLy + kLz) / std::sqrt(gx * gx + gy * gy + 1.0f);
                 const float k = kAmbient + kDiffuse * std::max(0.0f, lit);
                 line[x] = qRgb(static_cast<int>(std::min(255.0f, red * k)),
                                static_cast<int>(std::min(255.0f, green * k)),
@@ -177,7 +176,8 @@ void TTreemapView::Request() {
 
 void TTreemapView::Launch() {
     queued_ = false;
-    if (!items_) return;
+    // A job is changing the report: the tree is not read until the window shows it again.
+    if (!items_ || !Readable()) return;
     QElapsedTimer clock;
     clock.start();
     const double w = width(), h = height();
@@ -207,7 +207,8 @@ void TTreemapView::Launch() {
         result->picture = RenderTreemap(result->layout, size);
         const double seconds = gatherSeconds + static_cast<double>(work.nsecsElapsed()) / 1e9;
         QMetaObject::invokeMethod(
-            this, [this, result, seconds] {
+            this,
+            [this, result, seconds] {
                 lastSeconds_ = seconds;
                 Adopt(result);
             },
@@ -222,6 +223,9 @@ void TTreemapView::Adopt(const std::shared_ptr<TResult>& result) {
         labels.start();
         layout_ = std::make_unique<TTreemapLayout>(std::move(result->layout));
         picture_ = std::move(result->picture);
+        // Text on the picture measures as on the widget.
+        picture_.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+        picture_.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
         DrawLabels(picture_);
         labelSeconds_ = static_cast<double>(labels.nsecsElapsed()) / 1e9;
         lastSeconds_ += labelSeconds_;
@@ -249,8 +253,9 @@ void TTreemapView::DrawLabels(QImage& picture) const {
             if (!layout_->HasHeader(static_cast<int32_t>(i))) continue;
             // Name and total; the name alone, shortened, where both do not fit.
             textRect = QRect(r.left() + 3, r.top() + 1, r.width() - 6, line + 1);
-            name = Decoded(cell.node->FName.str());
-            const QString withSize = name + "  " + SizeText(TreemapSizeOf(*cell.node, request_.size));
+            name = TreemapPathText(cell.node->FName.str());
+            const QString withSize =
+                name + "  " + TreemapSizeText(TreemapSizeOf(*cell.node, request_.size));
             if (metrics.horizontalAdvance(withSize) <= textRect.width()) name = withSize;
             background = FolderColour(cell.depth);
         } else {
@@ -258,11 +263,11 @@ void TTreemapView::DrawLabels(QImage& picture) const {
             if (const TMergedArea* merged = layout_->MergedAt(static_cast<int32_t>(i)))
                 name = QString("%1 small entries").arg(merged->count);
             else
-                name = Decoded(cell.node->FName.str());
+                name = TreemapPathText(cell.node->FName.str());
             textRect = r.adjusted(3, 2, -3, -2);
             background = ClassColour(*layout_, cell);
             if (r.height() >= 2 * line + 6 && !cell.IsMerged())
-                name += "\n" + SizeText(TreemapSizeOf(*cell.node, request_.size));
+                name += "\n" + TreemapSizeText(TreemapSizeOf(*cell.node, request_.size));
         }
         const QStringList lines = name.split('\n');
         QString shown;
@@ -282,9 +287,9 @@ void TTreemapView::paintEvent(QPaintEvent*) {
     if (picture_.isNull()) {
         painter.fillRect(rect(), palette().window());
         painter.setPen(palette().color(QPalette::PlaceholderText));
-        const QString text = !items_               ? QString("Select a report or folder to see its map")
-                             : Pending()            ? QString("Laying out the map...")
-                                                    : QString("Nothing to show: the folder is empty");
+        const QString text = !items_     ? QString("Select a report or folder to see its map")
+                             : Pending() ? QString("Laying out the map...")
+                                         : QString("Nothing to show: the folder is empty");
         painter.drawText(rect(), Qt::AlignCenter, text);
         return;
     }
@@ -349,8 +354,9 @@ QString TTreemapView::TipAt(QPoint point) const {
     const TTreemapCell& cell = layout_->cells[static_cast<size_t>(index)];
     if (const TMergedArea* merged = layout_->MergedAt(index)) {
         const std::string folder = cell.node ? report_->FullPathOf(cell.node) : report_->FRootPath;
-        return QString("%1 small entries in %2\n%3").arg(merged->count).arg(Decoded(folder),
-                                                                          SizeText(merged->size));
+        return QString("%1 small entries in %2\n%3")
+            .arg(merged->count)
+            .arg(TreemapPathText(folder), TreemapSizeText(merged->size));
     }
     const TFoldInfo& node = *cell.node;
     QString type;
@@ -359,13 +365,14 @@ QString TTreemapView::TipAt(QPoint point) const {
     else {
         type = QString::fromStdString(node.FTypeName());
         if (cell.colourClass >= 0) {
-            const QString group =
-                QString::fromStdString(layout_->classes[static_cast<size_t>(cell.colourClass)].name);
+            const QString group = QString::fromStdString(
+                layout_->classes[static_cast<size_t>(cell.colourClass)].name);
             if (group != type) type += " (" + group + ")";
         }
     }
     return QString("%1\n%2\n%3")
-        .arg(Decoded(report_->FullPathOf(&node)), SizeText(TreemapSizeOf(node, request_.size)), type);
+        .arg(TreemapPathText(report_->FullPathOf(&node)),
+             TreemapSizeText(TreemapSizeOf(node, request_.size)), type);
 }
 
 bool TTreemapView::event(QEvent* event) {

@@ -9,6 +9,7 @@
 
 #include "common/SizeFormat.h"
 #include "export/ViewerExport.h"
+#include "mainwindow/LinkMark.h"
 #include "platform/DateTimeText.h"
 #include "platform/Paths.h"
 #include "platform/TypeNames.h"
@@ -130,7 +131,8 @@ QString TViewerModel::Text(const TFoldInfo& item, int column) const {
         case EViewerColumn::SizeOnDisk: {
             const double value =
                 column == static_cast<int>(EViewerColumn::Size) ? item.FSize : item.FAllocSize;
-            return FromUtf8(FormatSize(sizeUnit_, kListSizeMask, decimals_(), value));
+            return WithLinkMark(item,
+                                FromUtf8(FormatSize(sizeUnit_, kListSizeMask, decimals_(), value)));
         }
         case EViewerColumn::LastModified:
             return FromUtf8(DateTimeToText(item.FModified));
@@ -162,8 +164,10 @@ QVariant TViewerModel::data(const QModelIndex& index, int role) const {
             return QGuiApplication::palette().alternateBase();
         }
         case Qt::ToolTipRole:
-            return removed ? kRemovedHint + QStringLiteral(": ") + Text(*item, index.column())
-                           : Text(*item, index.column());
+            if (removed) return kRemovedHint + QStringLiteral(": ") + Text(*item, index.column());
+            if (item->IsLinkRepeat() && IsSizeColumn(index.column()))
+                return Text(*item, index.column()) + " - " + kLinkMarkHint;
+            return Text(*item, index.column());
         case Qt::ForegroundRole:
             return removed ? QVariant(QColor(Qt::darkGray)) : QVariant();
         case Qt::FontRole: {

@@ -94,7 +94,71 @@ void Squarify(const std::vector<double>& sizes, TRect r, std::vector<TRect>& out
     }
 }
 
+// The first custom type matching a file, as TCustTypeMatchers::FirstMatch finds it, with the
+// extension's part looked up once per distinct extension: the map asks for every file that gets
+// a pixel.
+class TTypeClassifier {
+public:
+    explicit TTypeClassifier(const std::vector<TNamedMasks>& types) {
+        matchers_.reserve(types.size());
+        for (const TNamedMasks& type : types) {
+            const size_t index = matchers_.size();
+            matchers_.emplace_back(type.masks);
+            for (const std::string& ext : matchers_.back().Extensions()) byExt_.emplace(ext, index);
+            if (matchers_.back().HasOtherMasks()) withOtherMasks_.push_back(index);
+        }
+    }
+    // The type's index in the list; the list's size when none matches.
+    size_t Classify(std::string_view name) {
+        const std::string_view ext = ExtOfName(name);
+        auto cached = cache_.find(ext);
+        if (cached == cache_.end()) {
+            size_t first = matchers_.size();
+            if (!ext.empty())
+                if (const auto found = byExt_.find(FoldCaseText(ext)); found != byExt_.end())
+                    first = found->second;
+            cached = cache_.emplace(std::string(ext), first).first;
+        }
+        const size_t first = cached->second;
+        if (withOtherMasks_.empty() || withOtherMasks_.front() >= first) return first;
+        const bool utf8 = IsValidUtf8(name);
+        for (size_t i : withOtherMasks_) {
+            if (i >= first) break;
+            if (matchers_[i].OtherMasksMatch(name, utf8)) return i;
+        }
+        return first;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::vector<TTypeMatcher> matchers_;
+    std::unordered_map<std::string, size_t> byExt_;
+    std::vector<size_t> withOtherMasks_;
+    std::unordered_map<std::string, size_t, Hash, std::equal_to<>> cache_;
+};
+
 }  // namespace
+
+std::string_view TreemapExtensionOf(std::string_view name) {
+    std::string_view ext = ExtOfName(name);
+    // A version number after the extension ("libz.so.1", "libc.so.6.2") is no type of its own.
+    const auto numeric = [](std::string_view e) {
+        return e.size() > 1 &&
+               std::all_of(e.begin() + 1, e.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    while (numeric(ext)) {
+        const std::string_view before = name.substr(0, name.size() - ext.size());
+        const std::string_view earlier = ExtOfName(before);
+        // Only an extension behind a name: "notes.2" keeps ".2", and ".1" names no type.
+        if (earlier.empty() || earlier.size() == before.size()) break;
+        name = before;
+        ext = earlier;
+    }
+    return ext;
+}
 
 double TreemapSizeOf(const TFoldInfo& node, TTreemapSize size) {
     return size == TTreemapSize::Alloc ? node.FAllocSize : node.FSize;
@@ -116,7 +180,7 @@ TTreemapInput GatherTreemap(const TFoldList& list, const TTreemapRequest& reques
     // Folder sizes are their subtree totals; a folder already summed is not walked again.
     FolderTotals(list);
 
-    std::optional<TCustTypeMatchers> matchers;
+    std::optional<TTypeClassifier> matchers;
     std::unordered_map<std::string, int16_t> classIndex;
     const auto addClass = [&](const std::string& name) {
         const auto [it, added] =
@@ -125,23 +189,24 @@ TTreemapInput GatherTreemap(const TFoldList& list, const TTreemapRequest& reques
         return it->second;
     };
     int16_t otherClass = -1;
+    std::vector<int16_t> typeClass;  // custom type index -> class (two types may share a name)
     if (request.colours == TTreemapColours::CustomType) {
         // Class n is the n-th custom type, so a type keeps its colour whatever the folder.
-        for (const TNamedMasks& type : request.customTypes) addClass(type.name);
+        for (const TNamedMasks& type : request.customTypes)
+            typeClass.push_back(addClass(type.name));
         otherClass = addClass(kOtherFilesName);
         matchers.emplace(request.customTypes);
     }
     std::string key;
     const auto classOf = [&](const TFoldInfo& file) -> int16_t {
         if (matchers) {
-            const std::string* type = matchers->FirstMatch(file);
-            if (!type) return otherClass;
-            const auto found = classIndex.find(*type);
-            return found != classIndex.end() ? found->second : otherClass;
+            const size_t type = matchers->Classify(file.FName.view());
+            return type < typeClass.size() ? typeClass[type] : otherClass;
         }
-        const std::string_view ext = file.FExt();
+        const std::string_view ext = TreemapExtensionOf(file.FName.view());
         key = ext.empty() ? std::string(kNoExtensionName) : FoldCaseText(ext);
-        if (const auto found = classIndex.find(key); found != classIndex.end()) return found->second;
+        if (const auto found = classIndex.find(key); found != classIndex.end())
+            return found->second;
         if (in.classNames.size() >= kMaxClasses) return addClass(kOtherExtensionsName);
         return addClass(key);
     };
@@ -277,7 +342,8 @@ TTreemapLayout LayoutTreemap(const TTreemapInput& in, double width, double heigh
             cell.colourClass = child.colourClass;
             cell.depth = depth == std::numeric_limits<uint16_t>::max() ? depth : depth + 1;
             if (child.colourClass == kSmallFilesClass)
-                layout.merged.push_back({static_cast<int32_t>(first + k), child.size, child.merged});
+                layout.merged.push_back(
+                    {static_cast<int32_t>(first + k), child.size, child.merged});
         }
     }
     std::sort(layout.merged.begin(), layout.merged.end(),
@@ -289,8 +355,8 @@ TTreemapLayout LayoutTreemap(const TTreemapInput& in, double width, double heigh
     for (size_t c = 0; c < classCount; ++c) {
         classes[c].name = in.classNames[c];
         if (in.colours == TTreemapColours::CustomType)
-            classes[c].colour = c + 1 < classCount ? kPalette[c % kTreemapPaletteSize]
-                                                   : kTreemapOtherColour;
+            classes[c].colour =
+                c + 1 < classCount ? kPalette[c % kTreemapPaletteSize] : kTreemapOtherColour;
     }
     for (size_t k = 1; k < items.size(); ++k)
         if (items[k].colourClass >= 0) {
@@ -347,17 +413,16 @@ TTreemapLayout BuildTreemap(const TFoldList& items, const TTreemapRequest& reque
 }
 
 const TMergedArea* TTreemapLayout::MergedAt(int32_t cell) const {
-    const auto found = std::lower_bound(
-        merged.begin(), merged.end(), cell,
-        [](const TMergedArea& area, int32_t index) { return area.cell < index; });
+    const auto found =
+        std::lower_bound(merged.begin(), merged.end(), cell,
+                         [](const TMergedArea& area, int32_t index) { return area.cell < index; });
     return found != merged.end() && found->cell == cell ? &*found : nullptr;
 }
 
 bool TTreemapLayout::HasHeader(int32_t index) const {
     if (index <= 0 || static_cast<size_t>(index) >= cells.size() || headerHeight <= 0) return false;
     const TTreemapCell& c = cells[static_cast<size_t>(index)];
-    return c.colourClass == kFolderClass && c.w >= headerMinWidth &&
-           c.h >= 2 * headerHeight + 2;
+    return c.colourClass == kFolderClass && c.w >= headerMinWidth && c.h >= 2 * headerHeight + 2;
 }
 
 int32_t TTreemapLayout::CellAt(double x, double y) const {

@@ -16,7 +16,7 @@
 
 namespace fscope {
 
-enum class TTreemapSize { Size, Alloc };         // FSize or FAllocSize
+enum class TTreemapSize { Size, Alloc };  // FSize or FAllocSize
 enum class TTreemapColours { CustomType, Extension };
 
 struct TTreemapRequest {
@@ -25,8 +25,8 @@ struct TTreemapRequest {
     TTreemapSize size = TTreemapSize::Size;
     TTreemapColours colours = TTreemapColours::CustomType;
     std::vector<TNamedMasks> customTypes;  // the custom types, in list order
-    double minArea = 1.0;      // entries smaller than this (square pixels) are merged
-    double headerHeight = 0;   // label strip on top of folder regions large enough for it
+    double minArea = 1.0;                  // entries smaller than this (square pixels) are merged
+    double headerHeight = 0;  // label strip on top of folder regions large enough for it
     double headerMinWidth = 48;
 };
 
@@ -42,7 +42,7 @@ struct TTreemapCell {
     int32_t firstChild = -1;  // first of childCount contiguous cells
     int32_t childCount = 0;
     int16_t colourClass = kFolderClass;  // index into TTreemapLayout::classes, or one of the above
-    uint16_t depth = 0;       // 0 for the root
+    uint16_t depth = 0;                  // 0 for the root
     bool IsMerged() const { return colourClass == kSmallFilesClass; }
 };
 
@@ -56,8 +56,8 @@ struct TMergedArea {
 // A colour class and its totals over the map. The entries of merged areas count in a class of
 // their own ("Small entries"), since they are never looked at one by one.
 struct TTreemapClass {
-    std::string name;      // custom type name, extension (".jpg"), "Other files", ...
-    uint32_t colour = 0;   // 0xRRGGBB
+    std::string name;     // custom type name, extension (".jpg"), "Other files", ...
+    uint32_t colour = 0;  // 0xRRGGBB
     double size = 0;
     uint64_t files = 0;
 };
@@ -114,6 +114,10 @@ TTreemapLayout LayoutTreemap(const TTreemapInput& input, double width, double he
 TTreemapLayout LayoutTreemap(TTreemapInput input);
 // Both steps at once (tests and callers on the tree's own thread).
 TTreemapLayout BuildTreemap(const TFoldList& items, const TTreemapRequest& request);
+
+// The extension the map colours a file by: from the last '.', dot included, but behind a
+// version number ("libz.so.1.2" -> ".so"); "" when there is none.
+std::string_view TreemapExtensionOf(std::string_view name);
 
 // The entry size the map uses.
 double TreemapSizeOf(const TFoldInfo& node, TTreemapSize size);

@@ -112,6 +112,21 @@ TEST(CommandLine, RelativeFolderBecomesAnAbsoluteRoot) {
     EXPECT_EQ(loaded.FItems.size(), 2u);
 }
 
+TEST(CommandLine, ArchiveRecordsFilesWithSeveralNames) {
+    test::TempTree tree;
+    tree.File("src/a/x.bin", 6000);
+    tree.Folder("src/b");
+    ASSERT_EQ(link(tree.Path("src/a/x.bin").c_str(), tree.Path("src/b/y.bin").c_str()), 0);
+    TRun r = RunWith({"/s", tree.Path("src"), tree.Path("snap.mxf")});
+    ASSERT_EQ(r.code, TExitCode::Success) << r.err;
+    TFolioscope loaded;
+    ASSERT_TRUE(LoadReportArchive(loaded, tree.Path("snap.mxf")));
+    EXPECT_EQ(loaded.Links().size(), 2u);
+    double size = 0;
+    for (const auto& type : loaded.FExtList) size += type->FSize;
+    EXPECT_EQ(size, 6000);  // the file counts once
+}
+
 TEST(CommandLine, TheProgramPrintsNothingOnSuccessAndReportsExitCodes) {
     test::TempTree tree;
     tree.File("src/a b/c.txt", 3);

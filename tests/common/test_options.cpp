@@ -68,11 +68,13 @@ TEST_F(OptionsTest, MissingStoreIsCreatedWithTheInstallationDefaults) {
     EXPECT_EQ(o.Reginfo.OldFilesUnit, "Years");
     EXPECT_EQ(o.Reginfo.CSVSep, ",");
     EXPECT_EQ(RawValue("SizeType"), "GEN");
+    EXPECT_TRUE(ScanSettingsFrom(o).LinksOnce);  // hard-linked files count once at first
     const std::vector<std::string> order = {
         "Decimals",      "ShowTips",     "QuickHelp",    "SizeType",     "FTSizeType",
         "SBSizeType",    "TreeFilter",   "TreeSort",     "BigFileSize",  "BigFileUnit",
         "OldFilesDType", "OldFilesTime", "OldFilesUnit", "ExPaths",      "ExFiles",
-        "SIcons",        "FontName",     "FontSize",     "CSVSep",       "ColWidths",
+        "SIcons",        "LinksOnce",    "FontName",     "FontSize",     "CSVSep",
+        "ColWidths",
         "VColWidths",    "AFColWidths",  "ColVisible",   "VColVisible",  "AFColVisible",
         "HistoryPaths",  "CustPaths",    "LVSort1",      "LVSort2",      "LVSort8",
         "LVSort9",       "LVSortOrder1", "LVSortOrder2", "LVSortOrder8", "LVSortOrder9",
@@ -180,6 +182,7 @@ TEST_F(OptionsTest, LoadThenSaveWritesBackEveryValue) {
                                                               {"ExPaths", "/proc/|/a b/|"},
                                                               {"ExFiles", "*.o|core|"},
                                                               {"SIcons", "1"},
+                                                              {"LinksOnce", "0"},
                                                               {"FontName", "Verdana"},
                                                               {"FontSize", "11"},
                                                               {"CSVSep", ";"},
@@ -209,7 +212,7 @@ TEST_F(OptionsTest, LoadThenSaveWritesBackEveryValue) {
     }
     std::map<std::string, std::string> before;
     for (const std::string& key : KeysInFile(Store())) before[key] = RawValue(key);
-    ASSERT_EQ(before.size(), 39u);
+    ASSERT_EQ(before.size(), 40u);
 
     SaveSettings(Load(), Folder());
     for (const auto& [key, value] : before) EXPECT_EQ(RawValue(key), value) << key;

@@ -134,6 +134,7 @@ TEST(OptionsForm, SaveWritesTheRecordAndTheTypes) {
     form.unitFT = "GB";
     form.unitSB = "Auto";
     form.sIcons = true;
+    form.linksOnce = false;
     form.sep = TCsvSepChoice::Tab;
     form.defPath = exports;
     form.fontName = "Verdana";
@@ -154,6 +155,7 @@ TEST(OptionsForm, SaveWritesTheRecordAndTheTypes) {
     EXPECT_EQ(options.FTSizeType, "GB");
     EXPECT_EQ(options.SBSizeType, "GEN");
     EXPECT_EQ(r.SIcons, "1");
+    EXPECT_EQ(r.LinksOnce, "0");
     EXPECT_EQ(r.CSVSep, "Tab");
     EXPECT_EQ(r.DefExpPath, exports);
     EXPECT_EQ(r.FontName, "Verdana");

@@ -12,6 +12,7 @@
 
 #include "engine/ReportArchive.h"
 #include "engine/ReportRecount.h"
+#include "engine/ScanOrder.h"
 #include "engine/SnapshotEdits.h"
 #include "support/TempTree.h"
 
@@ -147,22 +148,12 @@ protected:
     std::string root;
 };
 
-// The files in scan order (depth first, each list in its order).
+// The files in scan order.
 std::vector<const TFoldInfo*> FilesInScanOrder(const TFolioscope& r) {
     std::vector<const TFoldInfo*> files;
-    std::vector<std::pair<const TFoldList*, size_t>> stack{{&r.FItems, 0}};
-    while (!stack.empty()) {
-        auto& [list, next] = stack.back();
-        if (next == list->size()) {
-            stack.pop_back();
-            continue;
-        }
-        const TFoldInfo* n = (*list)[next++];
-        if (n->IsFolder())
-            stack.push_back({n->FItems, 0});
-        else
-            files.push_back(n);
-    }
+    ForEachInScanOrder(r.FItems, [&](const TFoldInfo* n) {
+        if (!n->IsFolder()) files.push_back(n);
+    });
     return files;
 }
 

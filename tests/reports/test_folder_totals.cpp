@@ -53,6 +53,35 @@ TEST(FolderTotals, StoredTotalsAreReusedNotWalkedAgain) {
     EXPECT_EQ(a->FSize, 4);
 }
 
+TEST(FolderTotals, FileWithSeveralNamesCountsOnceAndStoredTotalsFollowTheChoice) {
+    TTree t;
+    TFoldInfo* a = t.Folder(nullptr, "a");
+    const TFoldInfo* x = t.File(a, "x", 5000);  // first in scan order
+    TFoldInfo* b = t.Folder(a, "b");
+    const TFoldInfo* y = t.File(b, "y", 5000);
+    TFoldInfo* c = t.Folder(nullptr, "c");
+    const TFoldInfo* z = t.File(c, "z", 5000);
+    t.File(c, "plain", 10);
+    for (const TFoldInfo* name : {x, y, z}) t.report->Links().Record(name, {1, 42});
+    CountHardLinks(*t.report);
+    EXPECT_EQ(FolderTotals(t.report->FItems).size, 5010);
+    EXPECT_EQ(FolderTotals(t.report->FItems).files, 4);  // every name is still a file
+    EXPECT_EQ(a->FSize, 5000);
+    EXPECT_EQ(b->FSize, 0);
+    EXPECT_EQ(c->FSize, 10);
+
+    // Stored totals move with the choice, at every level above a changed name.
+    ASSERT_TRUE(t.report->SetLinksOnce(false));
+    EXPECT_EQ(a->FSize, 10000);
+    EXPECT_EQ(b->FSize, 5000);
+    EXPECT_EQ(c->FAllocSize, 12288);
+    EXPECT_EQ(FolderTotals(t.report->FItems).size, 15010);
+    ASSERT_TRUE(t.report->SetLinksOnce(true));
+    EXPECT_EQ(FolderTotals(t.report->FItems).size, 5010);
+    EXPECT_EQ(c->FAllocSize, 4096);
+    EXPECT_FALSE(t.report->SetLinksOnce(true));  // nothing to change
+}
+
 TEST(FolderTotals, TreeTooDeepForRecursion) {
     TTree t;
     constexpr int kDepth = 200000;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
 
 #include "reports/ReportFixture.h"
@@ -67,7 +68,8 @@ void ExpectSoundLayout(const TTreemapLayout& layout, TTreemapSize kind = TTreema
             EXPECT_NEAR(child.w * child.h, expected, 0.01 + expected * 1e-4);
             boxes.push_back(BoxOf(child));
         }
-        std::sort(boxes.begin(), boxes.end(), [](const TBox& a, const TBox& b) { return a.x < b.x; });
+        std::sort(boxes.begin(), boxes.end(),
+                  [](const TBox& a, const TBox& b) { return a.x < b.x; });
         for (size_t a = 0; a < boxes.size(); ++a)
             for (size_t b = a + 1; b < boxes.size() && boxes[b].x < boxes[a].x + boxes[a].w - kEps;
                  ++b) {
@@ -98,9 +100,12 @@ TEST(TreemapLayout, SquarifiedRowsOfTheClassicExample) {
     const TTreemapLayout layout = BuildTreemap(tree.report->FItems, Request(6, 4));
     ASSERT_EQ(layout.cells.size(), 8u);
     const double third = 7.0 / 3;
-    const TBox expected[] = {{0, 0, 3, 2},           {0, 2, 3, 2},
-                             {3, 0, 12.0 / 7, third}, {3 + 12.0 / 7, 0, 9.0 / 7, third},
-                             {3, third, 1.2, 5.0 / 3}, {4.2, third, 1.2, 5.0 / 3},
+    const TBox expected[] = {{0, 0, 3, 2},
+                             {0, 2, 3, 2},
+                             {3, 0, 12.0 / 7, third},
+                             {3 + 12.0 / 7, 0, 9.0 / 7, third},
+                             {3, third, 1.2, 5.0 / 3},
+                             {4.2, third, 1.2, 5.0 / 3},
                              {5.4, third, 0.6, 5.0 / 3}};
     double worst = 0;
     for (size_t k = 0; k < 7; ++k) {
@@ -122,8 +127,8 @@ TEST(TreemapLayout, NestedRandomTreesAreSound) {
         unsigned seed;
         double w, h, header;
     };
-    const TCase cases[] = {{1, 1600, 900, 0}, {2, 800, 600, 14}, {3, 300, 1000, 14},
-                           {4, 97, 53, 12}};
+    const TCase cases[] = {
+        {1, 1600, 900, 0}, {2, 800, 600, 14}, {3, 300, 1000, 14}, {4, 97, 53, 12}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.seed);
         TTree tree;
@@ -210,8 +215,8 @@ TEST(TreemapLayout, TinyFilesAreMergedSoTheCostFollowsThePixels) {
 
 TEST(TreemapLayout, SizeOnDiskWhenAsked) {
     TTree tree;
-    TFoldInfo* small = tree.File(nullptr, "small", 1.0);    // one 4096-byte cluster
-    TFoldInfo* large = tree.File(nullptr, "large", 8192.0); // two
+    TFoldInfo* small = tree.File(nullptr, "small", 1.0);     // one 4096-byte cluster
+    TFoldInfo* large = tree.File(nullptr, "large", 8192.0);  // two
     TTreemapRequest request = Request(300, 100);
     request.size = TTreemapSize::Alloc;
     const TTreemapLayout layout = BuildTreemap(tree.report->FItems, request);
@@ -240,6 +245,27 @@ TEST(TreemapLayout, ColourClassesByCustomTypeAndByExtension) {
     EXPECT_EQ(byType.classes[1].name, "Audio Files");
     EXPECT_EQ(byType.classes[2].name, "Other files");
     EXPECT_EQ(byType.classes[2].colour, kTreemapOtherColour);
+    // Masks other than "*.ext" count, in list order, as the custom type lists have them.
+    {
+        TTree named;
+        named.File(nullptr, "Thumbs.db", 100.0);
+        named.File(nullptr, "backup.db", 100.0);
+        named.File(nullptr, "~draft.txt", 100.0);
+        TTreemapRequest typed = Request(100, 100);
+        typed.customTypes = {{"Junk Files", "*~ Thumbs.db"},
+                             {"Temporary Files", "~*"},
+                             {"Databases", "*.db"},
+                             {"Junk Files", "*.txt"}};
+        const TTreemapLayout layout = BuildTreemap(named.report->FItems, typed);
+        std::map<std::string, std::string> classOf;
+        for (const TTreemapCell& cell : layout.cells)
+            if (cell.colourClass >= 0)
+                classOf[cell.node->FName.str()] =
+                    layout.classes[static_cast<size_t>(cell.colourClass)].name;
+        EXPECT_EQ(classOf["Thumbs.db"], "Junk Files");
+        EXPECT_EQ(classOf["backup.db"], "Databases");
+        EXPECT_EQ(classOf["~draft.txt"], "Temporary Files");
+    }
     // A type's colour is that of its place in the list, whatever the folder holds.
     request.customTypes.insert(request.customTypes.begin(), {"Video Files", "*.mkv"});
     const TTreemapLayout shifted = BuildTreemap(tree.report->FItems, request);
@@ -271,6 +297,16 @@ TEST(TreemapLayout, ColourClassesByCustomTypeAndByExtension) {
             EXPECT_LT(static_cast<size_t>(cell.colourClass), ext.classes.size());
         }
     }
+}
+
+TEST(TreemapLayout, ExtensionsLookPastVersionNumbers) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"photo.JPG", ".JPG"},     {"libz.so.1", ".so"},
+        {"libc.so.6.2.1", ".so"},  {"notes.2", ".2"},
+        {"archive.tar.gz", ".gz"}, {"README", ""},
+        {".bashrc", ".bashrc"},    {"x.1", ".1"},
+        {"data.v2", ".v2"},        {"run.sh.", "."}};
+    for (const auto& [name, ext] : cases) EXPECT_EQ(TreemapExtensionOf(name), ext) << name;
 }
 
 TEST(TreemapLayout, PointsFindTheDeepestCell) {

@@ -14,6 +14,21 @@
 
 namespace fscope::test {
 
+TTempHome::TTempHome() {
+    for (const char* name : {"HOME", "XDG_DATA_HOME"}) saved_.emplace_back(name, qgetenv(name));
+    qputenv("HOME", QByteArray::fromStdString(Root()));
+    qunsetenv("XDG_DATA_HOME");
+}
+
+TTempHome::~TTempHome() {
+    for (const auto& [name, value] : saved_) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+}
+
 WindowTest::WindowTest() {
     oldConfigHome_ = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config_.Root()));

@@ -42,6 +42,17 @@ private:
     }
 };
 
+// A home of the test's own while it lives: HOME is the temporary folder and XDG_DATA_HOME is
+// unset, so the trash and the desktop entries are the test's; both are restored after.
+class TTempHome : public TempTree {
+public:
+    TTempHome();
+    ~TTempHome();
+
+private:
+    std::vector<std::pair<const char*, QByteArray>> saved_;
+};
+
 class WindowTest : public ::testing::Test {
 protected:
     WindowTest();

@@ -45,6 +45,10 @@ const std::vector<TExpectedRow>& ExpectedRows() {
         {"actCopyPaths", "Edit", "Copy Selected Path(s) to Clipboard", K(Qt::CTRL | Qt::Key_C),
          false},
         {"actFoldTree", "View", "&Folder Tree", {}, true},
+        {"actTreemap", "View", "&Treemap", {}, true},
+        {"actTreemapUp", "Treemap", "Zoom &Out", {}, false},  // nothing to zoom out of
+        {"actTreemapByType", "Treemap", "Colours by Custom &Type", {}, true},
+        {"actTreemapByExt", "Treemap", "Colours by &Extension", {}, true},
         {"actAuto", "Size Unit", "Automatic", {}, true},
         {"actBytes", "Size Unit", "Bytes", {}, true},
         {"actKBytes", "Size Unit", "KBytes", {}, true},

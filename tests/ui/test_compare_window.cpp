@@ -217,14 +217,20 @@ TEST_F(CompareWindowTest, ASavedFileGivesTheSameChangesAndABadOneIsRefusedWithTh
     EXPECT_EQ(Children(top), (std::vector<std::string>{"gamma", "Alpha", "top.txt", "beta"}));
     EXPECT_EQ(Cell(top, TChangesColumn::Change), "+10.35 KB");
 
-    // An archive of another folder, and a file that is no archive.
+    // An archive of another folder, a custom report, and a file that is no archive.
     TFolioscope alpha;
     alpha.Scan(fixture_.Path("Alpha/"));
     const std::string other = archives_.Path("alpha.mxf");
     SaveReportArchive(alpha, other);
     std::ofstream(archives_.Path("broken.mxf")) << "not an archive";
+    // A custom report records only some files: it is not compared with a normal one.
+    TFolioscope custom;
+    custom.Scan(fixture_.Root());
+    custom.CustScan = true;
+    SaveReportArchive(custom, archives_.Path("custom.mxf"));
     const std::pair<std::string, std::string> refusals[] = {
         {other, "Only reports of the same folder can be compared"},
+        {archives_.Path("custom.mxf"), "The reports cannot be compared: A custom report"},
         {archives_.Path("broken.mxf"), "cannot be loaded"},
     };
     for (const auto& [file, reason] : refusals) {
@@ -292,6 +298,17 @@ TEST_F(CompareWindowTest, ARowListsItsNewGrownAndRemovedFilesAndNoFileCommandAct
                                               r + "beta/inner/deep.txt"}));
     EXPECT_NE(viewers_[1].title.find("3 new, 1 grown, 3 removed"), std::string::npos)
         << viewers_[1].title;
+
+    // A file a file command took out of the report since is not listed again.
+    TFoldInfo* gamma = nullptr;
+    for (TFoldInfo* node : newer_->FItems)
+        if (node->FName.view() == "gamma") gamma = node;
+    ASSERT_NE(gamma, nullptr);
+    newer_->Unlink((*gamma->FItems)[0]);
+    Tab().findChild<QPushButton*>("btnChangesFiles")->click();
+    ASSERT_EQ(viewers_.size(), 3u);
+    EXPECT_EQ(viewers_[2].rows.size(), viewers_[1].rows.size() - 1);
+    for (const auto& row : viewers_[2].rows) EXPECT_NE(std::get<0>(row), "g.bin");
 }
 
 TEST_F(CompareWindowTest, ExportWritesTheChangesAsCsvOrSaysWhyNot) {

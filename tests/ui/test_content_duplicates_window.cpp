@@ -25,20 +25,6 @@ namespace {
 
 class ContentDuplicatesWindowTest : public MainWindowTest {
 protected:
-    ContentDuplicatesWindowTest() {
-        // Deleting moves files into a trash inside a temporary home.
-        for (const char* name : {"HOME", "XDG_DATA_HOME"}) saved_.emplace_back(name, qgetenv(name));
-        qputenv("HOME", QByteArray::fromStdString(home_.Root()));
-        qunsetenv("XDG_DATA_HOME");
-    }
-    ~ContentDuplicatesWindowTest() override {
-        for (const auto& [name, value] : saved_) {
-            if (value.isNull())
-                qunsetenv(name);
-            else
-                qputenv(name, value);
-        }
-    }
 
     // Fires Same Content and runs `inside` while the viewer shows the result.
     void Search(TfrmMain& window, const std::function<void(TfrmView&)>& inside) {
@@ -73,8 +59,7 @@ protected:
         return QString::fromStdString(FormatSize(Options().SBSizeType, "########0", "2", bytes));
     }
 
-    TempTree home_;
-    std::vector<std::pair<const char*, QByteArray>> saved_;
+    TTempHome home_;  // deleting moves files into a trash inside it
 };
 
 TEST_F(ContentDuplicatesWindowTest, GroupsShownWithTheSpaceToWinAndFollowADelete) {

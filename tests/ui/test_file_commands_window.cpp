@@ -60,20 +60,9 @@ void Click(QDialog& dialog, const char* button) {
 
 class FileCommandsWindowTest : public MainWindowTest {
 protected:
-    FileCommandsWindowTest() {
-        for (const char* name : {"HOME", "XDG_DATA_HOME"}) saved_.emplace_back(name, qgetenv(name));
-        qputenv("HOME", QByteArray::fromStdString(home_.Root()));
-        qunsetenv("XDG_DATA_HOME");
-    }
     ~FileCommandsWindowTest() override {
         SetEntryTrash({});
         SetLauncher({});
-        for (const auto& [name, value] : saved_) {
-            if (value.isNull())
-                qunsetenv(name);
-            else
-                qputenv(name, value);
-        }
     }
 
     std::string Trashed(const std::string& name) const {
@@ -122,11 +111,8 @@ protected:
         FAIL() << "no folder node " << name;
     }
 
-    TempTree home_;
+    TTempHome home_;  // deleting moves files into a trash inside it
     TempTree elsewhere_;
-
-private:
-    std::vector<std::pair<const char*, QByteArray>> saved_;
 };
 
 TEST_F(FileCommandsWindowTest, DeleteToRecycleBinAsksThenTrashesAndTheSnapshotFollows) {

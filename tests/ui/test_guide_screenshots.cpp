@@ -146,13 +146,21 @@ TEST_F(GuideScreenshots, TakeEveryPictureOfTheGuide) {
     Trigger(*window, "actTreemap");
     TTreemapView& map = window->Treemap()->View();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !map.Pending() && !map.Picture().isNull(); }, 5000));
+    // A click on a file: its folder selected in the tree, its row in the File Explorer.
+    const TFoldInfo* music = nullptr;
     for (const TFoldInfo* row : window->ExplorerRows())
-        if (row->FName == "Music")
-            for (const TFoldInfo* album : *row->FItems)
-                map.SetSelected((*album->FItems)[1]);
+        if (row->FName == "Music") music = row;
+    ASSERT_NE(music, nullptr);
+    for (const TFoldInfo* file : *(*music->FItems)[0]->FItems)
+        if (file->FName == "02-theme.flac")
+            QTest::mouseClick(&map, Qt::LeftButton, {}, map.CentreOf(file));
+    // The window's layout may have moved the map a little: its picture is made again.
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !map.Pending(); }, 5000));
     QCoreApplication::processEvents();
     Save(*window, "treemap.png");
     Trigger(*window, "actTreemap");
+    window->ShowReport(window->ReportList().front().get());
     window->resize(1100, 680);
 
     modals_.Script("frmView", [](QDialog& d) {

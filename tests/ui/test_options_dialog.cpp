@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <unistd.h>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeView>
@@ -180,6 +181,33 @@ TEST_F(OptionsDialogTest, EveryPageChangedAndSaved) {
     const QString folderText =
         window->TreeModel().index(0, 0, ReportNode(*window)).data().toString();
     EXPECT_TRUE(folderText.contains(" KB")) << folderText.toStdString();
+}
+
+TEST_F(OptionsDialogTest, HardLinkChoiceRecountsTheOpenReport) {
+    BuildFixture();
+    ASSERT_EQ(link(fixture_.Path("Alpha/a1.txt").c_str(), fixture_.Path("Alpha/again.txt").c_str()),
+              0);
+    auto window = StartAndScan(fixture_.Root());
+    ASSERT_NE(window, nullptr);
+    const double totalOnce = window->ReportTotal();
+    ASSERT_TRUE(window->SelectFolderPath(fixture_.Path("Alpha/")));
+    const auto marked = [&] {
+        int count = 0;
+        for (const char* name : {"a1.txt", "again.txt"})
+            count += ExplorerSize(*window, name).endsWith(" (link)") ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(marked(), 1);  // the later name in scan order
+
+    modals_.Script("frmOptions", [](QDialog& d) {
+        EXPECT_TRUE(Child<QCheckBox>(d, "cbLinksOnce")->isChecked());
+        Click(d, "cbLinksOnce");
+        Click(d, "btnSave");
+    });
+    Trigger(*window, "actOptions");
+    EXPECT_EQ(Options().Reginfo.LinksOnce, "0");
+    EXPECT_EQ(window->ReportTotal() - totalOnce, 1000);  // the second name counts now
+    EXPECT_EQ(marked(), 0);
 }
 
 TEST_F(OptionsDialogTest, CancelChangesNothing) {

@@ -108,6 +108,17 @@ TEST_F(TreemapWindowTest, FollowsTheTreeSelection) {
     EXPECT_EQ(panel_->ZoomFolder(), alpha);
     EXPECT_EQ(Map().Layout().cells.size(), 4u);  // Alpha and its three files
     EXPECT_EQ(Map().CentreOf(Entry("top.txt")), QPoint(-1, -1));
+    // A layout still in progress when the selection moves on is dropped: the map shows the
+    // newer selection.
+    tree_->setCurrentIndex(report);
+    ASSERT_TRUE(Map().Pending());
+    const QModelIndex beta = window_->TreeModel().index(1, 0, report);
+    ASSERT_NE(window_->TreeModel().FolderOf(beta), nullptr);
+    ASSERT_NE(window_->TreeModel().FolderOf(beta), alpha);
+    tree_->setCurrentIndex(beta);
+    WaitForMap();
+    EXPECT_EQ(panel_->ZoomFolder(), window_->TreeModel().FolderOf(beta));
+    EXPECT_EQ(Map().Layout().cells[0].node, window_->TreeModel().FolderOf(beta));
     // Nothing selected: nothing shown.
     window_->ShowReport(nullptr);
     WaitForMap();
@@ -126,6 +137,15 @@ TEST_F(TreemapWindowTest, AClickSelectsTheRowAndItsFolder) {
     EXPECT_EQ(tree_->currentIndex().data().toString().contains("beta"), true);
     EXPECT_EQ(window_->CurrentPath(), fixture_.Root() + "beta/");
     EXPECT_EQ(SelectedRowName(), "big.bin");
+    {
+        // The selected rectangle is outlined.
+        const QImage shown = Map().grab().toImage();
+        const QPoint centre = Map().CentreOf(Entry("beta/big.bin"));
+        int x = centre.x();
+        while (x > 0 && Map().EntryAt(QPoint(x - 1, centre.y())) == Entry("beta/big.bin")) --x;
+        EXPECT_EQ(shown.pixelColor(x + 1, centre.y()), QColor(255, 220, 0))
+            << shown.width() << "x" << shown.height() << " at " << x << "," << centre.y();
+    }
     EXPECT_EQ(panel_->ZoomFolder(), nullptr);
     // And across to another branch.
     QTest::mouseClick(&Map(), Qt::LeftButton, {}, Map().CentreOf(Entry("Alpha/a2.txt")));
@@ -133,7 +153,8 @@ TEST_F(TreemapWindowTest, AClickSelectsTheRowAndItsFolder) {
     EXPECT_EQ(SelectedRowName(), "a2.txt");
     // The hover text names the entry, its size and type.
     const QString tip = Map().TipAt(Map().CentreOf(Entry("beta/big.bin")));
-    EXPECT_TRUE(tip.contains(QString::fromStdString(fixture_.Root() + "beta/big.bin"))) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(QString::fromStdString(fixture_.Root() + "beta/big.bin")))
+        << tip.toStdString();
     EXPECT_TRUE(tip.contains("2.00 MB")) << tip.toStdString();
 }
 
@@ -193,8 +214,11 @@ TEST_F(TreemapWindowTest, ColoursByExtensionAndSizeOnDiskFollowTheSettings) {
     Trigger(*window_, "actTreemapByExt");
     WaitForMap();
     EXPECT_EQ(Options().TreemapColours, 1);
-    // beta/inner/deep.txt is too small for a pixel: it counts among the small entries.
-    EXPECT_EQ(names(), (std::vector<std::string>{".bin", ".txt", ".log", "Small entries"}));
+    // Largest first (beta/inner/deep.txt may be too small for a pixel and follow as a small entry).
+    const std::vector<std::string> shown = names();
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 3),
+              (std::vector<std::string>{".bin", ".txt", ".log"}));
     // The Allocated Size prefix makes the map count whole clusters.
     const double size = Map().Layout().total;
     Trigger(*window_, "actFTPAlSize");

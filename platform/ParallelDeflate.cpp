@@ -1,5 +1,6 @@
 #include "platform/ParallelDeflate.h"
 
+#include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 #include <zlib.h>
 
@@ -98,14 +99,62 @@ bool TParallelDeflate::Pop(std::string& out) {
     return true;
 }
 
-void TParallelDeflate::Work() {
-    z_stream z{};
-    if (deflateInit2(&z, level_, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        std::lock_guard lock(mutex_);
-        if (!error_) error_ = std::make_exception_ptr(std::runtime_error("cannot start deflating"));
-        changed_.notify_all();
-        return;
+namespace {
+// One worker's compressor: ISA-L's deflate, several times faster than zlib's at a similar
+// ratio on the report's repetitive text.
+class TPieceCompressor {
+public:
+    explicit TPieceCompressor(int level)
+        : level_(static_cast<uint32_t>(std::clamp(level, 1, 3))), levelBuffer_(LevelBytes(level_)) {}
+
+    // Deflates `input` after `dictionary` into `output`, ending in a sync flush. False on failure.
+    bool Compress(const std::string& dictionary, std::string& input, std::string& output) {
+        isal_deflate_init(&z_);
+        z_.level = level_;
+        z_.level_buf = levelBuffer_.data();
+        z_.level_buf_size = static_cast<uint32_t>(levelBuffer_.size());
+        z_.gzip_flag = IGZIP_DEFLATE;
+        z_.flush = SYNC_FLUSH;
+        z_.end_of_stream = 0;
+        if (!dictionary.empty() &&
+            isal_deflate_set_dict(&z_, reinterpret_cast<uint8_t*>(const_cast<char*>(dictionary.data())),
+                                  static_cast<uint32_t>(dictionary.size())) != COMP_OK)
+            return false;
+        // Room for the whole piece at once (stored blocks at worst) plus the flush marker;
+        // grown in case it does not suffice.
+        output.resize(input.size() + input.size() / 16 + 1024);
+        z_.next_in = reinterpret_cast<uint8_t*>(input.data());
+        z_.avail_in = static_cast<uint32_t>(input.size());
+        size_t produced = 0;
+        for (;;) {
+            z_.next_out = reinterpret_cast<uint8_t*>(output.data() + produced);
+            z_.avail_out = static_cast<uint32_t>(output.size() - produced);
+            if (isal_deflate(&z_) != COMP_OK) return false;
+            produced = output.size() - z_.avail_out;
+            // Room left over means every byte was taken in and flushed.
+            if (z_.avail_in == 0 && z_.avail_out != 0) break;
+            output.resize(output.size() * 2);
+        }
+        output.resize(produced);
+        return true;
     }
+
+private:
+    static size_t LevelBytes(uint32_t level) {
+        switch (level) {
+            case 1: return ISAL_DEF_LVL1_DEFAULT;
+            case 2: return ISAL_DEF_LVL2_DEFAULT;
+            default: return ISAL_DEF_LVL3_DEFAULT;
+        }
+    }
+    const uint32_t level_;
+    std::vector<uint8_t> levelBuffer_;
+    isal_zstream z_{};
+};
+}  // namespace
+
+void TParallelDeflate::Work() {
+    TPieceCompressor compressor(level_);
     for (;;) {
         std::shared_ptr<TPiece> p;
         {
@@ -121,38 +170,16 @@ void TParallelDeflate::Work() {
             p->taken = true;
         }
         p->crc = libdeflate_crc32(0, p->input.data(), p->input.size());
-        deflateReset(&z);
-        int rc = Z_OK;
-        if (!p->dictionary.empty())
-            rc = deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(p->dictionary.data()),
-                                      static_cast<uInt>(p->dictionary.size()));
-        // Room for the whole piece at once, plus its flush marker; grown in the rare case
-        // it does not suffice.
-        p->output.resize(deflateBound(&z, static_cast<uLong>(p->input.size())) + 64);
-        z.next_in = reinterpret_cast<Bytef*>(p->input.data());
-        z.avail_in = static_cast<uInt>(p->input.size());
-        size_t produced = 0;
-        while (rc == Z_OK) {
-            z.next_out = reinterpret_cast<Bytef*>(p->output.data() + produced);
-            z.avail_out = static_cast<uInt>(p->output.size() - produced);
-            rc = deflate(&z, Z_SYNC_FLUSH);
-            produced = p->output.size() - z.avail_out;
-            if (rc != Z_OK && rc != Z_BUF_ERROR) break;
-            if (z.avail_out != 0) break;  // the flush is complete
-            p->output.resize(p->output.size() * 2);
-            rc = Z_OK;
-        }
+        const bool ok = compressor.Compress(p->dictionary, p->input, p->output);
         std::lock_guard lock(mutex_);
-        if (rc != Z_OK && rc != Z_BUF_ERROR) {
+        if (!ok) {
             if (!error_) error_ = std::make_exception_ptr(std::runtime_error("deflate failed"));
         } else {
-            p->output.resize(produced);
             p->dictionary.clear();
             p->done = true;
         }
         changed_.notify_all();
     }
-    deflateEnd(&z);
 }
 
 }  // namespace fscope

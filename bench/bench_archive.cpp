@@ -56,8 +56,17 @@ int main(int argc, char** argv) {
     auto report = std::make_unique<TFolioscope>();
     report->Scan(root + "/");
     auto t1 = Clock::now();
+    const double w0 = ProcessCpu();
     SaveReportArchive(*report, archive);
     auto t2 = Clock::now();
+    const double writeCpu = ProcessCpu() - w0;
+    // The same document deflated in one piece on one thread, for comparison.
+    const std::string plainArchive = work + "/snap-plain.mxf";
+    const double p0 = ProcessCpu();
+    auto t3 = Clock::now();
+    SaveReportArchive(*report, plainArchive, false);
+    const double plainWrite = Seconds(t3, Clock::now());
+    const double plainCpu = ProcessCpu() - p0;
     const size_t reportBytes = report->MemoryBytes();
     report.reset();
     double bestLoad = 1e9, loadCpu = 0;
@@ -78,9 +87,11 @@ int main(int argc, char** argv) {
     Print("ncdu -0 -o- | gzip -1", ncdu);
     Print("gdu -n -p -f (import)", gduIn);
     std::printf(
-        "in-process: scan %.2f s, write archive %.2f s, load archive %.2f s wall "
+        "in-process: scan %.2f s, write archive %.2f s wall %.2f s cpu, load archive %.2f s wall "
         "%.2f s cpu (%zu entries)\n",
-        Seconds(t0, t1), Seconds(t1, t2), bestLoad, loadCpu, loadedEntries);
+        Seconds(t0, t1), Seconds(t1, t2), writeCpu, bestLoad, loadCpu, loadedEntries);
+    std::printf("write archive deflated on one thread: %.2f s wall %.2f s cpu, %.1f MB\n",
+                plainWrite, plainCpu, FileBytes(plainArchive) / 1048576.0);
     std::printf("archive %.1f MB; report %.1f MB; fscopecmd peak %.1f MB = report + %.1f MB\n",
                 FileBytes(archive) / 1048576.0, reportBytes / 1048576.0, cmd.peakKb / 1024.0,
                 cmd.peakKb / 1024.0 - reportBytes / 1048576.0);

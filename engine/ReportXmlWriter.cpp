@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/AtomicFile.h"
@@ -135,16 +136,66 @@ public:
     }
 
     void Write() {
+        WritePrologue();
+        WriteRange(report_.FItems, 0, report_.FItems.size(), true);
+        WriteEpilogue();
+        Flush();
+    }
+
+    void WritePrologue() {
         out_ += "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<Root>\r\n<Drive>";
         AppendContent(out_, report_.FRootPath);
         out_ += "</Drive>\r\n";
         out_ += report_.CustScan ? "<CustScan>1</CustScan>\r\n" : "<CustScan>0</CustScan>\r\n";
         WriteFilters();
-        WriteTree();
-        out_ += "</Root>\r\n";
+    }
+    void WriteEpilogue() { out_ += "</Root>\r\n"; }
+    void WriteFolderOpen(const TFoldInfo* folder) {
+        WriteHead(folder, "\">");
+        out_ += "\r\n";
+    }
+    void WriteFolderClose() { out_ += "</Folder>\r\n"; }
+    void Flush() {
         sink_(out_);
         out_.clear();
     }
+    // The text written so far, taken out (for a writer of one part of the document).
+    std::string Take() {
+        std::string text = std::move(out_);
+        out_ = std::string();
+        out_.reserve(text.size());  // the next part is likely as long: no growing by copies
+        return text;
+    }
+
+    // Children [begin, end) of `list` with their whole subtrees; `topLevel`: the list is the
+    // report's own.
+    void WriteRange(const TFoldList& list, size_t begin, size_t end, bool topLevel) {
+        // An explicit stack of (list, next index): any depth without recursion.
+        struct Frame {
+            const TFoldList* list;
+            size_t next;
+            size_t end;
+        };
+        std::vector<Frame> stack{{&list, begin, end}};
+        while (!stack.empty()) {
+            Frame& f = stack.back();
+            if (f.next == f.end) {
+                stack.pop_back();
+                if (!stack.empty()) WriteFolderClose();
+                continue;
+            }
+            const TFoldInfo* node = (*f.list)[f.next++];
+            if (node->IsFolder()) {
+                WriteFolderOpen(node);
+                stack.push_back({node->FItems, 0, node->FItems->size()});
+            } else {
+                WriteFile(node, topLevel && stack.size() == 1);
+            }
+            if (flushes_ && out_.size() >= kPieceBytes) Flush();
+        }
+    }
+    // Keeps everything in memory instead of handing pieces to the sink.
+    void KeepAll() { flushes_ = false; }
 
 private:
     void Flag(const char* name, bool value, bool first = false) {
@@ -225,41 +276,123 @@ private:
         out_ += "\r\n";
     }
 
-    void WriteTree() {
-        // An explicit stack of (list, next index): any depth without recursion.
-        struct Frame {
-            const TFoldList* list;
-            size_t next;
-        };
-        std::vector<Frame> stack{{&report_.FItems, 0}};
-        while (!stack.empty()) {
-            Frame& f = stack.back();
-            if (f.next == f.list->size()) {
-                stack.pop_back();
-                if (!stack.empty()) out_ += "</Folder>\r\n";
-                continue;
-            }
-            const TFoldInfo* node = (*f.list)[f.next++];
-            const bool topLevel = stack.size() == 1;
-            if (node->IsFolder()) {
-                WriteHead(node, "\">");
-                out_ += "\r\n";
-                stack.push_back({node->FItems, 0});
-            } else {
-                WriteFile(node, topLevel);
-            }
-            if (out_.size() >= kPieceBytes) {
-                sink_(out_);
-                out_.clear();
-            }
-        }
-    }
-
     const TFolioscope& report_;
     const TXmlSink& sink_;
     std::string out_;
     TTimeTexts times_;
+    bool flushes_ = true;
 };
+
+// The entries of `node`'s subtree, counted up to `cap`.
+size_t EntriesUpTo(const TFoldInfo* node, size_t cap) {
+    if (!node->IsFolder()) return 1;
+    size_t count = 1;
+    std::vector<const TFoldList*> lists{node->FItems};
+    while (!lists.empty() && count < cap) {
+        const TFoldList* list = lists.back();
+        lists.pop_back();
+        count += list->size();
+        for (const TFoldInfo* child : *list)
+            if (child->IsFolder() && !child->FItems->empty()) lists.push_back(child->FItems);
+    }
+    return std::min(count, cap);
+}
+
+// The document cut into parts written independently, in order: the prologue, runs of
+// siblings with their subtrees of at most about `unitEntries` entries, the opening and
+// closing lines of the folders that are larger, and the epilogue.
+struct TPart {
+    enum Kind { Prologue, Epilogue, Open, Close, Range } kind;
+    const TFoldList* list = nullptr;
+    size_t begin = 0, end = 0;
+    bool topLevel = false;
+    const TFoldInfo* folder = nullptr;
+};
+
+void CutIntoParts(const TFoldList& list, bool topLevel, size_t unitEntries,
+                  std::vector<TPart>& parts) {
+    size_t runStart = 0, runEntries = 0;
+    auto closeRun = [&](size_t at) {
+        if (at > runStart) parts.push_back({TPart::Range, &list, runStart, at, topLevel});
+        runStart = at;
+        runEntries = 0;
+    };
+    for (size_t i = 0; i < list.size(); ++i) {
+        const TFoldInfo* node = list[i];
+        const size_t entries = EntriesUpTo(node, unitEntries + 1);
+        if (entries > unitEntries) {
+            closeRun(i);
+            parts.push_back({TPart::Open, nullptr, 0, 0, false, node});
+            CutIntoParts(*node->FItems, false, unitEntries, parts);
+            parts.push_back({TPart::Close});
+            runStart = i + 1;
+            continue;
+        }
+        if (runEntries + entries > unitEntries) closeRun(i);
+        runEntries += entries;
+    }
+    closeRun(list.size());
+}
+
+void SaveInParts(const TFolioscope& report, const TXmlSink& sink, unsigned threads,
+                 size_t unitEntries) {
+    std::vector<TPart> parts{{TPart::Prologue}};
+    CutIntoParts(report.FItems, true, unitEntries, parts);
+    parts.push_back({TPart::Epilogue});
+
+    const TXmlSink none = [](std::string_view) {};
+    auto writePart = [&](TDocumentWriter& w, const TPart& p) {
+        switch (p.kind) {
+            case TPart::Prologue: w.WritePrologue(); break;
+            case TPart::Epilogue: w.WriteEpilogue(); break;
+            case TPart::Open: w.WriteFolderOpen(p.folder); break;
+            case TPart::Close: w.WriteFolderClose(); break;
+            case TPart::Range: w.WriteRange(*p.list, p.begin, p.end, p.topLevel); break;
+        }
+    };
+    // Batches of parts are written on `threads` threads while the previous batch goes to
+    // the sink on the calling thread.
+    const size_t batch = 2 * static_cast<size_t>(threads);
+    std::vector<std::exception_ptr> errors(threads);
+    std::vector<std::thread> workers;
+    auto startBatch = [&](size_t first, std::vector<std::string>& texts) {
+        texts.assign(std::min(batch, parts.size() - first), std::string());
+        for (unsigned t = 0; t < threads; ++t)
+            workers.emplace_back([&, first, t] {
+                try {
+                    TDocumentWriter w(report, none);
+                    w.KeepAll();
+                    for (size_t i = t; i < texts.size(); i += threads) {
+                        writePart(w, parts[first + i]);
+                        texts[i] = w.Take();
+                    }
+                } catch (...) {
+                    errors[t] = std::current_exception();
+                }
+            });
+    };
+    auto joinBatch = [&] {
+        for (auto& w : workers) w.join();
+        workers.clear();
+    };
+    std::vector<std::string> writing, written;
+    startBatch(0, writing);
+    for (size_t first = 0; first < parts.size();) {
+        joinBatch();
+        for (auto& e : errors)
+            if (e) std::rethrow_exception(e);
+        std::swap(writing, written);
+        first += written.size();
+        if (first < parts.size()) startBatch(first, writing);
+        try {
+            for (const std::string& text : written)
+                if (!text.empty()) sink(text);
+        } catch (...) {
+            joinBatch();
+            throw;
+        }
+    }
+}
 
 }  // namespace
 
@@ -281,8 +414,13 @@ std::string SizeText(double value) {
     return out;
 }
 
-void SaveToXml(const TFolioscope& report, const TXmlSink& sink) {
-    TDocumentWriter(report, sink).Write();
+void SaveToXml(const TFolioscope& report, const TXmlSink& sink, unsigned threads,
+               size_t unitEntries) {
+    if (threads == 0) threads = std::max(1u, std::min(std::thread::hardware_concurrency(), 4u));
+    if (threads == 1)
+        TDocumentWriter(report, sink).Write();
+    else
+        SaveInParts(report, sink, threads, unitEntries);
 }
 
 void SaveToXml(const TFolioscope& report, const std::string& fileName) {

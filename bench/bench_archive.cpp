@@ -2,10 +2,12 @@
 // measured in the same run: fscopecmd /S against `gdu -n -p -o` and `ncdu -0 -o- | gzip -1`,
 // and loading the archive against `gdu -n -p -f` importing its own export. Every command is
 // timed as a child process (wall time, CPU time, peak resident memory); the phases of the
-// save (scan, write) and the load are also timed in-process.
+// save (scan, write) and the load are also timed in-process. As root, `fscopecmd /S` is also
+// timed on a cold cache (the page cache dropped before the run); otherwise that row is skipped.
 //   fscope_bench_archive [file count = 1000000] [runs = 1]
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +23,11 @@ using namespace fscope;
 using namespace fscope::bench;
 
 namespace {
+
+// Empties the page cache so that the next run reads the disk; false without the right to.
+bool DropCaches() {
+    return geteuid() == 0 && std::system("sync; echo 3 > /proc/sys/vm/drop_caches") == 0;
+}
 
 long long FileBytes(const std::string& path) {
     struct stat st;
@@ -83,6 +90,12 @@ int main(int argc, char** argv) {
     }
 
     Print("fscopecmd /S (scan + archive)", cmd);
+    if (DropCaches()) {
+        Print("fscopecmd /S, cold cache",
+              Measure(std::string(FSCOPECMD_PATH) + " /S '" + root + "' '" + archive + "'"));
+    } else {
+        std::printf("cold-cache rows skipped: dropping the page cache needs root\n");
+    }
     Print("gdu -n -p -o", gduOut);
     Print("ncdu -0 -o- | gzip -1", ncdu);
     Print("gdu -n -p -f (import)", gduIn);

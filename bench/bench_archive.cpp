@@ -18,6 +18,7 @@
 #include "FixtureTree.h"
 #include "engine/Folioscope.h"
 #include "engine/ReportArchive.h"
+#include "engine/ReportXmlWriter.h"
 
 using namespace fscope;
 using namespace fscope::bench;
@@ -74,6 +75,16 @@ int main(int argc, char** argv) {
     SaveReportArchive(*report, plainArchive, false);
     const double plainWrite = Seconds(t3, Clock::now());
     const double plainCpu = ProcessCpu() - p0;
+    // The document alone, without deflating: on one thread and in parts on several.
+    double docWall[2], docCpu[2];
+    for (const unsigned threads : {1u, 0u}) {
+        size_t bytes = 0;
+        const double c0 = ProcessCpu();
+        auto d0 = Clock::now();
+        SaveToXml(*report, [&](std::string_view text) { bytes += text.size(); }, threads);
+        docWall[threads == 0] = Seconds(d0, Clock::now());
+        docCpu[threads == 0] = ProcessCpu() - c0;
+    }
     const size_t reportBytes = report->MemoryBytes();
     report.reset();
     double bestLoad = 1e9, loadCpu = 0;
@@ -103,6 +114,8 @@ int main(int argc, char** argv) {
         "in-process: scan %.2f s, write archive %.2f s wall %.2f s cpu, load archive %.2f s wall "
         "%.2f s cpu (%zu entries)\n",
         Seconds(t0, t1), Seconds(t1, t2), writeCpu, bestLoad, loadCpu, loadedEntries);
+    std::printf("document alone: one thread %.2f s wall %.2f s cpu, in parts %.2f s wall %.2f s cpu\n",
+                docWall[0], docCpu[0], docWall[1], docCpu[1]);
     std::printf("write archive deflated on one thread: %.2f s wall %.2f s cpu, %.1f MB\n",
                 plainWrite, plainCpu, FileBytes(plainArchive) / 1048576.0);
     std::printf("archive %.1f MB; report %.1f MB; fscopecmd peak %.1f MB = report + %.1f MB\n",

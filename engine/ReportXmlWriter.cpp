@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -350,48 +352,72 @@ void SaveInParts(const TFolioscope& report, const TXmlSink& sink, unsigned threa
             case TPart::Range: w.WriteRange(*p.list, p.begin, p.end, p.topLevel); break;
         }
     };
-    // Batches of parts are written on `threads` threads while the previous batch goes to
-    // the sink on the calling thread.
-    const size_t batch = 2 * static_cast<size_t>(threads);
-    std::vector<std::exception_ptr> errors(threads);
+    // Thread t writes parts t, t + threads, ... each with one writer (and its time texts)
+    // throughout; the calling thread hands the parts to the sink in order. At most `window`
+    // parts wait written, so memory stays bounded whatever the tree.
+    const size_t window = 4 * static_cast<size_t>(threads);
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> slots(window);
+    std::vector<bool> filled(window, false);
+    size_t handed = 0;  // parts given to the sink
+    bool stop = false;
+    std::exception_ptr error;
     std::vector<std::thread> workers;
-    auto startBatch = [&](size_t first, std::vector<std::string>& texts) {
-        texts.assign(std::min(batch, parts.size() - first), std::string());
-        for (unsigned t = 0; t < threads; ++t)
-            workers.emplace_back([&, first, t] {
-                try {
-                    TDocumentWriter w(report, none);
-                    w.KeepAll();
-                    for (size_t i = t; i < texts.size(); i += threads) {
-                        writePart(w, parts[first + i]);
-                        texts[i] = w.Take();
+    for (unsigned t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            try {
+                TDocumentWriter w(report, none);
+                w.KeepAll();
+                for (size_t i = t; i < parts.size(); i += threads) {
+                    {
+                        std::unique_lock lock(mutex);
+                        changed.wait(lock, [&] { return stop || i < handed + window; });
+                        if (stop) return;
                     }
-                } catch (...) {
-                    errors[t] = std::current_exception();
+                    writePart(w, parts[i]);
+                    std::string text = w.Take();
+                    std::lock_guard lock(mutex);
+                    slots[i % window] = std::move(text);
+                    filled[i % window] = true;
+                    changed.notify_all();
                 }
-            });
-    };
-    auto joinBatch = [&] {
-        for (auto& w : workers) w.join();
-        workers.clear();
-    };
-    std::vector<std::string> writing, written;
-    startBatch(0, writing);
-    for (size_t first = 0; first < parts.size();) {
-        joinBatch();
-        for (auto& e : errors)
-            if (e) std::rethrow_exception(e);
-        std::swap(writing, written);
-        first += written.size();
-        if (first < parts.size()) startBatch(first, writing);
-        try {
-            for (const std::string& text : written)
-                if (!text.empty()) sink(text);
-        } catch (...) {
-            joinBatch();
-            throw;
+            } catch (...) {
+                std::lock_guard lock(mutex);
+                if (!error) error = std::current_exception();
+                stop = true;
+                changed.notify_all();
+            }
+        });
+    auto finish = [&] {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+            changed.notify_all();
         }
+        for (auto& w : workers) w.join();
+    };
+    try {
+        std::string text;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return error || filled[i % window]; });
+                if (error) break;
+                text = std::move(slots[i % window]);
+                filled[i % window] = false;
+            }
+            if (!text.empty()) sink(text);
+            std::lock_guard lock(mutex);
+            handed = i + 1;
+            changed.notify_all();
+        }
+    } catch (...) {
+        finish();
+        throw;
     }
+    finish();
+    if (error) std::rethrow_exception(error);
 }
 
 }  // namespace

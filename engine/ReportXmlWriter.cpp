@@ -162,10 +162,11 @@ public:
         out_.clear();
     }
     // The text written so far, taken out (for a writer of one part of the document).
-    std::string Take() {
+    // `spare`, a buffer already grown, takes its place: no allocating and growing per part.
+    std::string Take(std::string&& spare) {
         std::string text = std::move(out_);
-        out_ = std::string();
-        out_.reserve(text.size());  // the next part is likely as long: no growing by copies
+        out_ = std::move(spare);
+        out_.clear();
         return text;
     }
 
@@ -288,6 +289,9 @@ private:
 // The entries of `node`'s subtree, counted up to `cap`.
 size_t EntriesUpTo(const TFoldInfo* node, size_t cap) {
     if (!node->IsFolder()) return 1;
+    if (node->FTotalsDone())  // the folder's totals already say it; only the cut depends on it
+        return std::min(cap, 1 + static_cast<size_t>(std::max(0, node->FFileCount)) +
+                                 static_cast<size_t>(std::max(0, node->FFolderCount)));
     size_t count = 1;
     std::vector<const TFoldList*> lists{node->FItems};
     while (!lists.empty() && count < cap) {
@@ -360,6 +364,7 @@ void SaveInParts(const TFolioscope& report, const TXmlSink& sink, unsigned threa
     std::condition_variable changed;
     std::vector<std::string> slots(window);
     std::vector<bool> filled(window, false);
+    std::vector<std::string> spares;  // buffers of parts handed on, for the next parts
     size_t handed = 0;  // parts given to the sink
     bool stop = false;
     std::exception_ptr error;
@@ -376,7 +381,15 @@ void SaveInParts(const TFolioscope& report, const TXmlSink& sink, unsigned threa
                         if (stop) return;
                     }
                     writePart(w, parts[i]);
-                    std::string text = w.Take();
+                    std::string spare;
+                    {
+                        std::lock_guard lock(mutex);
+                        if (!spares.empty()) {
+                            spare = std::move(spares.back());
+                            spares.pop_back();
+                        }
+                    }
+                    std::string text = w.Take(std::move(spare));
                     std::lock_guard lock(mutex);
                     slots[i % window] = std::move(text);
                     filled[i % window] = true;
@@ -410,6 +423,7 @@ void SaveInParts(const TFolioscope& report, const TXmlSink& sink, unsigned threa
             if (!text.empty()) sink(text);
             std::lock_guard lock(mutex);
             handed = i + 1;
+            spares.push_back(std::move(text));
             changed.notify_all();
         }
     } catch (...) {

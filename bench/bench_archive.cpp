@@ -2,10 +2,12 @@
 // measured in the same run: fscopecmd /S against `gdu -n -p -o` and `ncdu -0 -o- | gzip -1`,
 // and loading the archive against `gdu -n -p -f` importing its own export. Every command is
 // timed as a child process (wall time, CPU time, peak resident memory); the phases of the
-// save (scan, write) and the load are also timed in-process.
+// save (scan, write) and the load are also timed in-process. As root, `fscopecmd /S` is also
+// timed on a cold cache (the page cache dropped before the run); otherwise that row is skipped.
 //   fscope_bench_archive [file count = 1000000] [runs = 1]
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,11 +18,17 @@
 #include "FixtureTree.h"
 #include "engine/Folioscope.h"
 #include "engine/ReportArchive.h"
+#include "engine/ReportXmlWriter.h"
 
 using namespace fscope;
 using namespace fscope::bench;
 
 namespace {
+
+// Empties the page cache so that the next run reads the disk; false without the right to.
+bool DropCaches() {
+    return geteuid() == 0 && std::system("sync; echo 3 > /proc/sys/vm/drop_caches") == 0;
+}
 
 long long FileBytes(const std::string& path) {
     struct stat st;
@@ -56,8 +64,27 @@ int main(int argc, char** argv) {
     auto report = std::make_unique<TFolioscope>();
     report->Scan(root + "/");
     auto t1 = Clock::now();
+    const double w0 = ProcessCpu();
     SaveReportArchive(*report, archive);
     auto t2 = Clock::now();
+    const double writeCpu = ProcessCpu() - w0;
+    // The same document deflated in one piece on one thread, for comparison.
+    const std::string plainArchive = work + "/snap-plain.mxf";
+    const double p0 = ProcessCpu();
+    auto t3 = Clock::now();
+    SaveReportArchive(*report, plainArchive, false);
+    const double plainWrite = Seconds(t3, Clock::now());
+    const double plainCpu = ProcessCpu() - p0;
+    // The document alone, without deflating: on one thread and in parts on several.
+    double docWall[2], docCpu[2];
+    for (const unsigned threads : {1u, 0u}) {
+        size_t bytes = 0;
+        const double c0 = ProcessCpu();
+        auto d0 = Clock::now();
+        SaveToXml(*report, [&](std::string_view text) { bytes += text.size(); }, threads);
+        docWall[threads == 0] = Seconds(d0, Clock::now());
+        docCpu[threads == 0] = ProcessCpu() - c0;
+    }
     const size_t reportBytes = report->MemoryBytes();
     report.reset();
     double bestLoad = 1e9, loadCpu = 0;
@@ -74,13 +101,23 @@ int main(int argc, char** argv) {
     }
 
     Print("fscopecmd /S (scan + archive)", cmd);
+    if (DropCaches()) {
+        Print("fscopecmd /S, cold cache",
+              Measure(std::string(FSCOPECMD_PATH) + " /S '" + root + "' '" + archive + "'"));
+    } else {
+        std::printf("cold-cache rows skipped: dropping the page cache needs root\n");
+    }
     Print("gdu -n -p -o", gduOut);
     Print("ncdu -0 -o- | gzip -1", ncdu);
     Print("gdu -n -p -f (import)", gduIn);
     std::printf(
-        "in-process: scan %.2f s, write archive %.2f s, load archive %.2f s wall "
+        "in-process: scan %.2f s, write archive %.2f s wall %.2f s cpu, load archive %.2f s wall "
         "%.2f s cpu (%zu entries)\n",
-        Seconds(t0, t1), Seconds(t1, t2), bestLoad, loadCpu, loadedEntries);
+        Seconds(t0, t1), Seconds(t1, t2), writeCpu, bestLoad, loadCpu, loadedEntries);
+    std::printf("document alone: one thread %.2f s wall %.2f s cpu, in parts %.2f s wall %.2f s cpu\n",
+                docWall[0], docCpu[0], docWall[1], docCpu[1]);
+    std::printf("write archive deflated on one thread: %.2f s wall %.2f s cpu, %.1f MB\n",
+                plainWrite, plainCpu, FileBytes(plainArchive) / 1048576.0);
     std::printf("archive %.1f MB; report %.1f MB; fscopecmd peak %.1f MB = report + %.1f MB\n",
                 FileBytes(archive) / 1048576.0, reportBytes / 1048576.0, cmd.peakKb / 1024.0,
                 cmd.peakKb / 1024.0 - reportBytes / 1048576.0);

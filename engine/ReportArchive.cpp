@@ -27,14 +27,15 @@ std::string ArchiveMemberName(std::string_view archivePath) {
     return std::string(base) + std::string(kMemberExt);
 }
 
-void SaveReportArchive(const TFolioscope& report, const std::string& archivePath) {
+void SaveReportArchive(const TFolioscope& report, const std::string& archivePath,
+                       bool parallelDeflate) {
     TAtomicFile file(archivePath);
     {
         TZipWriter zip(file.Descriptor(), archivePath);
         zip.AddStreamed(
             ArchiveMemberName(archivePath),
             [&report](const TZipWriter::TSink& sink) { SaveToXml(report, sink); },
-            kCompressionLevel);
+            kCompressionLevel, 0, parallelDeflate);
         zip.Close(report.FMessagePump);
     }
     file.Commit();

@@ -21,8 +21,11 @@ std::string ArchiveMemberName(std::string_view archivePath);
 // Writes `report` as the archive `archivePath`. The report is read on a helper thread while
 // the calling thread compresses; nobody may change it meanwhile. report.FMessagePump runs on
 // the calling thread after every compressed piece. Throws EFileWriteError or EZipError; the
-// destination is then untouched and no temporary file remains.
-void SaveReportArchive(const TFolioscope& report, const std::string& archivePath);
+// destination is then untouched and no temporary file remains. The document is deflated in
+// pieces on every processor; `parallelDeflate` false deflates it in one piece on the calling
+// thread (the same document, a slightly smaller archive).
+void SaveReportArchive(const TFolioscope& report, const std::string& archivePath,
+                       bool parallelDeflate = true);
 
 // Fills `report` from the archive and sets its FFileName. The member read is the one named
 // after the archive, else the first whose name ends in ".xml". Returns false when FStop ended

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/AtomicFile.h"
@@ -135,16 +138,67 @@ public:
     }
 
     void Write() {
+        WritePrologue();
+        WriteRange(report_.FItems, 0, report_.FItems.size(), true);
+        WriteEpilogue();
+        Flush();
+    }
+
+    void WritePrologue() {
         out_ += "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<Root>\r\n<Drive>";
         AppendContent(out_, report_.FRootPath);
         out_ += "</Drive>\r\n";
         out_ += report_.CustScan ? "<CustScan>1</CustScan>\r\n" : "<CustScan>0</CustScan>\r\n";
         WriteFilters();
-        WriteTree();
-        out_ += "</Root>\r\n";
+    }
+    void WriteEpilogue() { out_ += "</Root>\r\n"; }
+    void WriteFolderOpen(const TFoldInfo* folder) {
+        WriteHead(folder, "\">");
+        out_ += "\r\n";
+    }
+    void WriteFolderClose() { out_ += "</Folder>\r\n"; }
+    void Flush() {
         sink_(out_);
         out_.clear();
     }
+    // The text written so far, taken out (for a writer of one part of the document).
+    // `spare`, a buffer already grown, takes its place: no allocating and growing per part.
+    std::string Take(std::string&& spare) {
+        std::string text = std::move(out_);
+        out_ = std::move(spare);
+        out_.clear();
+        return text;
+    }
+
+    // Children [begin, end) of `list` with their whole subtrees; `topLevel`: the list is the
+    // report's own.
+    void WriteRange(const TFoldList& list, size_t begin, size_t end, bool topLevel) {
+        // An explicit stack of (list, next index): any depth without recursion.
+        struct Frame {
+            const TFoldList* list;
+            size_t next;
+            size_t end;
+        };
+        std::vector<Frame> stack{{&list, begin, end}};
+        while (!stack.empty()) {
+            Frame& f = stack.back();
+            if (f.next == f.end) {
+                stack.pop_back();
+                if (!stack.empty()) WriteFolderClose();
+                continue;
+            }
+            const TFoldInfo* node = (*f.list)[f.next++];
+            if (node->IsFolder()) {
+                WriteFolderOpen(node);
+                stack.push_back({node->FItems, 0, node->FItems->size()});
+            } else {
+                WriteFile(node, topLevel && stack.size() == 1);
+            }
+            if (flushes_ && out_.size() >= kPieceBytes) Flush();
+        }
+    }
+    // Keeps everything in memory instead of handing pieces to the sink.
+    void KeepAll() { flushes_ = false; }
 
 private:
     void Flag(const char* name, bool value, bool first = false) {
@@ -225,41 +279,160 @@ private:
         out_ += "\r\n";
     }
 
-    void WriteTree() {
-        // An explicit stack of (list, next index): any depth without recursion.
-        struct Frame {
-            const TFoldList* list;
-            size_t next;
-        };
-        std::vector<Frame> stack{{&report_.FItems, 0}};
-        while (!stack.empty()) {
-            Frame& f = stack.back();
-            if (f.next == f.list->size()) {
-                stack.pop_back();
-                if (!stack.empty()) out_ += "</Folder>\r\n";
-                continue;
-            }
-            const TFoldInfo* node = (*f.list)[f.next++];
-            const bool topLevel = stack.size() == 1;
-            if (node->IsFolder()) {
-                WriteHead(node, "\">");
-                out_ += "\r\n";
-                stack.push_back({node->FItems, 0});
-            } else {
-                WriteFile(node, topLevel);
-            }
-            if (out_.size() >= kPieceBytes) {
-                sink_(out_);
-                out_.clear();
-            }
-        }
-    }
-
     const TFolioscope& report_;
     const TXmlSink& sink_;
     std::string out_;
     TTimeTexts times_;
+    bool flushes_ = true;
 };
+
+// The entries of `node`'s subtree, counted up to `cap`.
+size_t EntriesUpTo(const TFoldInfo* node, size_t cap) {
+    if (!node->IsFolder()) return 1;
+    if (node->FTotalsDone())  // the folder's totals already say it; only the cut depends on it
+        return std::min(cap, 1 + static_cast<size_t>(std::max(0, node->FFileCount)) +
+                                 static_cast<size_t>(std::max(0, node->FFolderCount)));
+    size_t count = 1;
+    std::vector<const TFoldList*> lists{node->FItems};
+    while (!lists.empty() && count < cap) {
+        const TFoldList* list = lists.back();
+        lists.pop_back();
+        count += list->size();
+        for (const TFoldInfo* child : *list)
+            if (child->IsFolder() && !child->FItems->empty()) lists.push_back(child->FItems);
+    }
+    return std::min(count, cap);
+}
+
+// The document cut into parts written independently, in order: the prologue, runs of
+// siblings with their subtrees of at most about `unitEntries` entries, the opening and
+// closing lines of the folders that are larger, and the epilogue.
+struct TPart {
+    enum Kind { Prologue, Epilogue, Open, Close, Range } kind;
+    const TFoldList* list = nullptr;
+    size_t begin = 0, end = 0;
+    bool topLevel = false;
+    const TFoldInfo* folder = nullptr;
+};
+
+void CutIntoParts(const TFoldList& list, bool topLevel, size_t unitEntries,
+                  std::vector<TPart>& parts) {
+    size_t runStart = 0, runEntries = 0;
+    auto closeRun = [&](size_t at) {
+        if (at > runStart) parts.push_back({TPart::Range, &list, runStart, at, topLevel});
+        runStart = at;
+        runEntries = 0;
+    };
+    for (size_t i = 0; i < list.size(); ++i) {
+        const TFoldInfo* node = list[i];
+        const size_t entries = EntriesUpTo(node, unitEntries + 1);
+        if (entries > unitEntries) {
+            closeRun(i);
+            parts.push_back({TPart::Open, nullptr, 0, 0, false, node});
+            CutIntoParts(*node->FItems, false, unitEntries, parts);
+            parts.push_back({TPart::Close});
+            runStart = i + 1;
+            continue;
+        }
+        if (runEntries + entries > unitEntries) closeRun(i);
+        runEntries += entries;
+    }
+    closeRun(list.size());
+}
+
+void SaveInParts(const TFolioscope& report, const TXmlSink& sink, unsigned threads,
+                 size_t unitEntries) {
+    std::vector<TPart> parts{{TPart::Prologue}};
+    CutIntoParts(report.FItems, true, unitEntries, parts);
+    parts.push_back({TPart::Epilogue});
+
+    const TXmlSink none = [](std::string_view) {};
+    auto writePart = [&](TDocumentWriter& w, const TPart& p) {
+        switch (p.kind) {
+            case TPart::Prologue: w.WritePrologue(); break;
+            case TPart::Epilogue: w.WriteEpilogue(); break;
+            case TPart::Open: w.WriteFolderOpen(p.folder); break;
+            case TPart::Close: w.WriteFolderClose(); break;
+            case TPart::Range: w.WriteRange(*p.list, p.begin, p.end, p.topLevel); break;
+        }
+    };
+    // Thread t writes parts t, t + threads, ... each with one writer (and its time texts)
+    // throughout; the calling thread hands the parts to the sink in order. At most `window`
+    // parts wait written, so memory stays bounded whatever the tree.
+    const size_t window = 4 * static_cast<size_t>(threads);
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> slots(window);
+    std::vector<bool> filled(window, false);
+    std::vector<std::string> spares;  // buffers of parts handed on, for the next parts
+    size_t handed = 0;  // parts given to the sink
+    bool stop = false;
+    std::exception_ptr error;
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            try {
+                TDocumentWriter w(report, none);
+                w.KeepAll();
+                for (size_t i = t; i < parts.size(); i += threads) {
+                    {
+                        std::unique_lock lock(mutex);
+                        changed.wait(lock, [&] { return stop || i < handed + window; });
+                        if (stop) return;
+                    }
+                    writePart(w, parts[i]);
+                    std::string spare;
+                    {
+                        std::lock_guard lock(mutex);
+                        if (!spares.empty()) {
+                            spare = std::move(spares.back());
+                            spares.pop_back();
+                        }
+                    }
+                    std::string text = w.Take(std::move(spare));
+                    std::lock_guard lock(mutex);
+                    slots[i % window] = std::move(text);
+                    filled[i % window] = true;
+                    changed.notify_all();
+                }
+            } catch (...) {
+                std::lock_guard lock(mutex);
+                if (!error) error = std::current_exception();
+                stop = true;
+                changed.notify_all();
+            }
+        });
+    auto finish = [&] {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+            changed.notify_all();
+        }
+        for (auto& w : workers) w.join();
+    };
+    try {
+        std::string text;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return error || filled[i % window]; });
+                if (error) break;
+                text = std::move(slots[i % window]);
+                filled[i % window] = false;
+            }
+            if (!text.empty()) sink(text);
+            std::lock_guard lock(mutex);
+            handed = i + 1;
+            spares.push_back(std::move(text));
+            changed.notify_all();
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    if (error) std::rethrow_exception(error);
+}
 
 }  // namespace
 
@@ -281,8 +454,13 @@ std::string SizeText(double value) {
     return out;
 }
 
-void SaveToXml(const TFolioscope& report, const TXmlSink& sink) {
-    TDocumentWriter(report, sink).Write();
+void SaveToXml(const TFolioscope& report, const TXmlSink& sink, unsigned threads,
+               size_t unitEntries) {
+    if (threads == 0) threads = std::max(1u, std::min(std::thread::hardware_concurrency(), 4u));
+    if (threads == 1)
+        TDocumentWriter(report, sink).Write();
+    else
+        SaveInParts(report, sink, threads, unitEntries);
 }
 
 void SaveToXml(const TFolioscope& report, const std::string& fileName) {

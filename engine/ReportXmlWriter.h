@@ -15,12 +15,16 @@
 
 namespace fscope {
 
-// Receives the document in pieces of about 1 MB, in order.
+// Receives the document in pieces of a few MB at most, in order.
 using TXmlSink = std::function<void(std::string_view bytes)>;
 
 // Writes the document of `report`. Does not change the report; safe to run on another thread
 // while nobody changes the report. Exceptions of the sink pass through.
-void SaveToXml(const TFolioscope& report, const TXmlSink& sink);
+// `threads` 0: several on a machine with several processors; above one, the document is
+// written in independent parts of about `unitEntries` entries on that many threads and handed
+// to the sink in order, the same bytes as on one thread.
+void SaveToXml(const TFolioscope& report, const TXmlSink& sink, unsigned threads = 0,
+               size_t unitEntries = 8192);
 
 // Writes the document to `fileName` through a temporary file renamed into place.
 // Throws EFileWriteError.

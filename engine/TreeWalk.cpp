@@ -1,5 +1,6 @@
 #include "engine/TreeWalk.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "engine/Folioscope.h"
@@ -12,11 +13,16 @@ namespace {
 // parent that releases its descriptor deep down, and short paths keep tasks cheap.
 constexpr int kMaxSpawnDepth = 64;
 constexpr size_t kMaxSpawnPath = 2048;
+constexpr unsigned kMinDefaultThreads = 8;
+constexpr unsigned kMaxDefaultThreads = 16;
 }  // namespace
 
 unsigned TTreeWalk::DefaultThreads() {
+    // Walker threads spend most of a cold walk asleep in the kernel, waiting for the disk:
+    // more of them than processors keep more directory reads and status calls in flight,
+    // while a warm walk on the same count costs about what it costs on one per processor.
     const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : std::min(n, 4u);
+    return std::clamp(n, kMinDefaultThreads, kMaxDefaultThreads);
 }
 
 TTreeWalk::TTreeWalk(TFolioscope& report, bool custom, unsigned threads)

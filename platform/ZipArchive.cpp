@@ -1,5 +1,7 @@
 #include "platform/ZipArchive.h"
 
+#include "platform/ParallelDeflate.h"
+
 #include <unistd.h>
 #include <libdeflate.h>
 #include <zip.h>
@@ -157,8 +159,15 @@ std::string ZipErrorText(zip_error_t* error) {
 struct TZipWriter::TMember {
     TProducer producer;
     int64_t modified = 0;
+    int level = 1;
+    bool parallel = false;  // deflated here in pieces, handed to the library as stored data
     const TProgress* progress = nullptr;
     TChunkQueue queue;
+    std::unique_ptr<TParallelDeflate> deflater;
+    bool ended = false;  // every byte was handed to the library
+    uint32_t crc = 0;
+    uint64_t size = 0;
+    uint64_t compressedSize = 0;
     std::thread thread;
     std::string current;
     size_t currentPos = 0;
@@ -170,10 +179,24 @@ struct TZipWriter::TMember {
         Stop();
         zip_error_fini(&error);
     }
+    bool Push(std::string&& chunk) {
+        return deflater ? deflater->Push(std::move(chunk)) : queue.Push(std::move(chunk));
+    }
+    void Finish(std::exception_ptr error = nullptr) {
+        if (deflater)
+            deflater->Finish(error);
+        else
+            queue.Close(error);
+    }
+    std::string FreshChunk() {
+        std::string chunk = deflater ? deflater->Spare() : std::string();
+        chunk.reserve(kChunkBytes);
+        return chunk;
+    }
     void Start() {
+        if (parallel) deflater = std::make_unique<TParallelDeflate>(level);
         thread = std::thread([this] {
-            std::string chunk;
-            chunk.reserve(kChunkBytes);
+            std::string chunk = FreshChunk();
             try {
                 producer([&](std::string_view bytes) {
                     while (!bytes.empty()) {
@@ -181,32 +204,45 @@ struct TZipWriter::TMember {
                         chunk.append(bytes.substr(0, n));
                         bytes.remove_prefix(n);
                         if (chunk.size() == kChunkBytes) {
-                            if (!queue.Push(std::move(chunk))) throw TConsumerGone{};
-                            chunk.clear();
-                            chunk.reserve(kChunkBytes);
+                            if (!Push(std::move(chunk))) throw TConsumerGone{};
+                            chunk = FreshChunk();
                         }
                     }
                 });
-                if (!chunk.empty() && !queue.Push(std::move(chunk))) throw TConsumerGone{};
-                queue.Close();
+                if (!chunk.empty() && !Push(std::move(chunk))) throw TConsumerGone{};
+                Finish();
             } catch (const TConsumerGone&) {
-                queue.Close();
+                Finish();
             } catch (...) {
-                queue.Close(std::current_exception());
+                Finish(std::current_exception());
             }
         });
     }
     void Stop() {
         if (!thread.joinable()) return;
         queue.Abort();
+        if (deflater) deflater->Abort();
         thread.join();
+        deflater.reset();
     }
+    bool Next() {
+        if (!deflater) return queue.Pop(current);
+        if (deflater->Pop(current)) return true;
+        if (!deflater->Error()) {
+            ended = true;
+            crc = deflater->Crc();
+            size = deflater->Size();
+            compressedSize = deflater->CompressedSize();
+        }
+        return false;
+    }
+    std::exception_ptr Failure() { return deflater ? deflater->Error() : queue.Error(); }
     zip_int64_t Read(char* out, zip_uint64_t len) {
         zip_uint64_t done = 0;
         while (done < len) {
             if (currentPos == current.size()) {
-                if (!queue.Pop(current)) {
-                    if ((producerError = queue.Error())) {
+                if (!Next()) {
+                    if ((producerError = Failure())) {
                         zip_error_set(&error, ZIP_ER_READ, 0);
                         return -1;
                     }
@@ -246,6 +282,17 @@ zip_int64_t StreamedSource(void* userdata, void* data, zip_uint64_t len, zip_sou
             zip_stat_init(st);
             st->mtime = m->modified ? static_cast<time_t>(m->modified) : std::time(nullptr);
             st->valid |= ZIP_STAT_MTIME;
+            if (m->parallel) {
+                // The bytes come deflated; their checksum and sizes are known once read.
+                st->comp_method = ZIP_CM_DEFLATE;
+                st->valid |= ZIP_STAT_COMP_METHOD;
+                if (m->ended) {
+                    st->crc = m->crc;
+                    st->size = m->size;
+                    st->comp_size = m->compressedSize;
+                    st->valid |= ZIP_STAT_CRC | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE;
+                }
+            }
             return sizeof(zip_stat_t);
         }
         case ZIP_SOURCE_ERROR:
@@ -288,8 +335,10 @@ void TZipWriter::AddFolder(const std::string& name) {
 }
 
 void TZipWriter::AddStreamed(const std::string& name, TProducer producer, int level,
-                             int64_t modified) {
+                             int64_t modified, bool parallel) {
     auto member = std::make_unique<TMember>();
+    member->level = level;
+    member->parallel = parallel;
     member->producer = std::move(producer);
     member->modified = modified;
     zip_source_t* src = zip_source_function(zip_, StreamedSource, member.get());

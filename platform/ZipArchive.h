@@ -40,9 +40,11 @@ public:
     TZipWriter& operator=(const TZipWriter&) = delete;
 
     // Adds a deflated member (level 1..9) whose bytes `producer` writes during Close, dated
-    // `modified` (seconds since 1970; 0: the time of writing).
+    // `modified` (seconds since 1970; 0: the time of writing). `parallel` deflates it in
+    // pieces on every processor instead of on the closing thread alone: the same member
+    // bytes, a slightly larger archive, a fraction of the time.
     void AddStreamed(const std::string& name, TProducer producer, int level = 1,
-                     int64_t modified = 0);
+                     int64_t modified = 0, bool parallel = false);
     // Adds a folder member `name` (ending in '/').
     void AddFolder(const std::string& name);
     // Compresses and writes everything. Rethrows the producer's exception, or EZipError.

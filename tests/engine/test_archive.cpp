@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <set>
 
 #include "engine/ReportArchive.h"
@@ -109,16 +112,21 @@ TEST(Archive, FailedSaveLeavesNothingBehind) {
     EXPECT_THROW(SaveReportArchive(f.report, f.tree.Path("missing/snap.mxf")), EFileWriteError);
     // A producer that fails half-way: no archive, no temporary file.
     const std::string path = f.tree.Path("out/snap.mxf");
-    {
-        TAtomicFile file(path);
-        TZipWriter zip(file.Descriptor(), path);
-        zip.AddStreamed("snap.xml", [](const TZipWriter::TSink& sink) {
-            sink(std::string(3 << 20, 'x'));
-            throw std::runtime_error("producer failed");
-        });
-        EXPECT_THROW(zip.Close(), std::runtime_error);
+    for (const bool parallel : {false, true}) {
+        {
+            TAtomicFile file(path);
+            TZipWriter zip(file.Descriptor(), path);
+            zip.AddStreamed(
+                "snap.xml",
+                [](const TZipWriter::TSink& sink) {
+                    sink(std::string(3 << 20, 'x'));
+                    throw std::runtime_error("producer failed");
+                },
+                1, 0, parallel);
+            EXPECT_THROW(zip.Close(), std::runtime_error);
+        }
+        EXPECT_TRUE(Listing(f.tree.Path("out/")).empty()) << parallel;
     }
-    EXPECT_TRUE(Listing(f.tree.Path("out/")).empty());
 }
 
 TEST(Archive, LoadReadsInPlaceWithoutExtractingOrRenaming) {
@@ -236,4 +244,83 @@ TEST(Archive, StoredAndDeflatedMembersLoadWholeAndAWrongChecksumFails) {
         EXPECT_THROW(LoadReportArchive(damaged, path), EZipError);
         EXPECT_TRUE(damaged.FItems.empty());
     }
+}
+
+namespace {
+std::string MemberText(const std::string& path) {
+    TZipReader zip(path);
+    auto member = zip.Open(0);
+    std::string text;
+    char buffer[65536];
+    while (size_t n = member->Read(buffer, sizeof buffer)) text.append(buffer, n);
+    return text;
+}
+
+int RunTool(const std::string& command) {
+    const int status = std::system((command + " >/dev/null 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+}  // namespace
+
+// Deflating in pieces on several threads gives a standard archive whose member holds exactly
+// the bytes written, whatever the length: none, less than a piece, a piece boundary, many
+// pieces written in odd sizes. Other tools read it as the same member as the plain path's.
+TEST(Archive, ParallelDeflateWritesTheSameMemberAsThePlainPath) {
+    TempTree tree;
+    std::string many;
+    uint32_t seed = 7;
+    while (many.size() < (9u << 20) + 12345) {
+        seed = seed * 1103515245u + 12345u;
+        many += "<File Name=\"f" + std::to_string(seed % 100000) + ".txt\" Size=\"" +
+                std::to_string(seed >> 7) + "\"/>\n";
+    }
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"empty", ""},
+        {"short", "<Report/>"},
+        {"one piece", std::string(1u << 20, 'a')},
+        {"many pieces", many},
+    };
+    for (const auto& [label, text] : cases) {
+        SCOPED_TRACE(label);
+        std::string written[2];
+        for (const bool parallel : {false, true}) {
+            const std::string path = tree.Path(std::string(parallel ? "p" : "s") + ".mxf");
+            TAtomicFile file(path);
+            {
+                TZipWriter zip(file.Descriptor(), path);
+                zip.AddStreamed(
+                    "s.xml",
+                    [&text = text](const TZipWriter::TSink& sink) {
+                        for (size_t at = 0, step = 1; at < text.size(); at += step, step = step * 3 + 1)
+                            sink(std::string_view(text).substr(at, step));
+                    },
+                    1, 1700000000, parallel);
+                zip.Close();
+            }
+            file.Commit();
+            EXPECT_EQ(MemberText(path), text) << parallel;
+            EXPECT_EQ(RunTool("unzip -tq '" + path + "'"), 0) << parallel;
+            written[parallel] = path;
+        }
+        EXPECT_EQ(RunTool("zipcmp '" + written[0] + "' '" + written[1] + "'"), 0);
+    }
+}
+
+TEST(Archive, SavedDocumentIsTheOneThePlainPathWrites) {
+    TempTree tree;
+    for (int i = 0; i < 5000; ++i)
+        tree.File("src/d" + std::to_string(i % 37) + "/file" + std::to_string(i) + ".txt", i);
+    TFolioscope report;
+    report.Scan(tree.Path("src/"));
+    tree.Folder("plain");
+    tree.Folder("parallel");
+    const std::string plainPath = tree.Path("plain/snap.mxf");
+    const std::string parallelPath = tree.Path("parallel/snap.mxf");
+    SaveReportArchive(report, plainPath, false);
+    SaveReportArchive(report, parallelPath);
+    const std::string plain = MemberText(plainPath);
+    EXPECT_GT(plain.size(), 1u << 20);  // more than one piece
+    EXPECT_EQ(MemberText(parallelPath), plain);
+    EXPECT_EQ(RunTool("zipcmp '" + plainPath + "' '" + parallelPath + "'"), 0);
+    EXPECT_EQ(RunTool("unzip -tq '" + parallelPath + "'"), 0);
 }

@@ -9,6 +9,7 @@
 
 #include "FakeEntrySource.h"
 #include "engine/Folioscope.h"
+#include "engine/TreeWalk.h"
 #include "support/TempTree.h"
 
 using namespace fscope;
@@ -365,7 +366,7 @@ TEST(Scan, SeveralThreadsGiveExactlyTheOneThreadResult) {
         r.Scan(t.Root());
         single = Dump(r);
     }
-    for (unsigned threads : {2u, 4u}) {
+    for (unsigned threads : {2u, 4u, TTreeWalk::DefaultThreads()}) {
         for (int run = 0; run < 3; ++run) {
             TFolioscope r;
             r.SetWalkThreads(threads);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/ReportXmlWriter.h"
 #include "platform/DateTimeText.h"
 #include "platform/XmlTokenizer.h"
@@ -134,4 +136,49 @@ TEST(XmlWriter, SizesAreExactIntegersOrShortestRoundTrip) {
         EXPECT_EQ(SizeText(value), text);
         EXPECT_EQ(std::stod(SizeText(value)), value);
     }
+}
+
+// Parts written on several threads make the one-thread document exactly, however finely the
+// tree is cut: files at the top, folders nested deep, empty folders, wide folders.
+TEST(XmlWriter, PartsWrittenOnSeveralThreadsMakeTheOneThreadDocument) {
+    TFolioscope report;
+    report.FRootPath = "/data/";
+    fscope::test::FillCriteria(report);
+    int serial = 0;
+    auto file = [&](TFoldInfo* parent) {
+        TFoldInfo* f = report.NewFile(parent, "f" + std::to_string(++serial) + ".txt");
+        f->SetType("Text", 1);
+        f->FSize = serial * 37;
+        f->FAllocSize = serial * 4096;
+        f->FModified = EncodeDateTime(2024, 1 + serial % 12, 1 + serial % 28, serial % 24, 0, 0);
+    };
+    std::function<void(TFoldInfo*, int)> grow = [&](TFoldInfo* parent, int depth) {
+        for (int i = 0; i < 3 + depth; ++i) file(parent);
+        if (depth == 4) return;
+        for (int i = 0; i < 3; ++i) {
+            TFoldInfo* sub = report.NewFolder(parent, "d" + std::to_string(++serial));
+            sub->SetType("File Folder", 1);
+            if (i != 1) grow(sub, depth + 1);  // the middle one stays empty
+        }
+    };
+    file(nullptr);
+    grow(nullptr, 0);
+    file(nullptr);
+    std::string single;
+    SaveToXml(report, [&](std::string_view bytes) { single.append(bytes); }, 1);
+    for (const unsigned threads : {2u, 3u})
+        for (const size_t unitEntries : {1, 2, 5, 40, 100000}) {
+            std::string text;
+            SaveToXml(report, [&](std::string_view bytes) { text.append(bytes); }, threads,
+                      unitEntries);
+            EXPECT_EQ(text, single) << threads << " threads, parts of " << unitEntries;
+        }
+    // A failing sink stops the writing with its error.
+    int calls = 0;
+    EXPECT_THROW(SaveToXml(report,
+                           [&](std::string_view) {
+                               if (++calls == 2) throw std::runtime_error("disk full");
+                           },
+                           2, 3),
+                 std::runtime_error);
 }

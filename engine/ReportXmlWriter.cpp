@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/AtomicFile.h"
@@ -286,22 +287,34 @@ private:
     bool flushes_ = true;
 };
 
-// The entries of `node`'s subtree, counted up to `cap`.
-size_t EntriesUpTo(const TFoldInfo* node, size_t cap) {
-    if (!node->IsFolder()) return 1;
-    if (node->FTotalsDone())  // the folder's totals already say it; only the cut depends on it
-        return std::min(cap, 1 + static_cast<size_t>(std::max(0, node->FFileCount)) +
-                                 static_cast<size_t>(std::max(0, node->FFolderCount)));
-    size_t count = 1;
-    std::vector<const TFoldList*> lists{node->FItems};
-    while (!lists.empty() && count < cap) {
-        const TFoldList* list = lists.back();
-        lists.pop_back();
-        count += list->size();
-        for (const TFoldInfo* child : *list)
-            if (child->IsFolder() && !child->FItems->empty()) lists.push_back(child->FItems);
+// The number of entries of every folder's subtree (the folder itself included), counted in
+// one pass after its children, without recursion.
+std::unordered_map<const TFoldInfo*, size_t> SubtreeEntries(const TFoldList& top) {
+    std::unordered_map<const TFoldInfo*, size_t> entries;
+    struct TFrame {
+        const TFoldInfo* folder;  // null for the top list
+        const TFoldList* list;
+        size_t next = 0, count = 1;
+    };
+    std::vector<TFrame> stack{{nullptr, &top}};
+    while (!stack.empty()) {
+        TFrame& frame = stack.back();
+        if (frame.next == frame.list->size()) {
+            const TFrame done = frame;
+            stack.pop_back();
+            if (done.folder) {
+                entries[done.folder] = done.count;
+                if (!stack.empty()) stack.back().count += done.count;
+            }
+            continue;
+        }
+        const TFoldInfo* node = (*frame.list)[frame.next++];
+        if (node->IsFolder())
+            stack.push_back({node, node->FItems});
+        else
+            ++frame.count;
     }
-    return std::min(count, cap);
+    return entries;
 }
 
 // The document cut into parts written independently, in order: the prologue, runs of
@@ -315,35 +328,49 @@ struct TPart {
     const TFoldInfo* folder = nullptr;
 };
 
-void CutIntoParts(const TFoldList& list, bool topLevel, size_t unitEntries,
-                  std::vector<TPart>& parts) {
-    size_t runStart = 0, runEntries = 0;
-    auto closeRun = [&](size_t at) {
-        if (at > runStart) parts.push_back({TPart::Range, &list, runStart, at, topLevel});
-        runStart = at;
-        runEntries = 0;
+// Iterative, with a stack of the lists being cut, so any depth of folders is safe.
+void CutIntoParts(const TFoldList& top, size_t unitEntries, std::vector<TPart>& parts) {
+    struct TFrame {
+        const TFoldList* list;
+        bool topLevel;
+        size_t next = 0, runStart = 0, runEntries = 0;
     };
-    for (size_t i = 0; i < list.size(); ++i) {
-        const TFoldInfo* node = list[i];
-        const size_t entries = EntriesUpTo(node, unitEntries + 1);
-        if (entries > unitEntries) {
-            closeRun(i);
-            parts.push_back({TPart::Open, nullptr, 0, 0, false, node});
-            CutIntoParts(*node->FItems, false, unitEntries, parts);
-            parts.push_back({TPart::Close});
-            runStart = i + 1;
+    auto closeRun = [&parts](TFrame& frame, size_t at) {
+        if (at > frame.runStart)
+            parts.push_back({TPart::Range, frame.list, frame.runStart, at, frame.topLevel});
+        frame.runStart = at;
+        frame.runEntries = 0;
+    };
+    const std::unordered_map<const TFoldInfo*, size_t> subtree = SubtreeEntries(top);
+    std::vector<TFrame> stack{{&top, true}};
+    while (!stack.empty()) {
+        TFrame& frame = stack.back();
+        if (frame.next == frame.list->size()) {
+            closeRun(frame, frame.next);
+            stack.pop_back();
+            if (!stack.empty()) parts.push_back({TPart::Close});
             continue;
         }
-        if (runEntries + entries > unitEntries) closeRun(i);
-        runEntries += entries;
+        const size_t i = frame.next++;
+        const TFoldInfo* node = (*frame.list)[i];
+        const size_t entries = node->IsFolder() ? subtree.at(node) : 1;
+        if (entries > unitEntries) {
+            // A large folder: its lines open and close around the parts of its own list.
+            closeRun(frame, i);
+            frame.runStart = i + 1;
+            parts.push_back({TPart::Open, nullptr, 0, 0, false, node});
+            stack.push_back({node->FItems, false});
+            continue;
+        }
+        if (frame.runEntries + entries > unitEntries) closeRun(frame, i);
+        frame.runEntries += entries;
     }
-    closeRun(list.size());
 }
 
 void SaveInParts(const TFolioscope& report, const TXmlSink& sink, unsigned threads,
                  size_t unitEntries) {
     std::vector<TPart> parts{{TPart::Prologue}};
-    CutIntoParts(report.FItems, true, unitEntries, parts);
+    CutIntoParts(report.FItems, unitEntries, parts);
     parts.push_back({TPart::Epilogue});
 
     const TXmlSink none = [](std::string_view) {};

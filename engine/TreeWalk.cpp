@@ -68,7 +68,7 @@ void TTreeWalk::AddFile(Task& t, Worker& w, const TDirEntry& e, TFoldInfo* paren
     node->FSize = size;
     node->FAllocSize = alloc;
     CopyEntryDetails(*node, e);
-    if (e.links > 1) w.links.push_back({node, {e.device, e.inode}});
+    if (e.SharesFile()) w.links.push_back({node, {e.device, e.inode}});
     if (parent) ++parent->FFileCount;
 }
 

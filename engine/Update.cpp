@@ -74,7 +74,7 @@ void TFolioscope::RefreshItems(TFoldList& list) {
                 node->FSize = static_cast<double>(e.size);
                 node->FAllocSize = AllocSizeOf(node->FSize);
                 CopyEntryDetails(*node, e);
-                if (e.links > 1)
+                if (e.SharesFile())
                     links_.Record(node, {e.device, e.inode});
                 else
                     links_.Forget(node);

@@ -1,6 +1,5 @@
 #include "mainwindow/ChangesTab.h"
 
-#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,6 +18,7 @@
 #include "engine/Folioscope.h"
 #include "mainwindow/AppTexts.h"
 #include "mainwindow/ChangesModel.h"
+#include "mainwindow/DiskReportCommands.h"
 #include "mainwindow/MainView.h"
 #include "mainwindow/ReportJobs.h"
 #include "mainwindow/ReportStore.h"
@@ -259,9 +259,8 @@ void TChangesTab::ViewChangedFiles() {
 
 void TChangesTab::ExportCsv() {
     if (!comparison_) return;
-    const std::string home = QFile::encodeName(QDir::homePath()).toStdString() + "/";
     const std::optional<TSaveChoice> choice =
-        AskSaveFile("Export Changes as CSV", home + "changes.csv", kCsvFilter);
+        AskSaveFile("Export Changes as CSV", HomeFolder() + "changes.csv", kCsvFilter);
     if (!choice || choice->path.empty()) return;
     TAtomicFile file(choice->path);
     WriteChangeCsv(comparison_->tree, [&file](std::string_view piece) { file.Write(piece); });

@@ -1,8 +1,6 @@
 #include "mainwindow/CompareCommands.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 
 #include "common/Prompt.h"
 #include "compare/CompareReports.h"
@@ -45,9 +43,8 @@ void TCompareCommands::CompareWithSaved() {
             return;
         }
     }
-    const std::string home = QFile::encodeName(QDir::homePath()).toStdString() + "/";
     const std::optional<std::string> archive = Prompt().OpenFileDialog(
-        "Compare Analysis with saved file", home, TDiskReportCommands::kArchiveFilter);
+        "Compare Analysis with saved file", HomeFolder(), TDiskReportCommands::kArchiveFilter);
     if (!archive || archive->empty()) return;
     CompareWithArchive(*archive);
 }

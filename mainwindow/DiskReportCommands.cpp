@@ -17,9 +17,9 @@
 
 namespace fscope {
 
-namespace {
-
 std::string HomeFolder() { return QFile::encodeName(QDir::homePath()).toStdString() + "/"; }
+
+namespace {
 
 bool EndsWithMxf(const std::string& path) {
     if (path.size() < 4) return false;

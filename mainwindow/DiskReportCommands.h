@@ -13,6 +13,9 @@ namespace fscope {
 
 class IMainView;
 
+// The user's home folder as bytes, ending in '/': where the file dialogs start.
+std::string HomeFolder();
+
 // True when `report` exists and no job runs or uses it; else false after the message saying so.
 bool ReportReadyOrSay(IMainView& view, const TFolioscope* report);
 

@@ -77,8 +77,8 @@ void TListCommands::ContentDuplicates() {
         return;
     }
     const TReportScope source = SourceOf(view_);
-    if (source.Empty() || view_.Jobs().Running()) return;
     TFolioscope* report = view_.SelectedReport();  // the report `source` covers
+    if (source.Empty() || !report || view_.Jobs().Running()) return;
     if (!report->FProgressLabel) report->FProgressLabel = std::make_shared<TScanProgress>();
     // The search's result travels from the worker to Done through this record.
     auto found = std::make_shared<TContentSearchResult>();

@@ -42,9 +42,12 @@ struct TDirEntry {
     // The file's identity: names with one device and inode are one file (hard links).
     // links is the number of names the file has; 0 when not known (it is then not shared).
     uint64_t device = 0;
-    uint64_t inode = 0;
+    uint64_t inode = 0;  // 0 when not known
     uint32_t links = 0;
     bool IsDirectory() const { return (attr & kAttrDirectory) != 0; }
+    // One of several names of a file that can be told apart from every other file: without a
+    // known inode, unrelated files would look like one.
+    bool SharesFile() const { return links > 1 && inode != 0; }
 };
 
 // One open folder. Entries come in listing order, "." and ".." never.

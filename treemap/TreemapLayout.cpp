@@ -161,7 +161,8 @@ std::string_view TreemapExtensionOf(std::string_view name) {
 }
 
 double TreemapSizeOf(const TFoldInfo& node, TTreemapSize size) {
-    return size == TTreemapSize::Alloc ? node.FAllocSize : node.FSize;
+    // Counted sizes, as the folder totals sum them: a later name of a hard-linked file takes no room.
+    return size == TTreemapSize::Alloc ? node.CountedAlloc() : node.CountedSize();
 }
 
 size_t TTreemapInput::Bytes() const {

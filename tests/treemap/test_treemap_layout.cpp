@@ -178,6 +178,13 @@ TEST(TreemapLayout, EmptyAndZeroSizeEntriesTakeNoRoom) {
     EXPECT_EQ(none.cells.size(), 1u);
     EXPECT_EQ(none.CellAt(0, 0), -1);
     EXPECT_TRUE(BuildTreemap(TFoldList(), Request(100, 100)).cells.size() == 1);
+    // A later name of a hard-linked file adds nothing to the totals, so it takes no room either.
+    TFoldInfo* link = tree.File(nullptr, "data-link.bin", 1000.0);
+    link->FFolderCount = 1;  // the mark of a later name
+    ASSERT_TRUE(link->IsLinkRepeat());
+    const TTreemapLayout linked = BuildTreemap(tree.report->FItems, Request(100, 100));
+    ASSERT_EQ(linked.cells.size(), 2u);
+    EXPECT_EQ(linked.cells[1].node, data);
 }
 
 TEST(TreemapLayout, TinyFilesAreMergedSoTheCostFollowsThePixels) {

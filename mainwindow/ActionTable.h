@@ -39,7 +39,7 @@ struct TActionRow {
     const char* icon = nullptr;  // freedesktop icon theme name
     QString hint;
     std::function<void()> command;      // empty: the command comes later (disabled)
-    TAvailability availability;         // empty: enabled whenever it has a command
+    TAvailability availability = {};    // empty: enabled whenever it has a command
     bool checkable = false;
     // The style's picture where the desktop has no icon theme (SP_CustomBase: none).
     QStyle::StandardPixmap fallbackIcon = QStyle::SP_CustomBase;

@@ -15,6 +15,7 @@
 #include "common/Options.h"
 #include "common/Prompt.h"
 #include "compare/ChangeText.h"
+#include "compare/CompareReports.h"
 #include "engine/Folioscope.h"
 #include "mainwindow/AppTexts.h"
 #include "mainwindow/ChangesModel.h"
@@ -24,6 +25,7 @@
 #include "mainwindow/ReportStore.h"
 #include "mainwindow/ShareBar.h"
 #include "mainwindow/ViewerFileCommands.h"
+#include "mainwindow/WaitCursor.h"
 #include "platform/AtomicFile.h"
 
 namespace fscope {
@@ -123,11 +125,29 @@ TChangesTab::~TChangesTab() { model_->ShowNothing(); }
 void TChangesTab::Show(std::unique_ptr<TComparison> comparison) {
     model_->ShowNothing();
     comparison_ = std::move(comparison);
+    IndexFolders();
+    if (pages_.indexOf(this) < 0) pages_.addTab(this, kCaption);
+    pages_.setCurrentWidget(this);
+    FollowSelection();
+}
+
+void TChangesTab::IndexFolders() {
     byNode_.clear();
     const auto& folders = comparison_->tree.Folders();
     for (uint32_t n = 0; n < folders.size(); ++n) byNode_.emplace(folders[n].newer, n);
-    if (pages_.indexOf(this) < 0) pages_.addTab(this, kCaption);
-    pages_.setCurrentWidget(this);
+}
+
+void TChangesTab::ReportEdited(const TFolioscope* report) {
+    if (!Uses(report)) return;
+    model_->ShowNothing();
+    try {
+        TWaitCursor wait;
+        comparison_->tree = CompareReports(*comparison_->older, *comparison_->newer);
+    } catch (const ECompareError&) {
+        Clear();
+        return;
+    }
+    IndexFolders();
     FollowSelection();
 }
 

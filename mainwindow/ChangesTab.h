@@ -55,6 +55,9 @@ public:
 
     // Shows the changes of the selected tree node, when it belongs to the compared report.
     void FollowSelection();
+    // A file command changed `report`: a comparison of it is made again, so that no row counts
+    // or lists an entry the report no longer holds.
+    void ReportEdited(const TFolioscope* report);
 
     // The new, grown and removed files below `folder` of the change tree (largest change
     // first), for the File Viewer.
@@ -72,6 +75,7 @@ private:
     void ReportRemoving(const TFolioscope* report);
     void JobStarted();
     bool Uses(const TFolioscope* report) const;
+    void IndexFolders();
     void UpdateButtons();
 
     IMainView& view_;

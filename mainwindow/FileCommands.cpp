@@ -40,8 +40,7 @@ bool TFileCommands::TakeTarget(TFolioscope*& report, TFoldInfo*& entry) {
 }
 
 void TFileCommands::ShowChanges() {
-    view_.RefreshTreePrefixes();
-    view_.RefreshView();
+    view_.ShowEditedReport(view_.Reports().CurReport());
 }
 
 void TFileCommands::OpenWith() {

@@ -363,6 +363,12 @@ void TfrmMain::RefreshTreePrefixes() {
     treemap_->Refresh();  // the Allocated Size prefix shows sizes on disk in the map as well
 }
 
+void TfrmMain::ShowEditedReport(const TFolioscope* report) {
+    RefreshTreePrefixes();
+    changesTab_->ReportEdited(report);
+    RefreshView();
+}
+
 bool TfrmMain::SelectChildFolder(TFoldInfo* folder) {
     return treePanel_->SelectChildFolder(folder);
 }

@@ -70,6 +70,7 @@ public:
     double ReportTotal() const override { return reportTotal_; }
     void RefreshView() override;
     void RefreshTreePrefixes() override;
+    void ShowEditedReport(const TFolioscope* report) override;
     bool SelectChildFolder(TFoldInfo* folder) override;
     bool SelectParentNode() override;
     void EditExplorerName(TFoldInfo* item) override;

@@ -54,8 +54,7 @@ void TViewerFileCommands::ShowChanges(const std::vector<TFoldInfo*>& entries) {
     for (const auto& owned : main_.Reports().ReportList())
         if (owned.get() == viewer_.Report()) report = owned.get();
     if (report) viewer_.DropEntries(EntriesGone(*report, entries));
-    main_.RefreshTreePrefixes();
-    main_.RefreshView();
+    main_.ShowEditedReport(report);
 }
 
 void TViewerFileCommands::OpenWith() {

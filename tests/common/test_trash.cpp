@@ -178,11 +178,14 @@ TEST_F(TrashTest, LongNamesAreShortenedInsideTheTrash) {
             inTrash[0] == 'c' ? eurosInRecord + ".pdf" : names[inTrash[0] == 'a' ? 0 : 1];
         EXPECT_NE(info.find("Path=" + tree.Root() + "long/" + original + "\n"), std::string::npos)
             << info;
-        if (inTrash[0] == 'a') EXPECT_TRUE(inTrash.ends_with(".txt")) << inTrash;
-        if (inTrash[0] == 'c')  // cut between whole characters, before the extension
+        if (inTrash[0] == 'a') {
+            EXPECT_TRUE(inTrash.ends_with(".txt")) << inTrash;
+        }
+        if (inTrash[0] == 'c') {  // cut between whole characters, before the extension
             EXPECT_TRUE(inTrash.ends_with("\xE2\x82\xAC.pdf") ||
                         inTrash.ends_with("\xE2\x82\xAC.2.pdf"))
                 << inTrash;
+        }
     }
     ::closedir(dir);
     EXPECT_EQ(records, 6u);

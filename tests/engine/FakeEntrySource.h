@@ -19,7 +19,7 @@ struct FakeNode {
     uint64_t size = 0;
     bool unreadable = false;  // a folder whose listing fails
     int statError = 0;        // errno a one-entry look-up of this node gives
-    std::vector<std::unique_ptr<FakeNode>> children;
+    std::vector<std::unique_ptr<FakeNode>> children = {};
 
     FakeNode* AddFile(std::string n, uint64_t s = 0) {
         auto c = std::make_unique<FakeNode>();

@@ -288,9 +288,10 @@ TEST_F(CommandTableTest, EveryViewAndUnlabelledControlHasItsOwnAccessibleName) {
     std::map<QString, QString> owners;
     for (QWidget* widget : window->findChildren<QWidget*>()) {
         const bool needs = NeedsAccessibleName(*widget);
-        if (needs)
+        if (needs) {
             EXPECT_FALSE(widget->accessibleName().isEmpty())
                 << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+        }
         if (widget->accessibleName().isEmpty() || IsQtInnerPart(*widget)) continue;
         const auto [found, added] = owners.emplace(widget->accessibleName(), widget->objectName());
         EXPECT_TRUE(added) << widget->accessibleName().toStdString() << ": "

@@ -311,6 +311,31 @@ TEST_F(CompareWindowTest, ARowListsItsNewGrownAndRemovedFilesAndNoFileCommandAct
     for (const auto& row : viewers_[2].rows) EXPECT_NE(std::get<0>(row), "g.bin");
 }
 
+TEST_F(CompareWindowTest, AFileCommandOnTheComparedReportChangesTheFiguresAtOnce) {
+    Compare(1);
+    Select(TreeNode(newer_));
+    window_->Pages().setCurrentIndex(0);  // the File Explorer, where the files are selected
+    auto* list = window_->findChild<QTreeView*>("lvwFolders");
+    const auto& rows = window_->ExplorerRows();
+    for (size_t n = 0; n < rows.size(); ++n)
+        if (rows[n]->FName.view() == "gamma")
+            list->selectionModel()->select(list->model()->index(static_cast<int>(n), 0),
+                                           QItemSelectionModel::ClearAndSelect |
+                                               QItemSelectionModel::Rows);
+    ASSERT_EQ(window_->SelectedExplorerItems().size(), 1u);
+    prompt_.yesNoAnswers = {TAnswer::Yes};
+    Trigger(*window_, "actDelBin");  // into the test home's trash
+    for (TFoldInfo* node : window_->ExplorerRows()) EXPECT_NE(node->FName.view(), "gamma");
+
+    // The new folder and its file are no longer counted or listed.
+    const QModelIndex top = Model().TopIndex();
+    EXPECT_EQ(Children(top), (std::vector<std::string>{"Alpha", "top.txt", "beta"}));
+    EXPECT_EQ(Cell(top, TChangesColumn::New), "2 (+1 folder)");
+    const TFolderChange& root = Model().Tree()->Folders()[Model().FolderOf(top)];
+    EXPECT_EQ(root.now.size, 4000 + 10 + 3000 + 2 * 1024 * 1024 + 100 + 5);
+    EXPECT_NE(Tab().Heading().text().indexOf("2 new"), -1) << Tab().Heading().text().toStdString();
+}
+
 TEST_F(CompareWindowTest, ExportWritesTheChangesAsCsvOrSaysWhyNot) {
     Compare(1);
     std::string expected;

@@ -158,7 +158,7 @@ struct TPlace {
     QMenu* menu = nullptr;
     QAction* item = nullptr;
     QToolButton* button = nullptr;
-    QKeySequence key;
+    QKeySequence key = {};
 };
 
 class EveryCommandTest : public MainWindowTest {
@@ -280,7 +280,7 @@ protected:
         case TSetup::TreemapZoomed: {
             if (!window_->Treemap()->isVisible()) Trigger(*window_, "actTreemap");
             TTreemapPanel& panel = *window_->Treemap();
-            QTest::qWaitFor([&] { return !panel.View().Pending(); }, 5000);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.View().Pending(); }, 5000));
             panel.ZoomInto(window_->TreeModel().FolderOf(FolderNode("Alpha")));
             break;
         }

@@ -279,7 +279,9 @@ TEST_F(FileCommandsWindowTest, NewFolderIsEmptyAndNamesAreChecked) {
     EXPECT_EQ(RowNames(*window), (std::vector<std::string>{"Alpha", "beta", "gamma", "top.txt"}));
     EXPECT_EQ(window->ReportTotal(), totalBefore);
     for (const TFoldInfo* item : window->ExplorerRows())
-        if (item->FName.view() == "gamma") EXPECT_EQ(item->FSize, 0);
+        if (item->FName.view() == "gamma") {
+            EXPECT_EQ(item->FSize, 0);
+        }
 }
 
 TEST_F(FileCommandsWindowTest, MoveAsksOnConflictsAndASkippedEntryStays) {
@@ -442,9 +444,10 @@ TEST_F(FileCommandsWindowTest, PreviewShowsTextImagesAndHexAndNeverOpensAFifo) {
             EXPECT_TRUE(preview.TextView().font().fixedPitch() ||
                         QFontInfo(preview.TextView().font()).fixedPitch());
         }
-        if (std::string(name) == "data.bin")
+        if (std::string(name) == "data.bin") {
             EXPECT_TRUE(preview.TextView().toPlainText().startsWith("00000000  00 01 02 41 42 43"))
                 << preview.TextView().toPlainText().toStdString();
+        }
         if (std::string(name) == "photo.jpg" || std::string(name) == "notes.txt") {
             preview.show();
             QCoreApplication::processEvents();

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -21,9 +22,6 @@ namespace fscope {
 namespace {
 
 constexpr size_t kPieceBytes = 1u << 20;
-// Reports of fewer entries are written on one thread: cutting them into parts and starting
-// threads would cost more than it wins.
-constexpr size_t kMinEntriesInParts = 50000;
 // The step a writer's buffer grows by.
 constexpr size_t kGrowBytes = 64u << 10;
 // The most bytes one byte of text may take escaped ("&#127;", "&quot;").
@@ -78,10 +76,13 @@ char* PutAttribute(char* p, std::string_view text) {
     return p;
 }
 
-// Room: 32 bytes.
+// Room: 32 bytes. A whole number within (-2^63, 2^63) as exact digits, else the shortest
+// text that reads back to the same double.
 char* PutSize(char* p, double value) {
-    if (value == std::floor(value) && std::fabs(value) < 9223372036854775808.0)
-        return std::to_chars(p, p + 32, static_cast<int64_t>(value)).ptr;
+    if (value > -9223372036854775808.0 && value < 9223372036854775808.0) {
+        const auto whole = static_cast<int64_t>(value);
+        if (static_cast<double>(whole) == value) return std::to_chars(p, p + 32, whole).ptr;
+    }
     return std::to_chars(p, p + 32, value).ptr;
 }
 
@@ -121,6 +122,20 @@ void AppendSize(std::string& out, double value) {
 class TTimeTexts {
 public:
     std::string_view Text(TDateTime value) {
+        // Files written together often carry the very same time (the clock the file system
+        // reads advances in steps of milliseconds), and one file's three times often agree.
+        if (value == last_.value) return {last_.text, last_.size};
+        const std::string_view text = Lookup(value);
+        if (text.size() <= sizeof last_.text) {
+            last_.value = value;
+            last_.size = static_cast<uint8_t>(text.size());
+            std::memcpy(last_.text, text.data(), text.size());
+        }
+        return text;
+    }
+
+private:
+    std::string_view Lookup(TDateTime value) {
         const std::optional<long long> seconds = WholeSecondsOf(value);
         if (!seconds) {  // not a real time: no slot for it
             spare_ = DateTimeToText(value);
@@ -141,7 +156,6 @@ public:
         return {slot.text, slot.size};
     }
 
-private:
     static constexpr size_t kSlots = 1024;
     struct Slot {
         long long seconds = 0;
@@ -149,8 +163,14 @@ private:
         uint8_t size = 0;
         char text[24];  // "yyyy-mm-dd hh:nn:ss" with room for a longer year
     };
+    struct Last {
+        TDateTime value = std::numeric_limits<double>::quiet_NaN();  // equal to no value
+        uint8_t size = 0;
+        char text[24];
+    };
     std::vector<Slot> slots_ = std::vector<Slot>(kSlots);
     std::string spare_;
+    Last last_;
 };
 
 // Escaped texts of interned strings (type names, owners), by id: every file of a type or an
@@ -562,14 +582,9 @@ std::string SizeText(double value) {
 
 void SaveToXml(const TFolioscope& report, const TXmlSink& sink, unsigned threads,
                size_t unitEntries) {
-    if (threads == 0) {
-        threads = std::max(1u, std::min(std::thread::hardware_concurrency(), 4u));
-        // A small report is written sooner by one thread than cut into parts first.
-        const size_t entries = std::max<size_t>(
-            report.FItems.size(), static_cast<size_t>(std::max(0, report.FFileCount)) +
-                                      static_cast<size_t>(std::max(0, report.FFolderCount)));
-        if (entries < kMinEntriesInParts) threads = 1;
-    }
+    // One thread writes the document faster than cutting it into parts takes: the parts
+    // need a pass over every node first, which costs about what writing the text does.
+    if (threads == 0) threads = 1;
     if (threads == 1)
         TDocumentWriter(report, sink).Write();
     else

@@ -120,9 +120,9 @@ public:
             isal_deflate_set_dict(&z_, reinterpret_cast<uint8_t*>(const_cast<char*>(dictionary.data())),
                                   static_cast<uint32_t>(dictionary.size())) != COMP_OK)
             return false;
-        // Room for the whole piece at once (stored blocks at worst) plus the flush marker;
-        // grown in case it does not suffice.
-        output.resize(input.size() + input.size() / 16 + 1024);
+        // Room for what the report's text usually deflates to, grown while it does not
+        // suffice: the room is zero-filled when made, so it is not made far larger than used.
+        output.resize(input.size() / 8 + 1024);
         z_.next_in = reinterpret_cast<uint8_t*>(input.data());
         z_.avail_in = static_cast<uint32_t>(input.size());
         size_t produced = 0;

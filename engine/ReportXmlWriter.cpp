@@ -133,6 +133,16 @@ public:
         }
         return text;
     }
+    // Puts the text of `value` at `p`, which has room for 48 bytes; returns its end.
+    char* Put(char* p, TDateTime value) {
+        if (value != last_.value) Text(value);
+        if (value == last_.value) {
+            // A copy of the whole fixed-size slot costs less than one of the text's length.
+            std::memcpy(p, last_.text, sizeof last_.text);
+            return p + last_.size;
+        }
+        return fscope::Put(p, spare_);  // a text too long for a slot
+    }
 
 private:
     std::string_view Lookup(TDateTime value) {
@@ -347,11 +357,11 @@ private:
         p = Put(p, "<Attr>");
         p = std::to_chars(p, p + 12, static_cast<int32_t>(node->FAttr)).ptr;
         p = Put(p, "</Attr><LAD Low=\"");
-        p = Put(p, times_.Text(node->FAccessed));
+        p = times_.Put(p, node->FAccessed);
         p = Put(p, "\"/><LMD Low=\"");
-        p = Put(p, times_.Text(node->FModified));
+        p = times_.Put(p, node->FModified);
         p = Put(p, "\"/><CreaD Low=\"");
-        p = Put(p, times_.Text(node->FCreated));
+        p = times_.Put(p, node->FCreated);
         return Put(p, "\"/>");
     }
 

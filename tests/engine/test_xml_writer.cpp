@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "engine/ReportXmlWriter.h"
@@ -82,6 +83,33 @@ TEST(XmlWriter, TimesWithinOneRoundedSecondKeepTheirOwnTruncatedTexts) {
     const std::string text = SaveText(report);
     EXPECT_NE(text.find("<LMD Low=\"2024-05-06 12:30:15\"/>"), std::string::npos) << text;
     EXPECT_NE(text.find("<LMD Low=\"2024-05-06 12:30:16\"/>"), std::string::npos) << text;
+}
+
+// Every time reads as its own text, however the writer's recent texts are reused: repeated
+// values, seconds that share a slot, values that are no real time, a year too long for a slot.
+TEST(XmlWriter, EveryTimeIsWrittenAsItsOwnText) {
+    const TDateTime noon = EncodeDateTime(2024, 5, 6, 12, 30, 15);
+    const TDateTime slotMate = noon + 1024.0 / 86400.0;  // 1024 seconds later
+    const std::vector<TDateTime> values = {
+        noon,       noon,     slotMate, noon, std::nan(""), std::nan(""), kInvalidDateTime,
+        -1.0e11 + 0.5, -1.0e11 + 0.5, HUGE_VAL, noon + 0.5 / 86400.0, slotMate, 0.0, -0.0, noon};
+    TFolioscope report;
+    report.FRootPath = "/data/";
+    std::string expected;
+    for (size_t i = 0; i + 2 < values.size(); ++i) {
+        TFoldInfo* file = report.NewFile(nullptr, "f");
+        file->FAccessed = values[i];
+        file->FModified = values[i + 1];
+        file->FCreated = values[i + 2];
+        expected += "<LAD Low=\"" + DateTimeToText(values[i]) + "\"/><LMD Low=\"" +
+                    DateTimeToText(values[i + 1]) + "\"/><CreaD Low=\"" +
+                    DateTimeToText(values[i + 2]) + "\"/>|";
+    }
+    std::string written;
+    const std::string text = SaveText(report);
+    for (size_t at = text.find("<LAD "); at != std::string::npos; at = text.find("<LAD ", at + 1))
+        written += text.substr(at, text.find("<Size", at) - at) + "|";
+    EXPECT_EQ(written, expected);
 }
 
 TEST(XmlWriter, CustomReportWritesEveryCriterionInOrder) {

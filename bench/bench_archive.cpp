@@ -4,7 +4,8 @@
 // timed as a child process (wall time, CPU time, peak resident memory); the phases of the
 // save (scan, write) and the load are also timed in-process. As root, `fscopecmd /S` is also
 // timed on a cold cache (the page cache dropped before the run); otherwise, or with
-// FSCOPE_BENCH_WARM_ONLY set in the environment, that row is skipped.
+// FSCOPE_BENCH_WARM_ONLY set in the environment, that row is skipped. FSCOPE_BENCH_BASELINE_CMD
+// names another build's fscopecmd to time beside ours.
 //   fscope_bench_archive [file count = 1000000] [runs = 1]
 
 #include <sys/stat.h>
@@ -56,6 +57,11 @@ int main(int argc, char** argv) {
     const std::string archive = work + "/snap.mxf";
     const TMeasure cmd =
         Best(std::string(FSCOPECMD_PATH) + " /S '" + root + "' '" + archive + "'", runs);
+    // Another build's fscopecmd, timed in the same run for a before-and-after pair.
+    const char* baseline = std::getenv("FSCOPE_BENCH_BASELINE_CMD");
+    TMeasure baselineCmd;
+    if (baseline)
+        baselineCmd = Best(std::string(baseline) + " /S '" + root + "' '" + work + "/base.mxf'", runs);
     const TMeasure gduOut = Best("gdu -n -p -o '" + work + "/gdu.json' '" + root + "'", runs);
     const TMeasure ncdu =
         Best("ncdu -0 -x -o- '" + root + "' | gzip -1 > '" + work + "/ncdu.gz'", runs);
@@ -113,6 +119,7 @@ int main(int argc, char** argv) {
     }
 
     Print("fscopecmd /S (scan + archive)", cmd);
+    if (baseline) Print("baseline fscopecmd /S", baselineCmd);
     if (std::getenv("FSCOPE_BENCH_WARM_ONLY")) {
         std::printf("cold-cache rows skipped: FSCOPE_BENCH_WARM_ONLY is set\n");
     } else if (DropCaches()) {

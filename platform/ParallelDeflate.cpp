@@ -17,9 +17,9 @@ constexpr char kFinalBlock[] = {0x03, 0x00};
 
 TParallelDeflate::TParallelDeflate(int level, unsigned workers) : level_(level) {
     if (workers == 0) workers = std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
+    maxWorkers_ = workers;
     maxInFlight_ = 2 * workers + 2;
     workers_.reserve(workers);
-    for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { Work(); });
 }
 
 TParallelDeflate::~TParallelDeflate() {
@@ -38,6 +38,9 @@ bool TParallelDeflate::Push(std::string&& piece) {
     if (aborted_) return false;
     pieces_.push_back(std::move(p));
     changed_.notify_all();
+    lock.unlock();
+    // Workers start with the pieces: a short stream starts no more threads than it has pieces.
+    if (workers_.size() < maxWorkers_) workers_.emplace_back([this] { Work(); });
     return true;
 }
 

@@ -3,7 +3,9 @@
 // and loading the archive against `gdu -n -p -f` importing its own export. Every command is
 // timed as a child process (wall time, CPU time, peak resident memory); the phases of the
 // save (scan, write) and the load are also timed in-process. As root, `fscopecmd /S` is also
-// timed on a cold cache (the page cache dropped before the run); otherwise that row is skipped.
+// timed on a cold cache (the page cache dropped before the run); otherwise, or with
+// FSCOPE_BENCH_WARM_ONLY set in the environment, that row is skipped. FSCOPE_BENCH_BASELINE_CMD
+// names another build's fscopecmd to time beside ours.
 //   fscope_bench_archive [file count = 1000000] [runs = 1]
 
 #include <sys/stat.h>
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "ChildMeasure.h"
 #include "FixtureTree.h"
@@ -54,15 +57,29 @@ int main(int argc, char** argv) {
     const std::string archive = work + "/snap.mxf";
     const TMeasure cmd =
         Best(std::string(FSCOPECMD_PATH) + " /S '" + root + "' '" + archive + "'", runs);
+    // Another build's fscopecmd, timed in the same run for a before-and-after pair.
+    const char* baseline = std::getenv("FSCOPE_BENCH_BASELINE_CMD");
+    TMeasure baselineCmd;
+    if (baseline)
+        baselineCmd = Best(std::string(baseline) + " /S '" + root + "' '" + work + "/base.mxf'", runs);
     const TMeasure gduOut = Best("gdu -n -p -o '" + work + "/gdu.json' '" + root + "'", runs);
     const TMeasure ncdu =
         Best("ncdu -0 -x -o- '" + root + "' | gzip -1 > '" + work + "/ncdu.gz'", runs);
     const TMeasure gduIn = Best("gdu -n -p -f '" + work + "/gdu.json'", runs);
 
     // In-process phases: scan, write the archive, load it back.
-    auto t0 = Clock::now();
-    auto report = std::make_unique<TFolioscope>();
-    report->Scan(root + "/");
+    // The scan alone, the fastest of `runs`: what fscopecmd /S is held against.
+    std::unique_ptr<TFolioscope> report;
+    double scanWall = 1e9, scanCpu = 0;
+    for (int r = 0; r < runs; ++r) {
+        report = std::make_unique<TFolioscope>();
+        const double c0 = ProcessCpu();
+        auto s0 = Clock::now();
+        report->Scan(root + "/");
+        const double wall = Seconds(s0, Clock::now());
+        if (wall < scanWall) scanCpu = ProcessCpu() - c0;
+        scanWall = std::min(scanWall, wall);
+    }
     auto t1 = Clock::now();
     const double w0 = ProcessCpu();
     SaveReportArchive(*report, archive);
@@ -77,13 +94,14 @@ int main(int argc, char** argv) {
     const double plainCpu = ProcessCpu() - p0;
     // The document alone, without deflating: on one thread and in parts on several.
     double docWall[2], docCpu[2];
-    for (const unsigned threads : {1u, 0u}) {
+    const unsigned partThreads = std::max(2u, std::min(std::thread::hardware_concurrency(), 4u));
+    for (const unsigned threads : {1u, partThreads}) {
         size_t bytes = 0;
         const double c0 = ProcessCpu();
         auto d0 = Clock::now();
         SaveToXml(*report, [&](std::string_view text) { bytes += text.size(); }, threads);
-        docWall[threads == 0] = Seconds(d0, Clock::now());
-        docCpu[threads == 0] = ProcessCpu() - c0;
+        docWall[threads != 1] = Seconds(d0, Clock::now());
+        docCpu[threads != 1] = ProcessCpu() - c0;
     }
     const size_t reportBytes = report->MemoryBytes();
     report.reset();
@@ -101,7 +119,10 @@ int main(int argc, char** argv) {
     }
 
     Print("fscopecmd /S (scan + archive)", cmd);
-    if (DropCaches()) {
+    if (baseline) Print("baseline fscopecmd /S", baselineCmd);
+    if (std::getenv("FSCOPE_BENCH_WARM_ONLY")) {
+        std::printf("cold-cache rows skipped: FSCOPE_BENCH_WARM_ONLY is set\n");
+    } else if (DropCaches()) {
         Print("fscopecmd /S, cold cache",
               Measure(std::string(FSCOPECMD_PATH) + " /S '" + root + "' '" + archive + "'"));
     } else {
@@ -111,9 +132,12 @@ int main(int argc, char** argv) {
     Print("ncdu -0 -o- | gzip -1", ncdu);
     Print("gdu -n -p -f (import)", gduIn);
     std::printf(
-        "in-process: scan %.2f s, write archive %.2f s wall %.2f s cpu, load archive %.2f s wall "
-        "%.2f s cpu (%zu entries)\n",
-        Seconds(t0, t1), Seconds(t1, t2), writeCpu, bestLoad, loadCpu, loadedEntries);
+        "in-process: scan %.2f s wall %.2f s cpu, write archive %.2f s wall %.2f s cpu, load "
+        "archive %.2f s wall %.2f s cpu (%zu entries)\n",
+        scanWall, scanCpu, Seconds(t1, t2), writeCpu, bestLoad, loadCpu, loadedEntries);
+    if (cmd.wall > 0)
+        std::printf("fscopecmd /S over the scan alone: %.2fx wall, %.2fx cpu\n", cmd.wall / scanWall,
+                    cmd.cpu / scanCpu);
     std::printf("document alone: one thread %.2f s wall %.2f s cpu, in parts %.2f s wall %.2f s cpu\n",
                 docWall[0], docCpu[0], docWall[1], docCpu[1]);
     std::printf("write archive deflated on one thread: %.2f s wall %.2f s cpu, %.1f MB\n",

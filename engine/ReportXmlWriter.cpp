@@ -1,11 +1,14 @@
 #include "engine/ReportXmlWriter.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
-#include <cmath>
-#include <cstdint>
-#include <optional>
 #include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -18,45 +21,74 @@ namespace fscope {
 namespace {
 
 constexpr size_t kPieceBytes = 1u << 20;
+// The step a writer's buffer grows by.
+constexpr size_t kGrowBytes = 64u << 10;
+// The most bytes one byte of text may take escaped ("&#127;", "&quot;").
+constexpr size_t kEscapedBytesPerByte = 6;
+// Room for a line's fixed text: tags, attribute names, numbers, times and hard-link ids.
+constexpr size_t kLineFixedBytes = 512;
 
-bool NeedsReference(unsigned char c) {
-    return c < 0x20 || c == 0x7F || c == '&' || c == '"' || c == '<' || c == '>';
+// Bytes written as references: markup characters and control characters.
+constexpr std::array<bool, 256> kNeedsReference = [] {
+    std::array<bool, 256> needs{};
+    for (unsigned c = 0; c < 256; ++c)
+        needs[c] = c < 0x20 || c == 0x7F || c == '&' || c == '"' || c == '<' || c == '>';
+    return needs;
+}();
+
+// The writers below put their text at `p`, which has room for it, and return its end.
+template <size_t N>
+char* Put(char* p, const char (&literal)[N]) {
+    std::memcpy(p, literal, N - 1);
+    return p + N - 1;
 }
 
-void AppendReference(std::string& out, unsigned char c) {
+char* Put(char* p, std::string_view text) {
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+}
+
+char* PutReference(char* p, unsigned char c) {
     switch (c) {
-        case '&':
-            out += "&amp;";
-            return;
-        case '"':
-            out += "&quot;";
-            return;
-        case '<':
-            out += "&lt;";
-            return;
-        case '>':
-            out += "&gt;";
-            return;
-        default: {
-            char buf[8];
-            auto r = std::to_chars(buf, buf + sizeof buf, static_cast<unsigned>(c));
-            out += "&#";
-            out.append(buf, r.ptr);
-            out += ';';
-        }
+        case '&': return Put(p, "&amp;");
+        case '"': return Put(p, "&quot;");
+        case '<': return Put(p, "&lt;");
+        case '>': return Put(p, "&gt;");
+        default:
+            p = Put(p, "&#");
+            p = std::to_chars(p, p + 3, static_cast<unsigned>(c)).ptr;
+            *p++ = ';';
+            return p;
     }
+}
+
+// Room: kEscapedBytesPerByte per byte of `text`.
+char* PutAttribute(char* p, std::string_view text) {
+    const char* s = text.data();
+    const char* const end = s + text.size();
+    while (s != end) {
+        const char* plain = s;
+        while (s != end && !kNeedsReference[static_cast<unsigned char>(*s)]) ++s;
+        p = Put(p, std::string_view(plain, static_cast<size_t>(s - plain)));
+        if (s != end) p = PutReference(p, static_cast<unsigned char>(*s++));
+    }
+    return p;
+}
+
+// Room: 32 bytes. A whole number within (-2^63, 2^63) as exact digits, else the shortest
+// text that reads back to the same double.
+char* PutSize(char* p, double value) {
+    if (value > -9223372036854775808.0 && value < 9223372036854775808.0) {
+        const auto whole = static_cast<int64_t>(value);
+        if (static_cast<double>(whole) == value) return std::to_chars(p, p + 32, whole).ptr;
+    }
+    return std::to_chars(p, p + 32, value).ptr;
 }
 
 void AppendAttribute(std::string& out, std::string_view text) {
-    size_t plain = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (!NeedsReference(c)) continue;
-        out.append(text.substr(plain, i - plain));
-        AppendReference(out, c);
-        plain = i + 1;
-    }
-    out.append(text.substr(plain));
+    const size_t at = out.size();
+    out.resize(at + kEscapedBytesPerByte * text.size());
+    out.resize(static_cast<size_t>(PutAttribute(out.data() + at, text) - out.data()));
 }
 
 void AppendContent(std::string& out, std::string_view text) {
@@ -70,8 +102,8 @@ void AppendContent(std::string& out, std::string_view text) {
                 out.push_back(' ');
             else
                 out += "&#32;";
-        } else if (NeedsReference(c)) {
-            AppendReference(out, c);
+        } else if (kNeedsReference[c]) {
+            AppendAttribute(out, text.substr(i, 1));
         } else {
             out.push_back(static_cast<char>(c));
         }
@@ -80,24 +112,7 @@ void AppendContent(std::string& out, std::string_view text) {
 
 void AppendSize(std::string& out, double value) {
     char buf[32];
-    std::to_chars_result r;
-    if (value == std::floor(value) && std::fabs(value) < 9223372036854775808.0)
-        r = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(value));
-    else
-        r = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, r.ptr);
-}
-
-void AppendInt(std::string& out, int64_t value) {
-    char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, r.ptr);
-}
-
-void AppendUnsigned(std::string& out, uint64_t value) {
-    char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, r.ptr);
+    out.append(buf, PutSize(buf, value));
 }
 
 // Date-time texts of recent seconds: neighbouring files mostly share their times. A slot is
@@ -105,7 +120,31 @@ void AppendUnsigned(std::string& out, uint64_t value) {
 // texts).
 class TTimeTexts {
 public:
-    const std::string& Text(TDateTime value) {
+    std::string_view Text(TDateTime value) {
+        // Files written together often carry the very same time (the clock the file system
+        // reads advances in steps of milliseconds), and one file's three times often agree.
+        if (value == last_.value) return {last_.text, last_.size};
+        const std::string_view text = Lookup(value);
+        if (text.size() <= sizeof last_.text) {
+            last_.value = value;
+            last_.size = static_cast<uint8_t>(text.size());
+            std::memcpy(last_.text, text.data(), text.size());
+        }
+        return text;
+    }
+    // Puts the text of `value` at `p`, which has room for 48 bytes; returns its end.
+    char* Put(char* p, TDateTime value) {
+        if (value != last_.value) Text(value);
+        if (value == last_.value) {
+            // A copy of the whole fixed-size slot costs less than one of the text's length.
+            std::memcpy(p, last_.text, sizeof last_.text);
+            return p + last_.size;
+        }
+        return fscope::Put(p, spare_);  // a text too long for a slot
+    }
+
+private:
+    std::string_view Lookup(TDateTime value) {
         const std::optional<long long> seconds = WholeSecondsOf(value);
         if (!seconds) {  // not a real time: no slot for it
             spare_ = DateTimeToText(value);
@@ -113,29 +152,66 @@ public:
         }
         Slot& slot = slots_[static_cast<uint64_t>(*seconds) % kSlots];
         if (!slot.valid || slot.seconds != *seconds) {
-            slot.text = DateTimeToText(value);
+            std::string text = DateTimeToText(value);
+            if (text.size() > sizeof slot.text) {  // a year far beyond any file's
+                spare_ = std::move(text);
+                return spare_;
+            }
+            slot.size = static_cast<uint8_t>(text.size());
+            std::memcpy(slot.text, text.data(), slot.size);
             slot.seconds = *seconds;
             slot.valid = true;
         }
-        return slot.text;
+        return {slot.text, slot.size};
     }
 
-private:
     static constexpr size_t kSlots = 1024;
     struct Slot {
         long long seconds = 0;
         bool valid = false;
-        std::string text;
+        uint8_t size = 0;
+        char text[24];  // "yyyy-mm-dd hh:nn:ss" with room for a longer year
+    };
+    struct Last {
+        TDateTime value = std::numeric_limits<double>::quiet_NaN();  // equal to no value
+        uint8_t size = 0;
+        char text[24];
     };
     std::vector<Slot> slots_ = std::vector<Slot>(kSlots);
     std::string spare_;
+    Last last_;
 };
 
+// Escaped texts of interned strings (type names, owners), by id: every file of a type or an
+// owner shares one.
+class TInternedTexts {
+public:
+    template <typename Make>
+    std::string_view Text(uint32_t id, Make&& make) {
+        if (id >= texts_.size()) texts_.resize(static_cast<size_t>(id) + 1);
+        TText& t = texts_[id];
+        if (!t.known) {
+            t.text = make();
+            t.known = true;
+        }
+        return t.text;
+    }
+
+private:
+    struct TText {
+        bool known = false;
+        std::string text;
+    };
+    std::vector<TText> texts_;
+};
+
+// Writes into one buffer that is grown ahead of each line, so a line is put down with plain
+// copies and no size checks.
 class TDocumentWriter {
 public:
     TDocumentWriter(const TFolioscope& report, const TXmlSink& sink)
-        : report_(report), sink_(sink) {
-        out_.reserve(kPieceBytes + 4096);
+        : report_(report), sink_(sink), links_(report.Links().empty() ? nullptr : &report.Links()) {
+        buffer_.reserve(kPieceBytes + kGrowBytes);
     }
 
     void Write() {
@@ -146,28 +222,30 @@ public:
     }
 
     void WritePrologue() {
-        out_ += "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<Root>\r\n<Drive>";
-        AppendContent(out_, report_.FRootPath);
-        out_ += "</Drive>\r\n";
-        out_ += report_.CustScan ? "<CustScan>1</CustScan>\r\n" : "<CustScan>0</CustScan>\r\n";
-        WriteFilters();
+        std::string head = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<Root>\r\n<Drive>";
+        AppendContent(head, report_.FRootPath);
+        head += "</Drive>\r\n";
+        head += report_.CustScan ? "<CustScan>1</CustScan>\r\n" : "<CustScan>0</CustScan>\r\n";
+        AppendFilters(head);
+        Done(Put(Room(head.size()), head));
     }
-    void WriteEpilogue() { out_ += "</Root>\r\n"; }
+    void WriteEpilogue() { Done(Put(Room(16), "</Root>\r\n")); }
     void WriteFolderOpen(const TFoldInfo* folder) {
-        WriteHead(folder, "\">");
-        out_ += "\r\n";
+        char* p = WriteHead(folder, "\">");
+        Done(Put(p, "\r\n"));
     }
-    void WriteFolderClose() { out_ += "</Folder>\r\n"; }
+    void WriteFolderClose() { Done(Put(Room(16), "</Folder>\r\n")); }
     void Flush() {
-        sink_(out_);
-        out_.clear();
+        sink_(std::string_view(buffer_.data(), used_));
+        used_ = 0;
     }
     // The text written so far, taken out (for a writer of one part of the document).
     // `spare`, a buffer already grown, takes its place: no allocating and growing per part.
     std::string Take(std::string&& spare) {
-        std::string text = std::move(out_);
-        out_ = std::move(spare);
-        out_.clear();
+        buffer_.resize(used_);
+        std::string text = std::move(buffer_);
+        buffer_ = std::move(spare);
+        used_ = 0;
         return text;
     }
 
@@ -195,95 +273,125 @@ public:
             } else {
                 WriteFile(node, topLevel && stack.size() == 1);
             }
-            if (flushes_ && out_.size() >= kPieceBytes) Flush();
+            if (flushes_ && used_ >= kPieceBytes) Flush();
         }
     }
     // Keeps everything in memory instead of handing pieces to the sink.
     void KeepAll() { flushes_ = false; }
 
 private:
-    void Flag(const char* name, bool value, bool first = false) {
-        if (!first) out_ += ' ';
-        out_ += name;
-        out_ += value ? "=\"1\"" : "=\"0\"";
+    // Room for `bytes` more bytes at the end of the text; Done marks where they ended.
+    char* Room(size_t bytes) {
+        if (buffer_.size() - used_ < bytes) {
+            // Grown in steps, so only the bytes about to be written are ever zero-filled
+            // (a buffer taken over from a part already handed on may be far larger).
+            const size_t wanted = used_ + std::max(bytes, kGrowBytes);
+            if (wanted > buffer_.capacity())
+                buffer_.reserve(std::max(buffer_.capacity() * 2, wanted));
+            buffer_.resize(wanted);
+        }
+        return buffer_.data() + used_;
     }
-    void Text(const char* name, std::string_view value) {
-        out_ += ' ';
-        out_ += name;
-        out_ += "=\"";
-        AppendAttribute(out_, value);
-        out_ += '"';
-    }
-    void WriteFilters() {
+    void Done(char* end) { used_ = static_cast<size_t>(end - buffer_.data()); }
+
+    void AppendFilters(std::string& out) {
         const TFolioscope& r = report_;
         if (!r.CustScan) {
-            out_ += "<Filters />\r\n";
+            out += "<Filters />\r\n";
             return;
         }
-        out_ += "<Filters ";
-        Flag("FAllFiles", r.FAllFiles, true);
-        out_ += " FileSize=\"";
-        AppendSize(out_, r.FileSize);
-        out_ += '"';
-        Text("FileUnit", r.FileUnit);
-        Text("FileGLE", r.FileGLE);
-        Flag("DAllFiles", r.DAllFiles);
-        Text("DateType", r.DateType);
-        Text("FromDate", times_.Text(r.FromDate));
-        Text("ToDate", times_.Text(r.ToDate));
-        Flag("AAllFiles", r.AAllFiles);
-        Flag("AArchive", r.AArchive);
-        Flag("AReadOnly", r.AReadOnly);
-        Flag("ASystem", r.ASystem);
-        Flag("AHidden", r.AHidden);
-        Text("Criteria", r.Criteria);
-        out_ += "/>\r\n";
+        auto flag = [&out](const char* name, bool value, bool first = false) {
+            if (!first) out += ' ';
+            out += name;
+            out += value ? "=\"1\"" : "=\"0\"";
+        };
+        auto text = [&out](const char* name, std::string_view value) {
+            out += ' ';
+            out += name;
+            out += "=\"";
+            AppendAttribute(out, value);
+            out += '"';
+        };
+        out += "<Filters ";
+        flag("FAllFiles", r.FAllFiles, true);
+        out += " FileSize=\"";
+        AppendSize(out, r.FileSize);
+        out += '"';
+        text("FileUnit", r.FileUnit);
+        text("FileGLE", r.FileGLE);
+        flag("DAllFiles", r.DAllFiles);
+        text("DateType", r.DateType);
+        text("FromDate", times_.Text(r.FromDate));
+        text("ToDate", times_.Text(r.ToDate));
+        flag("AAllFiles", r.AAllFiles);
+        flag("AArchive", r.AArchive);
+        flag("AReadOnly", r.AReadOnly);
+        flag("ASystem", r.ASystem);
+        flag("AHidden", r.AHidden);
+        text("Criteria", r.Criteria);
+        out += "/>\r\n";
+    }
+
+    std::string_view TypeText(const TFoldInfo* node) {
+        return types_.Text(node->FTypeId, [node] { return EscapeAttribute(node->FTypeName()); });
+    }
+    std::string_view OwnerText(const TFoldInfo* file) {
+        return owners_.Text(file->FOwnerId, [file] {
+            return "<Owner Name=\"" + EscapeAttribute(file->FOwner()) + "\" Domain=\"" +
+                   EscapeAttribute(file->FDomain()) + "\"/>";
+        });
     }
 
     // Name, type, attributes and the three times: common to folder headers and file lines.
-    void WriteHead(const TFoldInfo* node, const char* tagEnd) {
-        out_ += node->IsFolder() ? "<Folder Name=\"" : "<File Name=\"";
-        AppendAttribute(out_, node->FName.view());
-        out_ += "\" Type=\"";
-        AppendAttribute(out_, node->FTypeName());
-        out_ += tagEnd;
-        out_ += "<Attr>";
-        AppendInt(out_, static_cast<int32_t>(node->FAttr));
-        out_ += "</Attr><LAD Low=\"";
-        out_ += times_.Text(node->FAccessed);
-        out_ += "\"/><LMD Low=\"";
-        out_ += times_.Text(node->FModified);
-        out_ += "\"/><CreaD Low=\"";
-        out_ += times_.Text(node->FCreated);
-        out_ += "\"/>";
+    // Leaves room for `extra` more bytes after them; returns where they end.
+    char* WriteHead(const TFoldInfo* node, std::string_view tagEnd, size_t extra = 0) {
+        const std::string_view name = node->FName.view();
+        const std::string_view type = TypeText(node);
+        char* p = Room(kLineFixedBytes + kEscapedBytesPerByte * name.size() + type.size() + extra);
+        p = node->IsFolder() ? Put(p, "<Folder Name=\"") : Put(p, "<File Name=\"");
+        p = PutAttribute(p, name);
+        p = Put(p, "\" Type=\"");
+        p = Put(p, type);
+        p = Put(p, tagEnd);
+        p = Put(p, "<Attr>");
+        p = std::to_chars(p, p + 12, static_cast<int32_t>(node->FAttr)).ptr;
+        p = Put(p, "</Attr><LAD Low=\"");
+        p = times_.Put(p, node->FAccessed);
+        p = Put(p, "\"/><LMD Low=\"");
+        p = times_.Put(p, node->FModified);
+        p = Put(p, "\"/><CreaD Low=\"");
+        p = times_.Put(p, node->FCreated);
+        return Put(p, "\"/>");
     }
 
     void WriteFile(const TFoldInfo* file, bool topLevel) {
-        WriteHead(file, topLevel ? "\">" : "\"/>");
-        out_ += "<Size File=\"";
-        AppendSize(out_, file->FSize);
-        out_ += "\" Alloc=\"";
-        AppendSize(out_, file->FAllocSize);
-        out_ += "\"/><Owner Name=\"";
-        AppendAttribute(out_, file->FOwner());
-        out_ += "\" Domain=\"";
-        AppendAttribute(out_, file->FDomain());
-        out_ += "\"/>";
-        if (const TFileId* id = report_.Links().IdOf(file)) {
+        const std::string_view owner = OwnerText(file);
+        char* p = WriteHead(file, topLevel ? "\">" : "\"/>", owner.size());
+        p = Put(p, "<Size File=\"");
+        p = PutSize(p, file->FSize);
+        p = Put(p, "\" Alloc=\"");
+        p = PutSize(p, file->FAllocSize);
+        p = Put(p, "\"/>");
+        p = Put(p, owner);
+        if (const TFileId* id = links_ ? links_->IdOf(file) : nullptr) {
             // A name of a file with several names: readers that do not know the element skip it.
-            out_ += "<HardLink Device=\"";
-            AppendUnsigned(out_, id->device);
-            out_ += "\" Inode=\"";
-            AppendUnsigned(out_, id->inode);
-            out_ += "\"/>";
+            p = Put(p, "<HardLink Device=\"");
+            p = std::to_chars(p, p + 20, id->device).ptr;
+            p = Put(p, "\" Inode=\"");
+            p = std::to_chars(p, p + 20, id->inode).ptr;
+            p = Put(p, "\"/>");
         }
-        out_ += "\r\n";
+        Done(Put(p, "\r\n"));
     }
 
     const TFolioscope& report_;
     const TXmlSink& sink_;
-    std::string out_;
+    const THardLinks* links_;  // null when no file has several names
+    std::string buffer_;  // the text is its first used_ bytes
+    size_t used_ = 0;
     TTimeTexts times_;
+    TInternedTexts types_;
+    TInternedTexts owners_;
     bool flushes_ = true;
 };
 
@@ -483,7 +591,9 @@ std::string SizeText(double value) {
 
 void SaveToXml(const TFolioscope& report, const TXmlSink& sink, unsigned threads,
                size_t unitEntries) {
-    if (threads == 0) threads = std::max(1u, std::min(std::thread::hardware_concurrency(), 4u));
+    // One thread writes the document faster than cutting it into parts takes: the parts
+    // need a pass over every node first, which costs about what writing the text does.
+    if (threads == 0) threads = 1;
     if (threads == 1)
         TDocumentWriter(report, sink).Write();
     else

@@ -20,9 +20,10 @@ using TXmlSink = std::function<void(std::string_view bytes)>;
 
 // Writes the document of `report`. Does not change the report; safe to run on another thread
 // while nobody changes the report. Exceptions of the sink pass through.
-// `threads` 0: several on a machine with several processors; above one, the document is
-// written in independent parts of about `unitEntries` entries on that many threads and handed
-// to the sink in order, the same bytes as on one thread.
+// `threads` 0 or 1: on the calling thread, which writes the document faster than it could be
+// cut into parts (the cut is a pass over every node). Above one, the document is written in
+// independent parts of about `unitEntries` entries on that many threads and handed to the
+// sink in order, the same bytes as on one thread.
 void SaveToXml(const TFolioscope& report, const TXmlSink& sink, unsigned threads = 0,
                size_t unitEntries = 8192);
 

@@ -17,9 +17,9 @@ constexpr char kFinalBlock[] = {0x03, 0x00};
 
 TParallelDeflate::TParallelDeflate(int level, unsigned workers) : level_(level) {
     if (workers == 0) workers = std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
+    maxWorkers_ = workers;
     maxInFlight_ = 2 * workers + 2;
     workers_.reserve(workers);
-    for (unsigned i = 0; i < workers; ++i) workers_.emplace_back([this] { Work(); });
 }
 
 TParallelDeflate::~TParallelDeflate() {
@@ -38,6 +38,9 @@ bool TParallelDeflate::Push(std::string&& piece) {
     if (aborted_) return false;
     pieces_.push_back(std::move(p));
     changed_.notify_all();
+    lock.unlock();
+    // Workers start with the pieces: a short stream starts no more threads than it has pieces.
+    if (workers_.size() < maxWorkers_) workers_.emplace_back([this] { Work(); });
     return true;
 }
 
@@ -120,9 +123,9 @@ public:
             isal_deflate_set_dict(&z_, reinterpret_cast<uint8_t*>(const_cast<char*>(dictionary.data())),
                                   static_cast<uint32_t>(dictionary.size())) != COMP_OK)
             return false;
-        // Room for the whole piece at once (stored blocks at worst) plus the flush marker;
-        // grown in case it does not suffice.
-        output.resize(input.size() + input.size() / 16 + 1024);
+        // Room for what the report's text usually deflates to, grown while it does not
+        // suffice: the room is zero-filled when made, so it is not made far larger than used.
+        output.resize(input.size() / 8 + 1024);
         z_.next_in = reinterpret_cast<uint8_t*>(input.data());
         z_.avail_in = static_cast<uint32_t>(input.size());
         size_t produced = 0;

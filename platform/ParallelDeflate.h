@@ -19,14 +19,14 @@ namespace fscope {
 
 class TParallelDeflate {
 public:
-    // `level` 1..9; `workers` 0: one per processor.
+    // `level` 1..9; `workers` 0: one per processor. They start one per piece pushed.
     explicit TParallelDeflate(int level, unsigned workers = 0);
     ~TParallelDeflate();
     TParallelDeflate(const TParallelDeflate&) = delete;
     TParallelDeflate& operator=(const TParallelDeflate&) = delete;
 
-    // Producer side: queues the next piece of input (blocks while enough are in flight).
-    // False when the consumer gave up.
+    // Producer side, one thread: queues the next piece of input (blocks while enough are in
+    // flight). False when the consumer gave up.
     bool Push(std::string&& piece);
     // No more pieces; `error` (the producer's failure) is handed to the consumer instead of
     // the stream's end.
@@ -59,6 +59,7 @@ private:
     void Work();
 
     const int level_;
+    size_t maxWorkers_;
     size_t maxInFlight_;
     std::mutex mutex_;
     std::condition_variable changed_;

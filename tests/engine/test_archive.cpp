@@ -264,7 +264,8 @@ int RunTool(const std::string& command) {
 
 // Deflating in pieces on several threads gives a standard archive whose member holds exactly
 // the bytes written, whatever the length: none, less than a piece, a piece boundary, many
-// pieces written in odd sizes. Other tools read it as the same member as the plain path's.
+// pieces written in odd sizes, bytes that do not compress. Other tools read it as the same
+// member as the plain path's.
 TEST(Archive, ParallelDeflateWritesTheSameMemberAsThePlainPath) {
     TempTree tree;
     std::string many;
@@ -274,11 +275,18 @@ TEST(Archive, ParallelDeflateWritesTheSameMemberAsThePlainPath) {
         many += "<File Name=\"f" + std::to_string(seed % 100000) + ".txt\" Size=\"" +
                 std::to_string(seed >> 7) + "\"/>\n";
     }
+    // Bytes that do not deflate: each piece's output outgrows the room first made for it.
+    std::string noise(3u << 20, '\0');
+    for (char& c : noise) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 24);
+    }
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"empty", ""},
         {"short", "<Report/>"},
         {"one piece", std::string(1u << 20, 'a')},
         {"many pieces", many},
+        {"incompressible", noise},
     };
     for (const auto& [label, text] : cases) {
         SCOPED_TRACE(label);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "engine/ReportXmlWriter.h"
@@ -84,6 +85,33 @@ TEST(XmlWriter, TimesWithinOneRoundedSecondKeepTheirOwnTruncatedTexts) {
     EXPECT_NE(text.find("<LMD Low=\"2024-05-06 12:30:16\"/>"), std::string::npos) << text;
 }
 
+// Every time reads as its own text, however the writer's recent texts are reused: repeated
+// values, seconds that share a slot, values that are no real time, a year too long for a slot.
+TEST(XmlWriter, EveryTimeIsWrittenAsItsOwnText) {
+    const TDateTime noon = EncodeDateTime(2024, 5, 6, 12, 30, 15);
+    const TDateTime slotMate = noon + 1024.0 / 86400.0;  // 1024 seconds later
+    const std::vector<TDateTime> values = {
+        noon,       noon,     slotMate, noon, std::nan(""), std::nan(""), kInvalidDateTime,
+        -1.0e11 + 0.5, -1.0e11 + 0.5, HUGE_VAL, noon + 0.5 / 86400.0, slotMate, 0.0, -0.0, noon};
+    TFolioscope report;
+    report.FRootPath = "/data/";
+    std::string expected;
+    for (size_t i = 0; i + 2 < values.size(); ++i) {
+        TFoldInfo* file = report.NewFile(nullptr, "f");
+        file->FAccessed = values[i];
+        file->FModified = values[i + 1];
+        file->FCreated = values[i + 2];
+        expected += "<LAD Low=\"" + DateTimeToText(values[i]) + "\"/><LMD Low=\"" +
+                    DateTimeToText(values[i + 1]) + "\"/><CreaD Low=\"" +
+                    DateTimeToText(values[i + 2]) + "\"/>|";
+    }
+    std::string written;
+    const std::string text = SaveText(report);
+    for (size_t at = text.find("<LAD "); at != std::string::npos; at = text.find("<LAD ", at + 1))
+        written += text.substr(at, text.find("<Size", at) - at) + "|";
+    EXPECT_EQ(written, expected);
+}
+
 TEST(XmlWriter, CustomReportWritesEveryCriterionInOrder) {
     TFolioscope report;
     report.FRootPath = "/d/";
@@ -131,6 +159,15 @@ TEST(XmlWriter, SizesAreExactIntegersOrShortestRoundTrip) {
         {9007199254740993.0, "9007199254740992"},
         {0.5, "0.5"},
         {1e300, "1e+300"},
+        {-0.0, "0"},
+        {-4096, "-4096"},
+        {-2.5, "-2.5"},
+        // The whole numbers at the edges of 64 bits, inside and just outside.
+        {9223372036854774784.0, "9223372036854774784"},
+        {-9223372036854774784.0, "-9223372036854774784"},
+        {9223372036854775808.0, "9223372036854775808"},
+        {-9223372036854775808.0, "-9223372036854775808"},
+        {18446744073709551616.0, "18446744073709551616"},
     };
     for (const auto& [value, text] : cases) {
         EXPECT_EQ(SizeText(value), text);

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <cstring>
 #include <vector>
 
@@ -41,6 +43,7 @@ public:
     TReportReader(TFolioscope& report, TXmlTokenizer& tokenizer, TLoadLimits limits)
         : report_(report), tok_(tokenizer), limits_(limits) {
         if (limits_.memoryBytes == 0) limits_.memoryBytes = AvailableMemoryBytes();
+        partByPart_ = limits_.partByPart;
     }
 
     // Reads parts until the end of the document or a stop request; one level per open Folder.
@@ -49,6 +52,7 @@ public:
         folderTypeId_ = report_.FolderTypeId();
         for (;;) {
             if (report_.FStop.load(std::memory_order_relaxed)) return false;
+            if (ReadFixedLines()) continue;
             if (!tok_.Next()) break;
             switch (tok_.Kind()) {
                 case TXmlPart::StartTag:
@@ -65,8 +69,7 @@ public:
                 default:
                     break;
             }
-            if (report_.FMessagePump) report_.FMessagePump();
-            if (++parts_ % kPartsPerMemoryCheck == 0) CheckMemory();
+            CountParts(1);
         }
         if (levels_.size() > 1 || !rootClosed_)
             throw EReportFormatError("The disk report is incomplete: it ends before its " +
@@ -150,20 +153,26 @@ private:
 
     // The dates of an item are mostly the same text, and neighbours share them too: the last
     // text read is kept with its value.
-    TDateTime Date(std::string_view text) {
+    std::optional<TDateTime> TryDate(std::string_view text) {
         if (text.size() == lastDateSize_ &&
             (text.size() == kDateTimeBytes
                  ? std::memcmp(text.data(), lastDateText_, kDateTimeBytes) == 0
                  : std::memcmp(text.data(), lastDateText_, kDateBytes) == 0))
             return lastDate_;
         std::optional<TDateTime> value = TextToDateTime(text);
-        if (!value) Fail("'" + Printable(text) + "' is not a valid date and time");
+        if (!value) return value;
         if (text.size() == kDateTimeBytes)
             std::memcpy(lastDateText_, text.data(), kDateTimeBytes);
         else
             std::memcpy(lastDateText_, text.data(), kDateBytes);
         lastDateSize_ = text.size();
         lastDate_ = *value;
+        return value;
+    }
+
+    TDateTime Date(std::string_view text) {
+        const std::optional<TDateTime> value = TryDate(text);
+        if (!value) Fail("'" + Printable(text) + "' is not a valid date and time");
         return *value;
     }
 
@@ -175,19 +184,21 @@ private:
         return value;
     }
 
-    double Number(std::string_view text) const {
-        // Most numbers are whole byte counts: up to 15 digits are exact as an integer, and
-        // converting that is the value the general parse gives.
-        if (!text.empty() && text.size() <= 15) {
-            uint64_t whole = 0;
-            size_t i = 0;
-            for (; i < text.size(); ++i) {
-                const unsigned digit = static_cast<unsigned char>(text[i]) - '0';
-                if (digit > 9) break;
-                whole = whole * 10 + digit;
-            }
-            if (i == text.size()) return static_cast<double>(whole);
+    // Most numbers are whole byte counts: up to 15 digits are exact as an integer, and
+    // converting that is the value the general parse gives. -1 for any other text.
+    static double WholeNumber(std::string_view text) {
+        if (text.empty() || text.size() > 15) return -1;
+        uint64_t whole = 0;
+        for (char c : text) {
+            const unsigned digit = static_cast<unsigned char>(c) - '0';
+            if (digit > 9) return -1;
+            whole = whole * 10 + digit;
         }
+        return static_cast<double>(whole);
+    }
+
+    double Number(std::string_view text) const {
+        if (const double whole = WholeNumber(text); whole >= 0) return whole;
         double value = 0;
         const char* end = text.data() + text.size();
         auto r = std::from_chars(text.data(), end, value);
@@ -225,9 +236,9 @@ private:
         switch (name[0]) {
             case 'F':
                 if (name == "File")
-                    File(level);
+                    File(level, CheckedName(), tok_.Attribute("Type"));
                 else if (name == "Folder")
-                    Folder(level);
+                    Folder(level, CheckedName(), tok_.Attribute("Type"));
                 else if (name == "Filters" && tok_.HasAttributes())
                     Filters();
                 break;
@@ -275,7 +286,10 @@ private:
         // Sizes belong to files; folder totals are not stored.
         if (!level.item || level.item->IsFolder()) return;
         const double size = Size(tok_.Attribute("File"));
-        const double alloc = Size(tok_.Attribute("Alloc"));
+        SetSizes(level, size, Size(tok_.Attribute("Alloc")));
+    }
+
+    void SetSizes(TLevel& level, double size, double alloc) {
         if (level.sizeSeen) {
             // A repeated Size replaces the file's size. Taking the old one back out of the
             // sum would lose digits next to large sizes: the totals are summed again at the
@@ -290,9 +304,7 @@ private:
         level.item->FAllocSize = alloc;
     }
 
-    void File(TLevel& level) {
-        const std::string_view name = CheckedName();
-        const std::string_view type = tok_.Attribute("Type");
+    void File(TLevel& level, std::string_view name, std::string_view type) {
         ++report_.FFileCount;
         TFoldInfo* node = report_.NewFile(level.parent, name);
         const std::string_view ext = ExtOfName(name);
@@ -319,9 +331,7 @@ private:
         level.sizeSeen = false;
     }
 
-    void Folder(TLevel& level) {
-        const std::string_view name = CheckedName();
-        const std::string_view type = tok_.Attribute("Type");
+    void Folder(TLevel& level, std::string_view name, std::string_view type) {
         TFoldInfo* node = report_.NewFolder(level.parent, name);
         node->FTypeId = type == kFolderTypeName
                             ? folderTypeId_
@@ -352,6 +362,207 @@ private:
         r.ASystem = flag("ASystem");
         r.AHidden = flag("AHidden");
         r.Criteria = tok_.Attribute("Criteria");
+    }
+
+    // ---- lines of the writer's own layout --------------------------------------------------
+    // Nearly all of a document is item lines exactly as the writer lays them out. Those are
+    // read here straight from the tokenizer's buffer, a line at a time: a line is taken only
+    // when all of it has that layout and every value in it converts, and then it has exactly
+    // the effect its parts have when read one by one. Anything else (references, white space
+    // inside tags, other attribute orders, values that do not convert, a line longer than
+    // the look-ahead) is left to the part-by-part reading, which also reports its faults.
+
+    static constexpr size_t kLookAhead = 4096;  // bytes in view before a line is tried
+
+    // A position in the buffer and the end of the bytes in view.
+    struct TCursor {
+        const char* p;
+        const char* end;
+
+        template <size_t N>
+        bool Lit(const char (&text)[N]) {
+            constexpr size_t n = N - 1;
+            if (static_cast<size_t>(end - p) < n || std::memcmp(p, text, n) != 0) return false;
+            p += n;
+            return true;
+        }
+        // The text up to the next '"', which is passed.
+        bool Quoted(std::string_view& out) {
+            const void* q = std::memchr(p, '"', static_cast<size_t>(end - p));
+            if (!q) return false;
+            out = std::string_view(p, static_cast<size_t>(static_cast<const char*>(q) - p));
+            p = static_cast<const char*>(q) + 1;
+            return true;
+        }
+        // 1 to `maxDigits` decimal digits.
+        bool Digits(size_t maxDigits, uint64_t& value) {
+            const char* start = p;
+            value = 0;
+            while (p < end && static_cast<unsigned char>(*p - '0') <= 9 &&
+                   static_cast<size_t>(p - start) < maxDigits)
+                value = value * 10 + static_cast<unsigned>(*p++ - '0');
+            return p > start;
+        }
+    };
+
+    // Bytes a value taken as it stands must not hold: those the tokenizer decodes or replaces,
+    // and in names those that make a name invalid.
+    enum : uint8_t { kDecoded = 1, kNotInName = 2 };
+    static constexpr std::array<uint8_t, 256> kByteClasses = [] {
+        std::array<uint8_t, 256> t{};
+        for (unsigned char c : {'&', '\t', '\r', '\n'}) t[c] |= kDecoded;
+        for (unsigned char c : {'/', '\0'}) t[c] |= kNotInName;
+        return t;
+    }();
+
+    static bool Holds(std::string_view text, uint8_t classes) {
+        uint8_t any = 0;
+        for (char c : text) any |= kByteClasses[static_cast<unsigned char>(c)];
+        return any & classes;
+    }
+
+    // What an item line says, read in full before any of it is applied.
+    struct TFixedItem {
+        std::string_view name, type;
+        uint32_t attr = 0;
+        TDateTime accessed = 0, modified = 0, created = 0;
+        double size = 0, alloc = 0;
+        bool link = false;
+        TFileId id{};
+    };
+
+    // ` Name="N" Type="T"` after the tag name.
+    static bool FixedHead(TCursor& c, TFixedItem& item) {
+        if (!c.Lit(" Name=\"") || !c.Quoted(item.name) || !c.Lit(" Type=\"") ||
+            !c.Quoted(item.type))
+            return false;
+        return IsValidName(item.name) && !Holds(item.name, kDecoded | kNotInName) &&
+               !Holds(item.type, kDecoded);
+    }
+
+    // `<Attr>A</Attr><LAD Low="D"/><LMD Low="D"/><CreaD Low="D"/>`
+    bool FixedDetails(TCursor& c, TFixedItem& item) {
+        uint64_t attr;
+        if (!c.Lit("<Attr>") || !c.Digits(10, attr) || attr > UINT32_MAX || !c.Lit("</Attr>"))
+            return false;
+        item.attr = static_cast<uint32_t>(attr);
+        return c.Lit("<LAD Low=\"") && FixedDate(c, item.accessed) && c.Lit("<LMD Low=\"") &&
+               FixedDate(c, item.modified) && c.Lit("<CreaD Low=\"") &&
+               FixedDate(c, item.created);
+    }
+
+    // `D"/>` with D a valid date text.
+    bool FixedDate(TCursor& c, TDateTime& value) {
+        std::string_view text;
+        if (!c.Quoted(text) || !c.Lit("/>")) return false;
+        const std::optional<TDateTime> date = TryDate(text);
+        if (!date) return false;
+        value = *date;
+        return true;
+    }
+
+    // `S"` with S a whole byte count the general parse reads the same.
+    static bool FixedSize(TCursor& c, double& value) {
+        std::string_view text;
+        if (!c.Quoted(text)) return false;
+        value = WholeNumber(text);
+        return value >= 0;
+    }
+
+    // `<Size File="S" Alloc="S"/><Owner Name="O" Domain="O"/>`, then an optional
+    // `<HardLink Device="N" Inode="N"/>`.
+    static bool FixedFileTail(TCursor& c, TFixedItem& item) {
+        std::string_view owner;
+        if (!c.Lit("<Size File=\"") || !FixedSize(c, item.size) || !c.Lit(" Alloc=\"") ||
+            !FixedSize(c, item.alloc) || !c.Lit("/><Owner Name=\"") || !c.Quoted(owner) ||
+            !c.Lit(" Domain=\"") || !c.Quoted(owner) || !c.Lit("/>"))
+            return false;
+        if (!c.Lit("<HardLink Device=\"")) return true;
+        item.link = true;
+        // Up to 19 digits always fit 64 bits.
+        return c.Digits(19, item.id.device) && c.Lit("\" Inode=\"") &&
+               c.Digits(19, item.id.inode) && c.Lit("\"/>");
+    }
+
+    static const char* SkipBlanks(const char* p, const char* end) {
+        while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')) ++p;
+        return p;
+    }
+
+    // Reads one line of the writer's layout at `p` and applies it; returns its end (blanks
+    // around it included: they are no part) and the parts it holds, or null when it is not
+    // such a line.
+    const char* FixedLine(const char* p, const char* end, unsigned& parts) {
+        TCursor c{SkipBlanks(p, end), end};
+        TFixedItem item;
+        TLevel& level = levels_.back();
+        if (c.Lit("<File")) {
+            if (!FixedHead(c, item) || !(c.Lit("/>") || c.Lit(">")) || !FixedDetails(c, item) ||
+                !FixedFileTail(c, item))
+                return nullptr;
+            File(level, item.name, item.type);
+            TFoldInfo* node = level.item;
+            SetDetails(node, item);
+            SetSizes(level, item.size, item.alloc);
+            if (item.link) report_.Links().Record(node, item.id);
+            parts = item.link ? 10 : 9;
+        } else if (c.Lit("<Folder")) {
+            if (!FixedHead(c, item) || !c.Lit(">") || !FixedDetails(c, item)) return nullptr;
+            Folder(level, item.name, item.type);
+            SetDetails(levels_.back().item, item);
+            parts = 7;
+        } else if (c.Lit("</Folder>")) {
+            if (levels_.size() == 1) return nullptr;  // the general path reports it
+            levels_.pop_back();
+            parts = 1;
+        } else {
+            return nullptr;
+        }
+        return SkipBlanks(c.p, end);
+    }
+
+    static void SetDetails(TFoldInfo* node, const TFixedItem& item) {
+        node->FAttr = item.attr;
+        node->FAccessed = item.accessed;
+        node->FModified = item.modified;
+        node->FCreated = item.created;
+    }
+
+    // Reads the lines of the writer's layout that follow; false when the next part is not one.
+    bool ReadFixedLines() {
+        if (partByPart_ || report_.FInDrive) return false;
+        std::string_view ahead = tok_.Ahead(kLookAhead);
+        const char* p = ahead.data();
+        const char* end = p + ahead.size();
+        bool any = false;
+        for (;;) {
+            if (static_cast<size_t>(end - p) < kLookAhead) {
+                ahead = tok_.Ahead(kLookAhead);
+                p = ahead.data();
+                end = p + ahead.size();
+            }
+            const TLevel& level = levels_.back();
+            if (level.AttrPending || level.CustScanPending ||
+                report_.FStop.load(std::memory_order_relaxed))
+                break;
+            unsigned parts = 0;
+            const char* next = FixedLine(p, end, parts);
+            if (!next) break;
+            tok_.Skip(static_cast<size_t>(next - p));
+            p = next;
+            any = true;
+            CountParts(parts);
+        }
+        return any;
+    }
+
+    // After every part: the message pump, and now and then the memory check.
+    void CountParts(unsigned parts) {
+        if (report_.FMessagePump)
+            for (unsigned i = 0; i < parts; ++i) report_.FMessagePump();
+        const uint64_t before = parts_;
+        parts_ += parts;
+        if (before / kPartsPerMemoryCheck != parts_ / kPartsPerMemoryCheck) CheckMemory();
     }
 
     void EndTag() {
@@ -396,6 +607,7 @@ private:
     TXmlTokenizer& tok_;
     TLoadLimits limits_;
     uint64_t parts_ = 0;
+    bool partByPart_ = false;  // TLoadLimits::partByPart
     bool totalsStale_ = false;  // a repeated Size: SumTypeTotals at the end
     std::vector<TLevel> levels_;
     uint32_t folderTypeId_ = 0;

@@ -39,6 +39,9 @@ public:
 struct TLoadLimits {
     uint64_t memoryBytes = 0;    // memory for the tree; 0: AvailableMemoryBytes() at the start
     uint64_t documentBytes = 0;  // the document's length when known (0: not known)
+    // Every line read part by part, none straight from the buffer in the writer's layout: the
+    // same report, more slowly (the reference the quicker reading is tested against).
+    bool partByPart = false;
 };
 
 // Fills `report` (whose tree is freed first) from the document `tokenizer` yields.

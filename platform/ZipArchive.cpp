@@ -2,10 +2,10 @@
 
 #include "platform/ParallelDeflate.h"
 
+#include <isa-l/igzip_lib.h>
 #include <unistd.h>
 #include <libdeflate.h>
 #include <zip.h>
-#include <zlib.h>
 
 #include <cerrno>
 #include <condition_variable>
@@ -458,33 +458,32 @@ struct TZipReader::TStream::TState {
         Verify(crc, total);
     }
 
+    // ISA-L's inflate: the same bytes as zlib's at about three times the speed, which keeps
+    // the helper thread ahead of the parser.
     void Inflate() {
-        z_stream z{};
-        if (inflateInit2(&z, -MAX_WBITS) != Z_OK) Damaged("cannot start inflating");
-        struct TEnd {
-            z_stream& z;
-            ~TEnd() { inflateEnd(&z); }
-        } end{z};
+        auto z = std::make_unique<inflate_state>();
+        isal_inflate_init(z.get());
+        z->crc_flag = ISAL_DEFLATE;  // a raw stream; the CRC is taken over the chunks below
         std::vector<char> input(256u << 10);
         uint32_t crc = 0;
         uint64_t total = 0;
         std::string chunk = queue.Spare(kChunkBytes);
         size_t filled = 0;
         for (;;) {
-            if (z.avail_in == 0) {
+            if (z->avail_in == 0) {
                 const size_t n = ReadStored(input.data(), input.size());
                 if (n == 0) Damaged("the member's data ends early (the archive is damaged)");
-                z.next_in = reinterpret_cast<Bytef*>(input.data());
-                z.avail_in = static_cast<uInt>(n);
+                z->next_in = reinterpret_cast<uint8_t*>(input.data());
+                z->avail_in = static_cast<uint32_t>(n);
             }
-            z.next_out = reinterpret_cast<Bytef*>(chunk.data() + filled);
-            z.avail_out = static_cast<uInt>(chunk.size() - filled);
-            const int rc = inflate(&z, Z_NO_FLUSH);
-            filled = chunk.size() - z.avail_out;
-            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
-                Damaged(std::string("the member's data is damaged (") +
-                        (z.msg ? z.msg : "inflate error") + ")");
-            const bool ended = rc == Z_STREAM_END;
+            z->next_out = reinterpret_cast<uint8_t*>(chunk.data() + filled);
+            z->avail_out = static_cast<uint32_t>(chunk.size() - filled);
+            const int rc = isal_inflate(z.get());
+            filled = chunk.size() - z->avail_out;
+            if (rc != ISAL_DECOMP_OK)
+                Damaged("the member's data is damaged (inflate error " + std::to_string(rc) +
+                        ")");
+            const bool ended = z->block_state == ISAL_BLOCK_FINISH;
             if (filled == chunk.size() || (ended && filled > 0)) {
                 if (!Deliver(chunk, filled, crc, total)) return;
                 chunk = queue.Spare(kChunkBytes);

@@ -1,9 +1,12 @@
 // Randomized truncations and mutations of a real document: the reader either loads a
 // consistent report or fails with a message and leaves the report empty; it never crashes.
-// Worth running under AddressSanitizer (FSCOPE_SANITIZE=ON).
+// Lines in the writer's layout, read straight from the buffer, have exactly the effect of the
+// same lines read part by part: every document gives the same report or the same error both
+// ways. Worth running under AddressSanitizer (FSCOPE_SANITIZE=ON).
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 #include "test_xml_support.h"
@@ -13,12 +16,70 @@ using namespace fscope::test;
 
 namespace {
 
+// A file line naming the file's device and inode, as the writer writes a name of a file with
+// several names.
+std::string LinkedFileLine(const std::string& name, const std::string& inode) {
+    std::string line = FileLine(name);
+    line.insert(line.size() - 2, "<HardLink Device=\"2049\" Inode=\"" + inode + "\"/>");
+    return line;
+}
+
 std::string Seed() {
     return Document(FileLine("top&amp;.txt", "Text", "12", true) + FolderLine("d\"<x>") +
                     FileLine("a.TXT") + FolderLine("e") + FileLine("&#9;b.c", "C", "1.5E15") +
-                    "</Folder>\r\n</Folder>\r\n" +
+                    LinkedFileLine("l1.c", "77") + LinkedFileLine("l2.c", "77") +
+                    "</Folder>\r\n</Folder>\r\n" + FileLine("big", "File", "1234567890123456") +
                     "<![CDATA[x]]><!-- note --><Filters FileSize=\"1\" FromDate=\"2020-01-01\" "
                     "ToDate=\"2020-01-01\"/>\r\n");
+}
+
+// Everything a load sets, exactly (times to the bit, type ids, file numbers).
+void ExpectIdentical(const TFolioscope& a, const TFolioscope& b) {
+    ExpectSameReport(a, b);
+    EXPECT_EQ(a.FFileCount, b.FFileCount);
+    EXPECT_EQ(a.FFolderCount, b.FFolderCount);
+    EXPECT_EQ(a.CustScan, b.CustScan);
+    std::vector<std::pair<const TFoldList*, const TFoldList*>> stack{{&a.FItems, &b.FItems}};
+    while (!stack.empty()) {
+        const auto [x, y] = stack.back();
+        stack.pop_back();
+        ASSERT_EQ(x->size(), y->size());
+        for (size_t i = 0; i < x->size(); ++i) {
+            const TFoldInfo* m = (*x)[i];
+            const TFoldInfo* n = (*y)[i];
+            EXPECT_EQ(m->FTypeId, n->FTypeId);
+            EXPECT_EQ(m->FAccessed, n->FAccessed);
+            EXPECT_EQ(m->FModified, n->FModified);
+            EXPECT_EQ(m->FCreated, n->FCreated);
+            EXPECT_EQ(m->FFolderCount, n->FFolderCount);
+            const TFileId* p = a.Links().IdOf(m);
+            const TFileId* q = b.Links().IdOf(n);
+            ASSERT_EQ(p == nullptr, q == nullptr);
+            if (p) {
+                EXPECT_EQ(*p, *q);
+            }
+            if (m->IsFolder()) stack.push_back({m->FItems, n->FItems});
+        }
+    }
+}
+
+// Loads `doc` both ways, through a buffer of `bufferBytes`; the error text when it fails.
+std::optional<std::string> LoadBothWays(const std::string& doc, TFolioscope& fixed,
+                                        size_t bufferBytes = TXmlTokenizer::kInitialBuffer) {
+    std::optional<std::string> errors[2];
+    TFolioscope partByPart;
+    TFolioscope* reports[2] = {&fixed, &partByPart};
+    for (int way = 0; way < 2; ++way) {
+        TXmlTokenizer tokenizer = TXmlTokenizer::FromText(doc, bufferBytes);
+        try {
+            EXPECT_TRUE(LoadFromXml(*reports[way], tokenizer, {.partByPart = way == 1}));
+        } catch (const std::runtime_error& e) {
+            errors[way] = e.what();
+        }
+    }
+    EXPECT_EQ(errors[0], errors[1]);
+    if (!errors[0] && !errors[1]) ExpectIdentical(fixed, partByPart);
+    return errors[0];
 }
 
 // Walks the loaded tree checking the model's invariants.
@@ -49,17 +110,13 @@ void ExpectConsistent(const TFolioscope& report) {
 
 void Check(const std::string& doc) {
     TFolioscope report;
-    bool loaded = false;
-    try {
-        loaded = LoadText(report, doc);
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()), "");
+    if (const std::optional<std::string> error = LoadBothWays(doc, report)) {
+        EXPECT_NE(*error, "");
         EXPECT_TRUE(report.FItems.empty());
         EXPECT_TRUE(report.FExtList.empty());
         EXPECT_FALSE(report.FLoaded);
         return;
     }
-    ASSERT_TRUE(loaded);
     ExpectConsistent(report);
 }
 
@@ -103,5 +160,27 @@ TEST(XmlFuzz, RandomMutationsLoadOrFailCleanly) {
             ADD_FAILURE() << "round " << round << ": " << doc;
             return;
         }
+    }
+}
+
+// A saved report of many lines, through buffers that cut lines anywhere: lines that fit are
+// read whole, the rest part by part, with the same report.
+TEST(XmlFuzz, LinesCutByTheBufferReadTheSameBothWays) {
+    std::string body;
+    for (int i = 0; i < 300; ++i) {
+        if (i % 50 == 0) body += FolderLine("dir" + std::to_string(i));
+        body += i % 7 == 0 ? LinkedFileLine("n" + std::to_string(i) + ".c", std::to_string(i))
+                           : FileLine("f" + std::to_string(i) + (i % 3 ? ".txt" : ".TXT"),
+                                      i % 5 ? "Text" : "Other", std::to_string(i * 4099));
+        if (i % 50 == 49) body += "</Folder>\r\n";
+    }
+    TFolioscope source;
+    ASSERT_TRUE(LoadText(source, Document(body)));
+    const std::string doc = SaveText(source);
+    for (size_t bufferBytes : {7, 180, 301, 4096, 5000}) {
+        SCOPED_TRACE(bufferBytes);
+        TFolioscope report;
+        ASSERT_EQ(LoadBothWays(doc, report, bufferBytes), std::nullopt);
+        ExpectIdentical(report, source);
     }
 }

@@ -159,7 +159,7 @@ private:
                  ? std::memcmp(text.data(), lastDateText_, kDateTimeBytes) == 0
                  : std::memcmp(text.data(), lastDateText_, kDateBytes) == 0))
             return lastDate_;
-        std::optional<TDateTime> value = TextToDateTime(text);
+        std::optional<TDateTime> value = DayAndTime(text);
         if (!value) return value;
         if (text.size() == kDateTimeBytes)
             std::memcpy(lastDateText_, text.data(), kDateTimeBytes);
@@ -168,6 +168,31 @@ private:
         lastDateSize_ = text.size();
         lastDate_ = *value;
         return value;
+    }
+
+    // TextToDateTime with the day of the last date part kept: neighbours mostly differ only
+    // in the time, and the time adds to the day exactly as the general conversion adds it.
+    std::optional<TDateTime> DayAndTime(std::string_view text) {
+        if (text.size() != kDateTimeBytes && text.size() != kDateBytes)
+            return TextToDateTime(text);
+        if (std::memcmp(text.data(), lastDayText_, kDateBytes) != 0 || !lastDayValid_) {
+            const std::optional<TDateTime> day = TextToDateTime(text.substr(0, kDateBytes));
+            if (!day) return day;
+            std::memcpy(lastDayText_, text.data(), kDateBytes);
+            lastDay_ = *day;
+            lastDayValid_ = true;
+        }
+        if (text.size() == kDateBytes) return lastDay_;
+        const auto digit = [&](size_t i) { return static_cast<unsigned>(text[i] - '0'); };
+        const auto twoDigits = [&](size_t i) {
+            return digit(i) <= 9 && digit(i + 1) <= 9 ? static_cast<int>(digit(i) * 10 + digit(i + 1))
+                                                      : 99;
+        };
+        const int hour = twoDigits(11), minute = twoDigits(14), second = twoDigits(17);
+        if (text[10] != ' ' || text[13] != ':' || text[16] != ':' || hour > 23 || minute > 59 ||
+            second > 59)
+            return std::nullopt;
+        return lastDay_ + (hour * 3600 + minute * 60 + second) / 86400.0;
     }
 
     TDateTime Date(std::string_view text) {
@@ -308,7 +333,7 @@ private:
         ++report_.FFileCount;
         TFoldInfo* node = report_.NewFile(level.parent, name);
         const std::string_view ext = ExtOfName(name);
-        TExtInfo* info = report_.FExtList.Find(ext);
+        TExtInfo* info = FindExt(ext);
         if (info) {
             ++info->FCount;
             node->FTypeId = type == info->FTypeName
@@ -329,6 +354,26 @@ private:
         if (level.parent) ++level.parent->FFileCount;
         level.item = node;
         level.sizeSeen = false;
+    }
+
+    // FExtList.Find, through a small table of the extensions met by their exact bytes: the
+    // list only grows during a load, so an entry found once stays the one found.
+    TExtInfo* FindExt(std::string_view ext) {
+        if (ext.empty() || ext.size() > sizeof(TExtSlot::text))
+            return report_.FExtList.Find(ext);
+        const auto byte = [&](size_t i) { return static_cast<unsigned char>(ext[i]); };
+        TExtSlot& slot =
+            extSlots_[(ext.size() * 131 + byte(ext.size() - 1) * 7 + byte(ext.size() / 2)) %
+                      extSlots_.size()];
+        if (slot.size == ext.size() && std::memcmp(slot.text, ext.data(), ext.size()) == 0)
+            return slot.info;
+        TExtInfo* info = report_.FExtList.Find(ext);
+        if (info) {
+            std::memcpy(slot.text, ext.data(), ext.size());
+            slot.size = ext.size();
+            slot.info = info;
+        }
+        return info;
     }
 
     void Folder(TLevel& level, std::string_view name, std::string_view type) {
@@ -406,19 +451,30 @@ private:
     };
 
     // Bytes a value taken as it stands must not hold: those the tokenizer decodes or replaces,
-    // and in names those that make a name invalid.
-    enum : uint8_t { kDecoded = 1, kNotInName = 2 };
+    // and in names those that make a name invalid. The quote ends a value.
+    enum : uint8_t { kDecoded = 1, kNotInName = 2, kQuote = 4 };
     static constexpr std::array<uint8_t, 256> kByteClasses = [] {
         std::array<uint8_t, 256> t{};
         for (unsigned char c : {'&', '\t', '\r', '\n'}) t[c] |= kDecoded;
         for (unsigned char c : {'/', '\0'}) t[c] |= kNotInName;
+        t['"'] |= kQuote;
         return t;
     }();
 
-    static bool Holds(std::string_view text, uint8_t classes) {
+    // Like TCursor::Quoted, for a value without bytes of `forbidden` classes. Names and types
+    // are short: one pass over their bytes finds the quote and checks them.
+    static bool PlainQuoted(TCursor& c, std::string_view& out, uint8_t forbidden) {
+        const char* q = c.p;
         uint8_t any = 0;
-        for (char c : text) any |= kByteClasses[static_cast<unsigned char>(c)];
-        return any & classes;
+        for (; q < c.end; ++q) {
+            const uint8_t classes = kByteClasses[static_cast<unsigned char>(*q)];
+            if (classes & kQuote) break;
+            any |= classes;
+        }
+        if (q == c.end || (any & forbidden)) return false;
+        out = std::string_view(c.p, static_cast<size_t>(q - c.p));
+        c.p = q + 1;
+        return true;
     }
 
     // What an item line says, read in full before any of it is applied.
@@ -433,11 +489,10 @@ private:
 
     // ` Name="N" Type="T"` after the tag name.
     static bool FixedHead(TCursor& c, TFixedItem& item) {
-        if (!c.Lit(" Name=\"") || !c.Quoted(item.name) || !c.Lit(" Type=\"") ||
-            !c.Quoted(item.type))
-            return false;
-        return IsValidName(item.name) && !Holds(item.name, kDecoded | kNotInName) &&
-               !Holds(item.type, kDecoded);
+        // Names with '/' or NUL are left to the general path, which rejects them.
+        return c.Lit(" Name=\"") && PlainQuoted(c, item.name, kDecoded | kNotInName) &&
+               !item.name.empty() && item.name != "." && item.name != ".." &&
+               c.Lit(" Type=\"") && PlainQuoted(c, item.type, kDecoded);
     }
 
     // `<Attr>A</Attr><LAD Low="D"/><LMD Low="D"/><CreaD Low="D"/>`
@@ -616,6 +671,15 @@ private:
     char lastDateText_[kDateTimeBytes] = {};
     size_t lastDateSize_ = SIZE_MAX;  // none yet; else kDateTimeBytes or kDateBytes
     TDateTime lastDate_ = 0;
+    struct TExtSlot {
+        char text[15];
+        size_t size = 0;  // 0: empty
+        TExtInfo* info = nullptr;
+    };
+    std::array<TExtSlot, 256> extSlots_{};
+    char lastDayText_[kDateBytes] = {};
+    bool lastDayValid_ = false;
+    TDateTime lastDay_ = 0;
 };
 
 // Closes a descriptor when the load ends, however it ends.

@@ -175,7 +175,8 @@ TEST(XmlFuzz, LinesCutByTheBufferReadTheSameBothWays) {
         if (i % 50 == 49) body += "</Folder>\r\n";
     }
     TFolioscope source;
-    ASSERT_TRUE(LoadText(source, Document(body)));
+    TXmlTokenizer tokenizer = TXmlTokenizer::FromText(Document(body));
+    ASSERT_TRUE(LoadFromXml(source, tokenizer, {.partByPart = true}));
     const std::string doc = SaveText(source);
     for (size_t bufferBytes : {7, 180, 301, 4096, 5000}) {
         SCOPED_TRACE(bufferBytes);

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/ReportLines.h"
 #include "platform/AtomicFile.h"
 #include "platform/DateTimeText.h"
 #include "platform/Paths.h"
@@ -40,8 +41,9 @@ bool IsValidName(std::string_view name) {
 
 class TReportReader {
 public:
-    TReportReader(TFolioscope& report, TXmlTokenizer& tokenizer, TLoadLimits limits)
-        : report_(report), tok_(tokenizer), limits_(limits) {
+    TReportReader(TFolioscope& report, TXmlTokenizer& tokenizer, TLoadLimits limits,
+                  TLinePreparer* prepared)
+        : report_(report), tok_(tokenizer), limits_(limits), prepared_(prepared) {
         if (limits_.memoryBytes == 0) limits_.memoryBytes = AvailableMemoryBytes();
         partByPart_ = limits_.partByPart;
     }
@@ -147,56 +149,8 @@ private:
         return name;
     }
 
-    // A valid date text is a date and time (19 bytes) or a date alone (10): copies and
-    // comparisons of those fixed lengths are inlined.
-    static constexpr size_t kDateTimeBytes = 19, kDateBytes = 10;
-
-    // The dates of an item are mostly the same text, and neighbours share them too: the last
-    // text read is kept with its value.
-    std::optional<TDateTime> TryDate(std::string_view text) {
-        if (text.size() == lastDateSize_ &&
-            (text.size() == kDateTimeBytes
-                 ? std::memcmp(text.data(), lastDateText_, kDateTimeBytes) == 0
-                 : std::memcmp(text.data(), lastDateText_, kDateBytes) == 0))
-            return lastDate_;
-        std::optional<TDateTime> value = DayAndTime(text);
-        if (!value) return value;
-        if (text.size() == kDateTimeBytes)
-            std::memcpy(lastDateText_, text.data(), kDateTimeBytes);
-        else
-            std::memcpy(lastDateText_, text.data(), kDateBytes);
-        lastDateSize_ = text.size();
-        lastDate_ = *value;
-        return value;
-    }
-
-    // TextToDateTime with the day of the last date part kept: neighbours mostly differ only
-    // in the time, and the time adds to the day exactly as the general conversion adds it.
-    std::optional<TDateTime> DayAndTime(std::string_view text) {
-        if (text.size() != kDateTimeBytes && text.size() != kDateBytes)
-            return TextToDateTime(text);
-        if (std::memcmp(text.data(), lastDayText_, kDateBytes) != 0 || !lastDayValid_) {
-            const std::optional<TDateTime> day = TextToDateTime(text.substr(0, kDateBytes));
-            if (!day) return day;
-            std::memcpy(lastDayText_, text.data(), kDateBytes);
-            lastDay_ = *day;
-            lastDayValid_ = true;
-        }
-        if (text.size() == kDateBytes) return lastDay_;
-        const auto digit = [&](size_t i) { return static_cast<unsigned>(text[i] - '0'); };
-        const auto twoDigits = [&](size_t i) {
-            return digit(i) <= 9 && digit(i + 1) <= 9 ? static_cast<int>(digit(i) * 10 + digit(i + 1))
-                                                      : 99;
-        };
-        const int hour = twoDigits(11), minute = twoDigits(14), second = twoDigits(17);
-        if (text[10] != ' ' || text[13] != ':' || text[16] != ':' || hour > 23 || minute > 59 ||
-            second > 59)
-            return std::nullopt;
-        return lastDay_ + (hour * 3600 + minute * 60 + second) / 86400.0;
-    }
-
     TDateTime Date(std::string_view text) {
-        const std::optional<TDateTime> value = TryDate(text);
+        const std::optional<TDateTime> value = dates_.Read(text);
         if (!value) Fail("'" + Printable(text) + "' is not a valid date and time");
         return *value;
     }
@@ -207,19 +161,6 @@ private:
         if (value >= 0x1p63)
             Fail("'" + Printable(text) + "' is too large for a size (2^63 bytes or more)");
         return value;
-    }
-
-    // Most numbers are whole byte counts: up to 15 digits are exact as an integer, and
-    // converting that is the value the general parse gives. -1 for any other text.
-    static double WholeNumber(std::string_view text) {
-        if (text.empty() || text.size() > 15) return -1;
-        uint64_t whole = 0;
-        for (char c : text) {
-            const unsigned digit = static_cast<unsigned char>(c) - '0';
-            if (digit > 9) return -1;
-            whole = whole * 10 + digit;
-        }
-        return static_cast<double>(whole);
     }
 
     double Number(std::string_view text) const {
@@ -409,190 +350,48 @@ private:
         r.Criteria = tok_.Attribute("Criteria");
     }
 
-    // ---- lines of the writer's own layout --------------------------------------------------
-    // Nearly all of a document is item lines exactly as the writer lays them out. Those are
-    // read here straight from the tokenizer's buffer, a line at a time: a line is taken only
-    // when all of it has that layout and every value in it converts, and then it has exactly
-    // the effect its parts have when read one by one. Anything else (references, white space
-    // inside tags, other attribute orders, values that do not convert, a line longer than
-    // the look-ahead) is left to the part-by-part reading, which also reports its faults.
+    // ---- lines of the writer's own layout (engine/ReportLines.h) ---------------------------
 
-    static constexpr size_t kLookAhead = 4096;  // bytes in view before a line is tried
-
-    // A position in the buffer and the end of the bytes in view.
-    struct TCursor {
-        const char* p;
-        const char* end;
-
-        template <size_t N>
-        bool Lit(const char (&text)[N]) {
-            constexpr size_t n = N - 1;
-            if (static_cast<size_t>(end - p) < n || std::memcmp(p, text, n) != 0) return false;
-            p += n;
-            return true;
-        }
-        // The text up to the next '"', which is passed.
-        bool Quoted(std::string_view& out) {
-            const void* q = std::memchr(p, '"', static_cast<size_t>(end - p));
-            if (!q) return false;
-            out = std::string_view(p, static_cast<size_t>(static_cast<const char*>(q) - p));
-            p = static_cast<const char*>(q) + 1;
-            return true;
-        }
-        // 1 to `maxDigits` decimal digits.
-        bool Digits(size_t maxDigits, uint64_t& value) {
-            const char* start = p;
-            value = 0;
-            while (p < end && static_cast<unsigned char>(*p - '0') <= 9 &&
-                   static_cast<size_t>(p - start) < maxDigits)
-                value = value * 10 + static_cast<unsigned>(*p++ - '0');
-            return p > start;
-        }
-    };
-
-    // Bytes a value taken as it stands must not hold: those the tokenizer decodes or replaces,
-    // and in names those that make a name invalid. The quote ends a value.
-    enum : uint8_t { kDecoded = 1, kNotInName = 2, kQuote = 4 };
-    static constexpr std::array<uint8_t, 256> kByteClasses = [] {
-        std::array<uint8_t, 256> t{};
-        for (unsigned char c : {'&', '\t', '\r', '\n'}) t[c] |= kDecoded;
-        for (unsigned char c : {'/', '\0'}) t[c] |= kNotInName;
-        t['"'] |= kQuote;
-        return t;
-    }();
-
-    // Like TCursor::Quoted, for a value without bytes of `forbidden` classes. Names and types
-    // are short: one pass over their bytes finds the quote and checks them.
-    static bool PlainQuoted(TCursor& c, std::string_view& out, uint8_t forbidden) {
-        const char* q = c.p;
-        uint8_t any = 0;
-        for (; q < c.end; ++q) {
-            const uint8_t classes = kByteClasses[static_cast<unsigned char>(*q)];
-            if (classes & kQuote) break;
-            any |= classes;
-        }
-        if (q == c.end || (any & forbidden)) return false;
-        out = std::string_view(c.p, static_cast<size_t>(q - c.p));
-        c.p = q + 1;
-        return true;
-    }
-
-    // What an item line says, read in full before any of it is applied.
-    struct TFixedItem {
-        std::string_view name, type;
-        uint32_t attr = 0;
-        TDateTime accessed = 0, modified = 0, created = 0;
-        double size = 0, alloc = 0;
-        bool link = false;
-        TFileId id{};
-    };
-
-    // ` Name="N" Type="T"` after the tag name.
-    static bool FixedHead(TCursor& c, TFixedItem& item) {
-        // Names with '/' or NUL are left to the general path, which rejects them.
-        return c.Lit(" Name=\"") && PlainQuoted(c, item.name, kDecoded | kNotInName) &&
-               !item.name.empty() && item.name != "." && item.name != ".." &&
-               c.Lit(" Type=\"") && PlainQuoted(c, item.type, kDecoded);
-    }
-
-    // `<Attr>A</Attr><LAD Low="D"/><LMD Low="D"/><CreaD Low="D"/>`
-    bool FixedDetails(TCursor& c, TFixedItem& item) {
-        uint64_t attr;
-        if (!c.Lit("<Attr>") || !c.Digits(10, attr) || attr > UINT32_MAX || !c.Lit("</Attr>"))
-            return false;
-        item.attr = static_cast<uint32_t>(attr);
-        return c.Lit("<LAD Low=\"") && FixedDate(c, item.accessed) && c.Lit("<LMD Low=\"") &&
-               FixedDate(c, item.modified) && c.Lit("<CreaD Low=\"") &&
-               FixedDate(c, item.created);
-    }
-
-    // `D"/>` with D a valid date text.
-    bool FixedDate(TCursor& c, TDateTime& value) {
-        std::string_view text;
-        if (!c.Quoted(text) || !c.Lit("/>")) return false;
-        const std::optional<TDateTime> date = TryDate(text);
-        if (!date) return false;
-        value = *date;
-        return true;
-    }
-
-    // `S"` with S a whole byte count the general parse reads the same.
-    static bool FixedSize(TCursor& c, double& value) {
-        std::string_view text;
-        if (!c.Quoted(text)) return false;
-        value = WholeNumber(text);
-        return value >= 0;
-    }
-
-    // `<Size File="S" Alloc="S"/><Owner Name="O" Domain="O"/>`, then an optional
-    // `<HardLink Device="N" Inode="N"/>`.
-    static bool FixedFileTail(TCursor& c, TFixedItem& item) {
-        std::string_view owner;
-        if (!c.Lit("<Size File=\"") || !FixedSize(c, item.size) || !c.Lit(" Alloc=\"") ||
-            !FixedSize(c, item.alloc) || !c.Lit("/><Owner Name=\"") || !c.Quoted(owner) ||
-            !c.Lit(" Domain=\"") || !c.Quoted(owner) || !c.Lit("/>"))
-            return false;
-        if (!c.Lit("<HardLink Device=\"")) return true;
-        item.link = true;
-        // Up to 19 digits always fit 64 bits.
-        return c.Digits(19, item.id.device) && c.Lit("\" Inode=\"") &&
-               c.Digits(19, item.id.inode) && c.Lit("\"/>");
-    }
-
-    static const char* SkipBlanks(const char* p, const char* end) {
-        while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')) ++p;
-        return p;
-    }
-
-    // Reads one line of the writer's layout at `p` and applies it; returns its end (blanks
-    // around it included: they are no part) and the parts it holds, or null when it is not
-    // such a line.
-    const char* FixedLine(const char* p, const char* end, unsigned& parts) {
-        TCursor c{SkipBlanks(p, end), end};
-        TFixedItem item;
+    // Applies a line read in full: the effect of its parts read one by one.
+    void Apply(const TFixedLine& line, const char* text) {
         TLevel& level = levels_.back();
-        if (c.Lit("<File")) {
-            if (!FixedHead(c, item) || !(c.Lit("/>") || c.Lit(">")) || !FixedDetails(c, item) ||
-                !FixedFileTail(c, item))
-                return nullptr;
-            File(level, item.name, item.type);
-            TFoldInfo* node = level.item;
-            SetDetails(node, item);
-            SetSizes(level, item.size, item.alloc);
-            if (item.link) report_.Links().Record(node, item.id);
-            parts = item.link ? 10 : 9;
-        } else if (c.Lit("<Folder")) {
-            if (!FixedHead(c, item) || !c.Lit(">") || !FixedDetails(c, item)) return nullptr;
-            Folder(level, item.name, item.type);
-            SetDetails(levels_.back().item, item);
-            parts = 7;
-        } else if (c.Lit("</Folder>")) {
-            if (levels_.size() == 1) return nullptr;  // the general path reports it
-            levels_.pop_back();
-            parts = 1;
-        } else {
-            return nullptr;
+        switch (line.kind) {
+            case TFixedLine::File: {
+                File(level, line.Name(text), line.Type(text));
+                TFoldInfo* node = level.item;
+                SetDetails(node, line);
+                SetSizes(level, line.size, line.alloc);
+                if (line.link) report_.Links().Record(node, line.id);
+                break;
+            }
+            case TFixedLine::Folder:
+                Folder(level, line.Name(text), line.Type(text));
+                SetDetails(levels_.back().item, line);
+                break;
+            case TFixedLine::FolderEnd:
+                levels_.pop_back();
+                break;
         }
-        return SkipBlanks(c.p, end);
     }
 
-    static void SetDetails(TFoldInfo* node, const TFixedItem& item) {
-        node->FAttr = item.attr;
-        node->FAccessed = item.accessed;
-        node->FModified = item.modified;
-        node->FCreated = item.created;
+    static void SetDetails(TFoldInfo* node, const TFixedLine& line) {
+        node->FAttr = line.attr;
+        node->FAccessed = line.accessed;
+        node->FModified = line.modified;
+        node->FCreated = line.created;
     }
 
-    // Reads the lines of the writer's layout that follow; false when the next part is not one.
+    // Reads the lines of the writer's layout that follow, those prepared ahead as they are and
+    // the others here; false when the next part is not one.
     bool ReadFixedLines() {
         if (partByPart_ || report_.FInDrive) return false;
-        std::string_view ahead = tok_.Ahead(kLookAhead);
+        std::string_view ahead = tok_.Ahead(kLongestFixedLine);
         const char* p = ahead.data();
         const char* end = p + ahead.size();
         bool any = false;
         for (;;) {
-            if (static_cast<size_t>(end - p) < kLookAhead) {
-                ahead = tok_.Ahead(kLookAhead);
+            if (static_cast<size_t>(end - p) < kLongestFixedLine) {
+                ahead = tok_.Ahead(kLongestFixedLine);
                 p = ahead.data();
                 end = p + ahead.size();
             }
@@ -600,9 +399,20 @@ private:
             if (level.AttrPending || level.CustScanPending ||
                 report_.FStop.load(std::memory_order_relaxed))
                 break;
-            unsigned parts = 0;
-            const char* next = FixedLine(p, end, parts);
-            if (!next) break;
+            const char* start = SkipBlanks(p, end);
+            const TFixedLine* line = nullptr;
+            if (prepared_)
+                line = prepared_->At(tok_.AheadOffset() + static_cast<uint64_t>(start - p));
+            if (!line || line->length > static_cast<size_t>(end - start)) {
+                if (start == end || *start != '<' || !ReadFixedLine(start, end, dates_, local_))
+                    break;
+                line = &local_;
+            }
+            // A folder's end with no folder open is left to the general path, which fails.
+            if (line->kind == TFixedLine::FolderEnd && levels_.size() == 1) break;
+            Apply(*line, start);
+            const unsigned parts = line->parts;
+            const char* next = start + line->length;
             tok_.Skip(static_cast<size_t>(next - p));
             p = next;
             any = true;
@@ -663,23 +473,20 @@ private:
     TLoadLimits limits_;
     uint64_t parts_ = 0;
     bool partByPart_ = false;  // TLoadLimits::partByPart
+    TLinePreparer* prepared_ = nullptr;  // lines read ahead, or null
+    TDateReader dates_;
+    TFixedLine local_;  // a line read here
     bool totalsStale_ = false;  // a repeated Size: SumTypeTotals at the end
     std::vector<TLevel> levels_;
     uint32_t folderTypeId_ = 0;
     bool rootClosed_ = false;
     bool driveSeen_ = false;
-    char lastDateText_[kDateTimeBytes] = {};
-    size_t lastDateSize_ = SIZE_MAX;  // none yet; else kDateTimeBytes or kDateBytes
-    TDateTime lastDate_ = 0;
     struct TExtSlot {
         char text[15];
         size_t size = 0;  // 0: empty
         TExtInfo* info = nullptr;
     };
     std::array<TExtSlot, 256> extSlots_{};
-    char lastDayText_[kDateBytes] = {};
-    bool lastDayValid_ = false;
-    TDateTime lastDay_ = 0;
 };
 
 // Closes a descriptor when the load ends, however it ends.
@@ -692,7 +499,8 @@ struct TFd {
 
 }  // namespace
 
-bool LoadFromXml(TFolioscope& report, TXmlTokenizer& tokenizer, TLoadLimits limits) {
+bool LoadFromXml(TFolioscope& report, TXmlTokenizer& tokenizer, TLoadLimits limits,
+                 TLinePreparer* prepared) {
     report.FreeTree();
     report.FRootPath.clear();
     report.FSIcons = report.Settings().SIcons;
@@ -702,7 +510,7 @@ bool LoadFromXml(TFolioscope& report, TXmlTokenizer& tokenizer, TLoadLimits limi
     report.FLoaded = false;
     bool complete = false;
     try {
-        complete = TReportReader(report, tokenizer, limits).ReadLevel();
+        complete = TReportReader(report, tokenizer, limits, prepared).ReadLevel();
     } catch (...) {
         report.FreeTree();
         report.FRootPath.clear();

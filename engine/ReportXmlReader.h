@@ -30,6 +30,8 @@
 
 namespace fscope {
 
+class TLinePreparer;
+
 class EReportFormatError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -47,7 +49,10 @@ struct TLoadLimits {
 // Fills `report` (whose tree is freed first) from the document `tokenizer` yields.
 // Returns true when the document was read to its end, false when FStop ended the load (the
 // report then holds no nodes). Runs report.FMessagePump after every part.
-bool LoadFromXml(TFolioscope& report, TXmlTokenizer& tokenizer, TLoadLimits limits = {});
+// With `prepared`, lines in the writer's layout are taken as read ahead by it, as the source
+// produced the document's bytes (see engine/ReportLines.h).
+bool LoadFromXml(TFolioscope& report, TXmlTokenizer& tokenizer, TLoadLimits limits = {},
+                 TLinePreparer* prepared = nullptr);
 
 // The same for a document file. Throws EFileWriteError when the file cannot be read.
 bool LoadFromXml(TFolioscope& report, const std::string& fileName);

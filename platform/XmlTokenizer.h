@@ -79,6 +79,8 @@ public:
     // the document does not end sooner (it is refilled first when fewer are there). A caller that recognises parts of a fixed
     // layout there may take them itself and Skip them; the view is valid until the next call.
     std::string_view Ahead(size_t atLeast);
+    // The document offset of Ahead()'s first byte.
+    uint64_t AheadOffset() const { return consumed_ + pos_; }
     // Steps over `bytes` of Ahead() as if they had been read part by part. Kind, Name and the
     // attributes keep describing the last part Next read.
     void Skip(size_t bytes) {

@@ -414,6 +414,7 @@ struct TZipReader::TStream::TState {
     bool checkCrc = false;      // the archive states the CRC and size
     uint32_t expectedCrc = 0;
     uint64_t expectedSize = 0;
+    TZipReader::TPieceWork work;
 
     ~TState() {
         queue.Abort();
@@ -435,6 +436,7 @@ struct TZipReader::TStream::TState {
     // Hands the first `filled` bytes of `chunk` on; false when the consumer gave up.
     bool Deliver(std::string& chunk, size_t filled, uint32_t& crc, uint64_t& total) {
         crc = libdeflate_crc32(crc, chunk.data(), filled);
+        if (work) work(std::string_view(chunk.data(), filled), total);
         total += filled;
         chunk.resize(filled);
         return queue.Push(std::move(chunk));
@@ -528,9 +530,10 @@ size_t TZipReader::TStream::Read(char* buffer, size_t size) {
     return n;
 }
 
-std::unique_ptr<TZipReader::TStream> TZipReader::Open(size_t index) {
+std::unique_ptr<TZipReader::TStream> TZipReader::Open(size_t index, TPieceWork work) {
     auto state = std::make_unique<TStream::TState>();
     state->label = path_;
+    state->work = std::move(work);
     zip_stat_t st;
     zip_stat_init(&st);
     const bool known = zip_stat_index(zip_, index, 0, &st) == 0 &&

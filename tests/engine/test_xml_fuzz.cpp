@@ -1,14 +1,17 @@
 // Randomized truncations and mutations of a real document: the reader either loads a
 // consistent report or fails with a message and leaves the report empty; it never crashes.
-// Lines in the writer's layout, read straight from the buffer, have exactly the effect of the
-// same lines read part by part: every document gives the same report or the same error both
-// ways. Worth running under AddressSanitizer (FSCOPE_SANITIZE=ON).
+// Lines in the writer's layout, read straight from the buffer or read ahead, have exactly the
+// effect of the same lines read part by part: every document gives the same report or the
+// same error every way. Worth running under AddressSanitizer (FSCOPE_SANITIZE=ON).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <random>
 
+#include "engine/ReportLines.h"
 #include "test_xml_support.h"
 
 using namespace fscope;
@@ -63,23 +66,39 @@ void ExpectIdentical(const TFolioscope& a, const TFolioscope& b) {
     }
 }
 
-// Loads `doc` both ways, through a buffer of `bufferBytes`; the error text when it fails.
-std::optional<std::string> LoadBothWays(const std::string& doc, TFolioscope& fixed,
-                                        size_t bufferBytes = TXmlTokenizer::kInitialBuffer) {
-    std::optional<std::string> errors[2];
-    TFolioscope partByPart;
-    TFolioscope* reports[2] = {&fixed, &partByPart};
-    for (int way = 0; way < 2; ++way) {
-        TXmlTokenizer tokenizer = TXmlTokenizer::FromText(doc, bufferBytes);
+// Loads `doc` part by part, with lines in the writer's layout read from the buffer, and with
+// them read ahead from the pieces a source yields (`pieceBytes` at most), through a buffer of
+// `bufferBytes`; all must give the same report or the same error. The error text, if any.
+std::optional<std::string> LoadEveryWay(const std::string& doc, TFolioscope& fixed,
+                                        size_t bufferBytes = TXmlTokenizer::kInitialBuffer,
+                                        size_t pieceBytes = 1000) {
+    std::optional<std::string> errors[3];
+    TFolioscope partByPart, prepared;
+    TFolioscope* reports[3] = {&partByPart, &fixed, &prepared};
+    for (int way = 0; way < 3; ++way) {
+        TLinePreparer preparer;
+        size_t at = 0;
+        TXmlTokenizer tokenizer(
+            [&](char* buffer, size_t size) {
+                const size_t n = std::min({size, pieceBytes, doc.size() - at});
+                if (way == 2) preparer.Prepare(std::string_view(doc.data() + at, n), at);
+                std::memcpy(buffer, doc.data() + at, n);
+                at += n;
+                return n;
+            },
+            TXmlTokenizer::kDefaultMaxPart, bufferBytes);
         try {
-            EXPECT_TRUE(LoadFromXml(*reports[way], tokenizer, {.partByPart = way == 1}));
+            EXPECT_TRUE(LoadFromXml(*reports[way], tokenizer, {.partByPart = way == 0},
+                                    way == 2 ? &preparer : nullptr));
         } catch (const std::runtime_error& e) {
             errors[way] = e.what();
         }
     }
-    EXPECT_EQ(errors[0], errors[1]);
-    if (!errors[0] && !errors[1]) ExpectIdentical(fixed, partByPart);
-    return errors[0];
+    for (int way = 1; way < 3; ++way) {
+        EXPECT_EQ(errors[way], errors[0]) << "way " << way;
+        if (!errors[way] && !errors[0]) ExpectIdentical(*reports[way], partByPart);
+    }
+    return errors[1];
 }
 
 // Walks the loaded tree checking the model's invariants.
@@ -110,7 +129,7 @@ void ExpectConsistent(const TFolioscope& report) {
 
 void Check(const std::string& doc) {
     TFolioscope report;
-    if (const std::optional<std::string> error = LoadBothWays(doc, report)) {
+    if (const std::optional<std::string> error = LoadEveryWay(doc, report)) {
         EXPECT_NE(*error, "");
         EXPECT_TRUE(report.FItems.empty());
         EXPECT_TRUE(report.FExtList.empty());
@@ -163,9 +182,9 @@ TEST(XmlFuzz, RandomMutationsLoadOrFailCleanly) {
     }
 }
 
-// A saved report of many lines, through buffers that cut lines anywhere: lines that fit are
-// read whole, the rest part by part, with the same report.
-TEST(XmlFuzz, LinesCutByTheBufferReadTheSameBothWays) {
+// A saved report of many lines, through buffers and pieces that cut lines anywhere: lines that
+// fit are read whole (here or ahead), the rest part by part, with the same report.
+TEST(XmlFuzz, LinesCutByBuffersAndPiecesReadTheSameEveryWay) {
     std::string body;
     for (int i = 0; i < 300; ++i) {
         if (i % 50 == 0) body += FolderLine("dir" + std::to_string(i));
@@ -178,10 +197,12 @@ TEST(XmlFuzz, LinesCutByTheBufferReadTheSameBothWays) {
     TXmlTokenizer tokenizer = TXmlTokenizer::FromText(Document(body));
     ASSERT_TRUE(LoadFromXml(source, tokenizer, {.partByPart = true}));
     const std::string doc = SaveText(source);
-    for (size_t bufferBytes : {7, 180, 301, 4096, 5000}) {
-        SCOPED_TRACE(bufferBytes);
-        TFolioscope report;
-        ASSERT_EQ(LoadBothWays(doc, report, bufferBytes), std::nullopt);
-        ExpectIdentical(report, source);
+    for (size_t bufferBytes : {7, 180, 301, 4096, 5000, 100000}) {
+        for (size_t pieceBytes : {50, 333, 4096, 100000}) {
+            SCOPED_TRACE(std::to_string(bufferBytes) + " " + std::to_string(pieceBytes));
+            TFolioscope report;
+            ASSERT_EQ(LoadEveryWay(doc, report, bufferBytes, pieceBytes), std::nullopt);
+            ExpectIdentical(report, source);
+        }
     }
 }

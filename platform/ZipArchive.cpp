@@ -471,21 +471,29 @@ struct TZipReader::TStream::TState {
         uint64_t total = 0;
         std::string chunk = queue.Spare(kChunkBytes);
         size_t filled = 0;
+        bool inputEnded = false;
         for (;;) {
-            if (z->avail_in == 0) {
+            if (z->avail_in == 0 && !inputEnded) {
                 const size_t n = ReadStored(input.data(), input.size());
-                if (n == 0) Damaged("the member's data ends early (the archive is damaged)");
+                inputEnded = n == 0;
                 z->next_in = reinterpret_cast<uint8_t*>(input.data());
                 z->avail_in = static_cast<uint32_t>(n);
             }
             z->next_out = reinterpret_cast<uint8_t*>(chunk.data() + filled);
             z->avail_out = static_cast<uint32_t>(chunk.size() - filled);
+            // The last bits may still be held inside after the input is used up: a call
+            // without input that moves nothing on means the data ends early.
+            const uint32_t outBefore = z->total_out;
+            const auto stateBefore = z->block_state;
             const int rc = isal_inflate(z.get());
             filled = chunk.size() - z->avail_out;
             if (rc != ISAL_DECOMP_OK)
                 Damaged("the member's data is damaged (inflate error " + std::to_string(rc) +
                         ")");
             const bool ended = z->block_state == ISAL_BLOCK_FINISH;
+            if (!ended && inputEnded && z->total_out == outBefore &&
+                z->block_state == stateBefore)
+                Damaged("the member's data ends early (the archive is damaged)");
             if (filled == chunk.size() || (ended && filled > 0)) {
                 if (!Deliver(chunk, filled, crc, total)) return;
                 chunk = queue.Spare(kChunkBytes);

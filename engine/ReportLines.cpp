@@ -11,12 +11,25 @@
 
 namespace fscope {
 
+namespace {
+
+uint64_t Word(const char* at) {
+    uint64_t word;
+    std::memcpy(&word, at, 8);
+    return word;
+}
+
+// Whether 10 or 19 bytes are equal, compared in words (the last one overlapping).
+bool SameText(const char* a, const char* b, size_t size) {
+    if (size == 10) return Word(a) == Word(b) && Word(a + 2) == Word(b + 2);
+    return Word(a) == Word(b) && Word(a + 8) == Word(b + 8) && Word(a + 11) == Word(b + 11);
+}
+
+}  // namespace
+
 std::optional<TDateTime> TDateReader::Read(std::string_view text) {
     // Texts of a valid date have one of the two fixed lengths: compared and copied inline.
-    if (text.size() == lastSize_ &&
-        (text.size() == kDateTimeBytes ? std::memcmp(text.data(), lastText_, kDateTimeBytes) == 0
-                                       : std::memcmp(text.data(), lastText_, kDateBytes) == 0))
-        return last_;
+    if (text.size() == lastSize_ && SameText(text.data(), lastText_, text.size())) return last_;
     std::optional<TDateTime> value = DayAndTime(text);
     if (!value) return value;
     if (text.size() == kDateTimeBytes)
@@ -32,7 +45,7 @@ std::optional<TDateTime> TDateReader::Read(std::string_view text) {
 // conversion adds it.
 std::optional<TDateTime> TDateReader::DayAndTime(std::string_view text) {
     if (text.size() != kDateTimeBytes && text.size() != kDateBytes) return TextToDateTime(text);
-    if (!dayValid_ || std::memcmp(text.data(), lastDayText_, kDateBytes) != 0) {
+    if (!dayValid_ || !SameText(text.data(), lastDayText_, kDateBytes)) {
         const std::optional<TDateTime> day = TextToDateTime(text.substr(0, kDateBytes));
         if (!day) return day;
         std::memcpy(lastDayText_, text.data(), kDateBytes);
@@ -102,11 +115,7 @@ struct TCursor {
         p += n;
         return true;
     }
-    static uint64_t Word(const char* at) {
-        uint64_t word;
-        std::memcpy(&word, at, 8);
-        return word;
-    }
+
     // The text up to the next '"', which is passed.
     bool Quoted(std::string_view& out) {
         const void* q = std::memchr(p, '"', static_cast<size_t>(end - p));
@@ -139,21 +148,38 @@ struct TCursor {
             value = value * 10 + static_cast<unsigned>(*p++ - '0');
         return p > start;
     }
-    // `D"/>` with D a valid date text.
+    // `D"/>` with D a valid date text. Valid texts have one of two lengths and hold no quote,
+    // so the quote is looked for at those two places only: any other text is not valid.
     bool Date(TDateReader& dates, TDateTime& value) {
-        std::string_view text;
-        if (!Quoted(text) || !Lit("/>")) return false;
-        const std::optional<TDateTime> date = dates.Read(text);
+        size_t size;
+        if (end - p > 19 && p[19] == '"')
+            size = 19;
+        else if (end - p > 10 && p[10] == '"')
+            size = 10;
+        else
+            return false;
+        const std::optional<TDateTime> date = dates.Read(std::string_view(p, size));
         if (!date) return false;
+        p += size + 1;
         value = *date;
+        return Lit("/>");
+    }
+    // `S"` with S a whole byte count of up to 15 digits (see WholeNumber).
+    bool Size(double& value) {
+        uint64_t whole;
+        if (!Digits(15, whole) || p == end || *p != '"') return false;
+        ++p;
+        value = static_cast<double>(whole);
         return true;
     }
-    // `S"` with S a whole byte count.
-    bool Size(double& value) {
-        std::string_view text;
-        if (!Quoted(text)) return false;
-        value = WholeNumber(text);
-        return value >= 0;
+    // `O"` with O any text, mostly empty.
+    bool Skipped() {
+        if (p < end && *p == '"') {
+            ++p;
+            return true;
+        }
+        std::string_view ignored;
+        return Quoted(ignored);
     }
 };
 
@@ -184,10 +210,9 @@ bool Details(TCursor& c, TDateReader& dates, TFixedLine& out) {
 // `<Size File="S" Alloc="S"/><Owner Name="O" Domain="O"/>`, then an optional
 // `<HardLink Device="N" Inode="N"/>`.
 bool FileTail(TCursor& c, TFixedLine& out) {
-    std::string_view owner;
     if (!c.Lit("<Size File=\"") || !c.Size(out.size) || !c.Lit(" Alloc=\"") ||
-        !c.Size(out.alloc) || !c.Lit("/><Owner Name=\"") || !c.Quoted(owner) ||
-        !c.Lit(" Domain=\"") || !c.Quoted(owner) || !c.Lit("/>"))
+        !c.Size(out.alloc) || !c.Lit("/><Owner Name=\"") || !c.Skipped() ||
+        !c.Lit(" Domain=\"") || !c.Skipped() || !c.Lit("/>"))
         return false;
     if (!c.Lit("<HardLink Device=\"")) return true;
     out.link = true;

@@ -27,32 +27,41 @@ bool SameText(const char* a, const char* b, size_t size) {
 
 }  // namespace
 
-std::optional<TDateTime> TDateReader::Read(std::string_view text) {
-    // Texts of a valid date have one of the two fixed lengths: compared and copied inline.
-    if (text.size() == lastSize_ && SameText(text.data(), lastText_, text.size())) return last_;
-    std::optional<TDateTime> value = DayAndTime(text);
-    if (!value) return value;
+bool TDateReader::Read(std::string_view text, TDateTime& value) {
+    if (text.size() == lastSize_ && SameText(text.data(), lastText_, text.size())) {
+        value = last_;
+        return true;
+    }
+    if (!DayAndTime(text, value)) return false;
+    // Texts of a valid date have one of the two fixed lengths: copied inline.
     if (text.size() == kDateTimeBytes)
         std::memcpy(lastText_, text.data(), kDateTimeBytes);
     else
         std::memcpy(lastText_, text.data(), kDateBytes);
     lastSize_ = text.size();
-    last_ = *value;
-    return value;
+    last_ = value;
+    return true;
 }
 
 // TextToDateTime with the last day kept: the time adds to the day exactly as the general
 // conversion adds it.
-std::optional<TDateTime> TDateReader::DayAndTime(std::string_view text) {
-    if (text.size() != kDateTimeBytes && text.size() != kDateBytes) return TextToDateTime(text);
+bool TDateReader::DayAndTime(std::string_view text, TDateTime& value) {
+    if (text.size() != kDateTimeBytes && text.size() != kDateBytes) {
+        const std::optional<TDateTime> general = TextToDateTime(text);
+        if (general) value = *general;
+        return general.has_value();
+    }
     if (!dayValid_ || !SameText(text.data(), lastDayText_, kDateBytes)) {
         const std::optional<TDateTime> day = TextToDateTime(text.substr(0, kDateBytes));
-        if (!day) return day;
+        if (!day) return false;
         std::memcpy(lastDayText_, text.data(), kDateBytes);
         lastDay_ = *day;
         dayValid_ = true;
     }
-    if (text.size() == kDateBytes) return lastDay_;
+    if (text.size() == kDateBytes) {
+        value = lastDay_;
+        return true;
+    }
     const auto twoDigits = [&](size_t i) {
         const unsigned high = static_cast<unsigned char>(text[i]) - '0';
         const unsigned low = static_cast<unsigned char>(text[i + 1]) - '0';
@@ -61,8 +70,9 @@ std::optional<TDateTime> TDateReader::DayAndTime(std::string_view text) {
     const int hour = twoDigits(11), minute = twoDigits(14), second = twoDigits(17);
     if (text[10] != ' ' || text[13] != ':' || text[16] != ':' || hour > 23 || minute > 59 ||
         second > 59)
-        return std::nullopt;
-    return lastDay_ + (hour * 3600 + minute * 60 + second) / 86400.0;
+        return false;
+    value = lastDay_ + (hour * 3600 + minute * 60 + second) / 86400.0;
+    return true;
 }
 
 double WholeNumber(std::string_view text) {
@@ -158,10 +168,8 @@ struct TCursor {
             size = 10;
         else
             return false;
-        const std::optional<TDateTime> date = dates.Read(std::string_view(p, size));
-        if (!date) return false;
+        if (!dates.Read(std::string_view(p, size), value)) return false;
         p += size + 1;
-        value = *date;
         return Lit("/>");
     }
     // `S"` with S a whole byte count of up to 15 digits (see WholeNumber).

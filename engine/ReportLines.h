@@ -24,11 +24,12 @@ namespace fscope {
 // last day: the dates of an item are mostly one text and its neighbours' mostly one day.
 class TDateReader {
 public:
-    std::optional<TDateTime> Read(std::string_view text);
+    // False when `text` is not a valid date text.
+    bool Read(std::string_view text, TDateTime& value);
 
 private:
     static constexpr size_t kDateTimeBytes = 19, kDateBytes = 10;
-    std::optional<TDateTime> DayAndTime(std::string_view text);
+    bool DayAndTime(std::string_view text, TDateTime& value);
 
     char lastText_[kDateTimeBytes] = {};
     size_t lastSize_ = SIZE_MAX;  // none yet; else kDateTimeBytes or kDateBytes

@@ -150,9 +150,9 @@ private:
     }
 
     TDateTime Date(std::string_view text) {
-        const std::optional<TDateTime> value = dates_.Read(text);
-        if (!value) Fail("'" + Printable(text) + "' is not a valid date and time");
-        return *value;
+        TDateTime value;
+        if (!dates_.Read(text, value)) Fail("'" + Printable(text) + "' is not a valid date and time");
+        return value;
     }
 
     // A byte count: a Number below 2^63, so sums of sizes stay finite and exact enough.

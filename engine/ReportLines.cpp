@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -12,6 +13,8 @@
 namespace fscope {
 
 namespace {
+
+static_assert(std::endian::native == std::endian::little, "words are read low byte first");
 
 uint64_t Word(const char* at) {
     uint64_t word;
@@ -134,17 +137,30 @@ struct TCursor {
         p = static_cast<const char*>(q) + 1;
         return true;
     }
-    // Like Quoted, for a value without bytes of `forbidden` classes. Names and types are short:
-    // one pass over their bytes finds the quote and checks them.
+    // Like Quoted, for a value without bytes of `forbidden` classes: one pass finds the quote
+    // and checks the bytes. Every byte with a class is below '0', so eight bytes at a time are
+    // passed over until one below '0' (the lowest flagged byte of the word is exact).
     bool PlainQuoted(std::string_view& out, uint8_t forbidden) {
+        constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
         const char* q = p;
         uint8_t any = 0;
-        for (; q < end; ++q) {
+        for (;; ++q) {
+            if (end - q >= 8) {
+                const uint64_t x = Word(q);
+                const uint64_t below = (x - kOnes * '0') & ~x & kHigh;
+                if (!below) {
+                    q += 7;
+                    continue;
+                }
+                q += __builtin_ctzll(below) / 8;
+            } else if (q == end) {
+                return false;
+            }
             const uint8_t classes = kByteClasses[static_cast<unsigned char>(*q)];
             if (classes & kQuote) break;
             any |= classes;
         }
-        if (q == end || (any & forbidden)) return false;
+        if (any & forbidden) return false;
         out = std::string_view(p, static_cast<size_t>(q - p));
         p = q + 1;
         return true;

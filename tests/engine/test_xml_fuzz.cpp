@@ -31,6 +31,7 @@ std::string Seed() {
     return Document(FileLine("top&amp;.txt", "Text", "12", true) + FolderLine("d\"<x>") +
                     FileLine("a.TXT") + FolderLine("e") + FileLine("&#9;b.c", "C", "1.5E15") +
                     LinkedFileLine("l1.c", "77") + LinkedFileLine("l2.c", "77") +
+                    FileLine("a longer name, read in words.txt", "Some longer type name") +
                     "</Folder>\r\n</Folder>\r\n" + FileLine("big", "File", "1234567890123456") +
                     "<![CDATA[x]]><!-- note --><Filters FileSize=\"1\" FromDate=\"2020-01-01\" "
                     "ToDate=\"2020-01-01\"/>\r\n");

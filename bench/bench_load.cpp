@@ -5,7 +5,8 @@
 // terminal (-0 keeps the screen untouched until the import is done), its time is up to its
 // first screen output, its CPU time that of the whole process (the first screen and the quit
 // included). Beside it, `ncdu -f <export> -0 -o /dev/null`, which converts the export as a
-// stream without holding the tree, for reference. Ours is the load in this process.
+// stream without holding the tree, for reference. Ours is the load in this process, and the
+// archive's member inflated alone beside it.
 //   fscope_bench_load <archive.mxf> [runs = 3] [folder]
 
 #include <pty.h>
@@ -24,6 +25,7 @@
 #include "ChildMeasure.h"
 #include "engine/Folioscope.h"
 #include "engine/ReportArchive.h"
+#include "platform/ZipArchive.h"
 
 using namespace fscope;
 using namespace fscope::bench;
@@ -103,6 +105,20 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The member inflated alone (on the stream's thread, copied out here), as often.
+    std::vector<double> inflateWalls, inflateCpus;
+    for (int r = 0; r < runs; ++r) {
+        const double c0 = ProcessCpu();
+        const auto t0 = Clock::now();
+        TZipReader zip(archive);
+        std::unique_ptr<TZipReader::TStream> member = zip.Open(0);
+        std::vector<char> buffer(64u << 10);
+        while (member->Read(buffer.data(), buffer.size()) > 0) {
+        }
+        inflateWalls.push_back(Seconds(t0, Clock::now()));
+        inflateCpus.push_back(ProcessCpu() - c0);
+    }
+
     std::vector<double> walls, cpus;
     std::vector<TMeasure> imports, streams;
     for (int r = 0; r < runs; ++r) {
@@ -143,6 +159,7 @@ int main(int argc, char** argv) {
             std::printf("%-30s ours / ncdu (medians): %.2f wall, %.2f cpu\n", "",
                         Median(walls) / Median(wall), Median(cpus) / Median(cpu));
     };
+    line("inflate alone (ours):", inflateWalls, inflateCpus);
     line("load (ours):", walls, cpus);
     peerLine("ncdu -0 -f (into memory):", imports);
     peerLine("ncdu -f -0 -o /dev/null:", streams);

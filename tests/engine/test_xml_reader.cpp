@@ -206,6 +206,14 @@ TEST(XmlReader, ALoadBeyondTheMemoryLimitFailsEarly) {
     TFolioscope report;
     ASSERT_TRUE(LoadText(report, doc));  // within the machine's memory it loads
     EXPECT_EQ(report.FFileCount, files);
+
+    // Lines in the writer's layout (read whole, not part by part) are held to the limit too.
+    std::string lines;
+    for (int i = 0; i < files; ++i) lines += FileLine("f" + std::to_string(i));
+    TFolioscope linesReport;
+    TXmlTokenizer tokenizer = TXmlTokenizer::FromText(Document(lines));
+    EXPECT_THROW(LoadFromXml(linesReport, tokenizer, {.memoryBytes = 1u << 20}), EReportFormatError);
+    EXPECT_TRUE(linesReport.FItems.empty());
 }
 
 TEST(XmlReader, DetailsBeforeAnyItemAndUnknownElementsAreIgnored) {

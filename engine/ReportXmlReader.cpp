@@ -300,8 +300,11 @@ private:
     // FExtList.Find, through a small table of the extensions met by their exact bytes: the
     // list only grows during a load, so an entry found once stays the one found.
     TExtInfo* FindExt(std::string_view ext) {
-        if (ext.empty() || ext.size() > sizeof(TExtSlot::text))
-            return report_.FExtList.Find(ext);
+        if (ext.empty()) {
+            if (!noExt_) noExt_ = report_.FExtList.Find(ext);
+            return noExt_;
+        }
+        if (ext.size() > sizeof(TExtSlot::text)) return report_.FExtList.Find(ext);
         const auto byte = [&](size_t i) { return static_cast<unsigned char>(ext[i]); };
         TExtSlot& slot =
             extSlots_[(ext.size() * 131 + byte(ext.size() - 1) * 7 + byte(ext.size() / 2)) %
@@ -487,6 +490,7 @@ private:
         TExtInfo* info = nullptr;
     };
     std::array<TExtSlot, 256> extSlots_{};
+    TExtInfo* noExt_ = nullptr;  // the entry of names without an extension, once met
 };
 
 // Closes a descriptor when the load ends, however it ends.

@@ -1,7 +1,5 @@
 #include "mainwindow/CompareCommands.h"
 
-#include <QApplication>
-
 #include "common/Prompt.h"
 #include "compare/CompareReports.h"
 #include "mainwindow/AppTexts.h"
@@ -12,6 +10,7 @@
 #include "mainwindow/ModalHost.h"
 #include "mainwindow/ReportJobs.h"
 #include "mainwindow/ReportStore.h"
+#include "mainwindow/WaitCursor.h"
 #include "platform/Paths.h"
 
 namespace fscope {
@@ -83,15 +82,13 @@ void TCompareCommands::Compare(TFolioscope& newer, const TFolioscope& older,
         return;
     }
     auto comparison = std::make_unique<TComparison>();
-    QApplication::setOverrideCursor(Qt::BusyCursor);
     try {
+        TWaitCursor wait(Qt::BusyCursor);
         comparison->tree = CompareReports(older, newer);
     } catch (const ECompareError& error) {
-        QApplication::restoreOverrideCursor();
         ShowRefusal(std::string("The reports cannot be compared: ") + error.what());
         return;
     }
-    QApplication::restoreOverrideCursor();
     comparison->newer = &newer;
     comparison->older = &older;
     comparison->ownedOlder = std::move(owned);

@@ -1,6 +1,5 @@
 #include "mainwindow/EntryCommands.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 
@@ -9,6 +8,7 @@
 #include "dialogs/ShBrowse.h"
 #include "mainwindow/AppTexts.h"
 #include "mainwindow/TransferWindow.h"
+#include "mainwindow/WaitCursor.h"
 
 namespace fscope {
 
@@ -34,13 +34,6 @@ std::vector<std::string> FailureLines(const TFolioscope& report,
     return lines;
 }
 
-// A busy cursor for the span of a command.
-class TBusyCursor {
-public:
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 }  // namespace
 
 void SetEntryTrash(TTrashFunction trash) { InstalledTrash() = std::move(trash); }
@@ -58,7 +51,7 @@ bool DeleteEntriesAsked(TFolioscope& report, std::span<TFoldInfo* const> entries
     if (entries.empty() || !ConfirmWarning(question)) return false;
     TDeleteOutcome outcome;
     {
-        TBusyCursor busy;
+        TWaitCursor busy;
         outcome = DeleteEntries(report, entries, InstalledTrash());
     }
     if (!outcome.vanished.empty()) ShowMessageBox(kVanishedMessage);
@@ -112,7 +105,7 @@ void EmptyTrashAsked() {
         return;
     TEmptyTrashResult result;
     {
-        TBusyCursor busy;
+        TWaitCursor busy;
         result = EmptyTrash();
     }
     if (!result.errors.empty())

@@ -8,6 +8,7 @@
 #include "engine/TextHelpers.h"
 #include "mainwindow/FileIcons.h"
 #include "mainwindow/LinkMark.h"
+#include "mainwindow/Utf8Text.h"
 #include "platform/DateTimeText.h"
 #include "platform/Paths.h"
 #include "reports/ReportRows.h"
@@ -36,10 +37,6 @@ constexpr TColumnInfo kColumns[kExplorerColumnCount] = {
 template <typename T>
 int Order(const T& a, const T& b) {
     return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-QString FromBytes(const std::string& bytes) {
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 }  // namespace
@@ -154,21 +151,21 @@ int TExplorerModel::columnCount(const QModelIndex& parent) const {
 QString TExplorerModel::Text(const TFoldInfo& item, TExplorerColumn column) const {
     switch (column) {
         case TExplorerColumn::Name: return QFile::decodeName(QByteArray::fromStdString(item.FName.str()));
-        case TExplorerColumn::PercentOfParent: return FromBytes(PercentText(PercentOf(item)));
+        case TExplorerColumn::PercentOfParent: return FromUtf8(PercentText(PercentOf(item)));
         case TExplorerColumn::Size:
         case TExplorerColumn::SizeOnDisk: {
             const TSizeFormat format = format_();
             const double value = column == TExplorerColumn::Size ? item.FSize : item.FAllocSize;
             return WithLinkMark(
-                item, FromBytes(FormatSize(format.unit, kListSizeMask, format.decimals, value)));
+                item, FromUtf8(FormatSize(format.unit, kListSizeMask, format.decimals, value)));
         }
         case TExplorerColumn::Folders: return QString::number(item.IsFolder() ? item.FFolderCount : 0);
         case TExplorerColumn::Files: return QString::number(item.IsFolder() ? item.FFileCount : 0);
-        case TExplorerColumn::Type: return FromBytes(item.FTypeName());
-        case TExplorerColumn::LastModified: return FromBytes(DateTimeToText(item.FModified));
-        case TExplorerColumn::Attributes: return FromBytes(AttrToText(item.FAttr));
-        case TExplorerColumn::Created: return FromBytes(DateTimeToText(item.FCreated));
-        case TExplorerColumn::LastAccessed: return FromBytes(DateTimeToText(item.FAccessed));
+        case TExplorerColumn::Type: return FromUtf8(item.FTypeName());
+        case TExplorerColumn::LastModified: return FromUtf8(DateTimeToText(item.FModified));
+        case TExplorerColumn::Attributes: return FromUtf8(AttrToText(item.FAttr));
+        case TExplorerColumn::Created: return FromUtf8(DateTimeToText(item.FCreated));
+        case TExplorerColumn::LastAccessed: return FromUtf8(DateTimeToText(item.FAccessed));
         case TExplorerColumn::DosName:
             return report_ ? QFile::decodeName(
                                  QByteArray::fromStdString(ShortPathName(report_->FullPathOf(&item))))

@@ -31,10 +31,12 @@
 #include "mainwindow/MainMenus.h"
 #include "mainwindow/MainView.h"
 #include "mainwindow/ModalHost.h"
+#include "mainwindow/Utf8Text.h"
 #include "mainwindow/ViewerExportPanel.h"
 #include "mainwindow/ViewerFilterPanel.h"
 #include "mainwindow/ViewerFileCommands.h"
 #include "mainwindow/ViewerModel.h"
+#include "mainwindow/WaitCursor.h"
 #include "viewer/ContentDuplicates.h"
 #include "viewer/ViewerFilter.h"
 
@@ -43,10 +45,6 @@ namespace fscope {
 namespace {
 
 using K = QKeySequence;
-
-QString FromUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Runs a command, showing what it throws; the viewer goes on.
 void RunShowingErrors(const std::function<void()>& command) {
@@ -58,11 +56,6 @@ void RunShowingErrors(const std::function<void()>& command) {
 }
 
 // The hourglass for the length of a command.
-struct TWaitCursor {
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 // The list view: Enter opens the selected file.
 class TViewerListView : public QTreeView {
 public:
@@ -190,6 +183,8 @@ void TfrmView::AddCommands() {
     const TAvailability filesSelected = Both(
         rowSelected, Requires(
                          [this] {
+                             // Most lists hold no gone files: no walk over the selection.
+                             if (!model_->Rows().AnyRemoved()) return true;
                              for (const TFoldInfo* entry : SelectedEntries())
                                  if (model_->Rows().IsRemoved(entry)) return false;
                              return true;

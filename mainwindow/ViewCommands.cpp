@@ -3,7 +3,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
-#include <QGuiApplication>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTabWidget>
@@ -12,6 +11,7 @@
 #include "common/Options.h"
 #include "mainwindow/FolderTreeModel.h"
 #include "mainwindow/MainView.h"
+#include "mainwindow/WaitCursor.h"
 
 namespace fscope {
 
@@ -19,17 +19,10 @@ namespace {
 
 const char* const kSkinNames[] = {"Office2007 Blue", "XPLuna", "Beijing", "Opus"};
 
-// An override cursor for the length of a scope.
-class TBusyCursor {
-public:
-    TBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
-
 }  // namespace
 
 void TViewCommands::SetSizeUnit(const std::string& unit) {
-    TBusyCursor cursor;
+    TWaitCursor cursor;
     Options().SizeType = unit;
     view_.RefreshView();
     view_.RefreshTreePrefixes();

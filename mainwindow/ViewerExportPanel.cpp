@@ -10,6 +10,7 @@
 #include "common/Prompt.h"
 #include "export/ExportToFile.h"
 #include "mainwindow/AppTexts.h"
+#include "mainwindow/WaitCursor.h"
 #include "reports/FileCategories.h"
 
 namespace fscope {
@@ -42,10 +43,8 @@ public:
         bar_.setRange(0, static_cast<int>(std::min<size_t>(rows, INT32_MAX)));
         bar_.setValue(0);
         panel_.show();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     ~TSaving() {
-        QApplication::restoreOverrideCursor();
         bar_.setValue(0);
         panel_.hide();
     }
@@ -53,6 +52,7 @@ public:
 private:
     QWidget& panel_;
     QProgressBar& bar_;
+    TWaitCursor wait_;
 };
 
 }  // namespace

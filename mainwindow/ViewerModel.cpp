@@ -10,6 +10,7 @@
 #include "common/SizeFormat.h"
 #include "export/ViewerExport.h"
 #include "mainwindow/LinkMark.h"
+#include "mainwindow/Utf8Text.h"
 #include "platform/DateTimeText.h"
 #include "platform/Paths.h"
 #include "platform/TypeNames.h"
@@ -32,10 +33,6 @@ constexpr TColumnInfo kColumns[kViewerColumnCount] = {
 
 QString Decoded(const std::string& bytes) {
     return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
-
-QString FromUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 bool IsSizeColumn(int column) {

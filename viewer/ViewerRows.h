@@ -36,6 +36,7 @@ public:
     TFoldInfo* Row(size_t row) const { return row < Count() ? Shown()[row] : nullptr; }
     // The row lists a file gone from the disk (see TFileList::removed).
     bool IsRemoved(const TFoldInfo* node) const { return removed_.contains(node); }
+    bool AnyRemoved() const { return !removed_.empty(); }
 
     // Shows `filtered` (a subset of Files in their order), cut to its first `top` rows (0: all).
     void ShowFilteredRows(std::vector<TFoldInfo*> filtered, size_t top);

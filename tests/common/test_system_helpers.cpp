@@ -121,10 +121,11 @@ TEST(OpenCommandPrompt, StartsTheTerminalInTheFolder) {
     TempTree tree;
     const std::string folder = tree.Folder("work dir");
     const std::string marker = tree.Path("marker");
-    Executable(tree, "bin/xterm",
+    Executable(tree, "bin/fake-terminal",
                "pwd > \"$FSCOPE_MARKER.part\" && mv \"$FSCOPE_MARKER.part\" \"$FSCOPE_MARKER\"");
     TEnv path("PATH", (tree.Path("bin") + ":/usr/bin:/bin").c_str());
-    TEnv terminal("TERMINAL", nullptr);
+    // Named by TERMINAL, so a terminal the machine has installed is not started instead.
+    TEnv terminal("TERMINAL", "fake-terminal");
     TEnv markerEnv("FSCOPE_MARKER", marker.c_str());
 
     std::string error;

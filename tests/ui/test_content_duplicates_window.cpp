@@ -42,7 +42,7 @@ protected:
         EXPECT_EQ(progress->findChild<QLabel*>("Label1")->text(),
                   TListCommands::kContentHeadline);
         WaitForScan(window);
-        QTest::qWaitFor([&] { return shown; }, 3000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown; }, 3000)) << "the search never ended";
     }
 
     static std::vector<QString> Column(TfrmView& viewer, int column) {

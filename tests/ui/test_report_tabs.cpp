@@ -207,11 +207,14 @@ TEST_F(ReportTabsTest, ColumnClicksSortEveryTabBothWays) {
         ASSERT_EQ(once.size(), twice.size());
         const bool ascending = std::is_sorted(once.begin(), once.end());
         EXPECT_TRUE(ascending || std::is_sorted(once.rbegin(), once.rend()));
-        if (ascending)
+        if (ascending) {
             EXPECT_TRUE(std::is_sorted(twice.rbegin(), twice.rend()));
-        else
+        } else {
             EXPECT_TRUE(std::is_sorted(twice.begin(), twice.end()));
-        if (once.size() > 1 && once.front() != once.back()) EXPECT_NE(once, twice);
+        }
+        if (once.size() > 1 && once.front() != once.back()) {
+            EXPECT_NE(once, twice);
+        }
     }
 }
 

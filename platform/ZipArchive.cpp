@@ -399,9 +399,10 @@ uint64_t TZipReader::MemberSize(size_t index) const {
 }
 
 // A member is read as the archive stores it and inflated here rather than by the archive
-// library: the library checks the CRC with zlib's slow crc32 and copies each piece through
-// several layers, while libdeflate's crc32 costs a small fraction of the inflate. Members that
-// are neither stored nor deflated, or are encrypted, are left to the library.
+// library: the library inflates with zlib, checks the CRC with zlib's slow crc32 and copies
+// each piece through several layers, while ISA-L inflates several times faster and takes the
+// CRC on the way (libdeflate's crc32 checks stored members). Members that are neither stored
+// nor deflated, or are encrypted, are left to the library.
 struct TZipReader::TStream::TState {
     zip_file_t* file = nullptr;
     std::string label;
@@ -434,8 +435,9 @@ struct TZipReader::TStream::TState {
     }
 
     // Hands the first `filled` bytes of `chunk` on; false when the consumer gave up.
-    bool Deliver(std::string& chunk, size_t filled, uint32_t& crc, uint64_t& total) {
-        crc = libdeflate_crc32(crc, chunk.data(), filled);
+    // `crc` is null when the bytes' CRC is taken elsewhere.
+    bool Deliver(std::string& chunk, size_t filled, uint32_t* crc, uint64_t& total) {
+        if (crc) *crc = libdeflate_crc32(*crc, chunk.data(), filled);
         if (work) work(std::string_view(chunk.data(), filled), total);
         total += filled;
         chunk.resize(filled);
@@ -455,19 +457,19 @@ struct TZipReader::TStream::TState {
             std::string chunk = queue.Spare(kChunkBytes);
             const size_t n = ReadStored(chunk.data(), chunk.size());
             if (n == 0) break;
-            if (!Deliver(chunk, n, crc, total)) return;
+            if (!Deliver(chunk, n, &crc, total)) return;
         }
         Verify(crc, total);
     }
 
-    // ISA-L's inflate: the same bytes as zlib's at about three times the speed, which keeps
-    // the helper thread ahead of the parser.
+    // ISA-L's inflate: the same bytes as zlib's at two to three times the speed, which leaves
+    // this thread time to read lines ahead for the loader.
     void Inflate() {
         auto z = std::make_unique<inflate_state>();
         isal_inflate_init(z.get());
-        z->crc_flag = ISAL_DEFLATE;  // a raw stream; the CRC is taken over the chunks below
+        // A raw stream; ISA-L takes the CRC of what it writes while the bytes are at hand.
+        z->crc_flag = ISAL_GZIP_NO_HDR;
         std::vector<char> input(256u << 10);
-        uint32_t crc = 0;
         uint64_t total = 0;
         std::string chunk = queue.Spare(kChunkBytes);
         size_t filled = 0;
@@ -495,13 +497,13 @@ struct TZipReader::TStream::TState {
                 z->block_state == stateBefore)
                 Damaged("the member's data ends early (the archive is damaged)");
             if (filled == chunk.size() || (ended && filled > 0)) {
-                if (!Deliver(chunk, filled, crc, total)) return;
+                if (!Deliver(chunk, filled, nullptr, total)) return;
                 chunk = queue.Spare(kChunkBytes);
                 filled = 0;
             }
             if (ended) break;
         }
-        Verify(crc, total);
+        Verify(z->crc, total);
     }
 
     void Start() {

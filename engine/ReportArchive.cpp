@@ -1,5 +1,6 @@
 #include "engine/ReportArchive.h"
 
+#include "engine/ReportLines.h"
 #include "engine/ReportXmlReader.h"
 #include "engine/ReportXmlWriter.h"
 #include "platform/AtomicFile.h"
@@ -54,13 +55,18 @@ bool LoadReportArchive(TFolioscope& report, const std::string& archivePath) {
         if (index == names.size())
             throw EZipError("The archive \"" + archivePath + "\" holds no disk report (no " +
                             std::string(kMemberExt) + " member)");
-        std::unique_ptr<TZipReader::TStream> member = zip.Open(index);
+        // The inflating thread also reads the item lines ahead, so this one mostly builds.
+        TLinePreparer prepared;
+        std::unique_ptr<TZipReader::TStream> member =
+            zip.Open(index, [&prepared](std::string_view piece, uint64_t offset) {
+                prepared.Prepare(piece, offset);
+            });
         TXmlTokenizer tokenizer(
             [&member](char* buffer, size_t size) { return member->Read(buffer, size); });
         report.FFileName = archivePath;
         TLoadLimits limits;
         limits.documentBytes = zip.MemberSize(index);
-        return LoadFromXml(report, tokenizer, limits);
+        return LoadFromXml(report, tokenizer, limits, &prepared);
     } catch (...) {
         report.FreeTree();
         report.FFileName.clear();

@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <cstring>
 #include <vector>
 
+#include "engine/ReportLines.h"
 #include "platform/AtomicFile.h"
 #include "platform/DateTimeText.h"
 #include "platform/Paths.h"
@@ -38,9 +41,11 @@ bool IsValidName(std::string_view name) {
 
 class TReportReader {
 public:
-    TReportReader(TFolioscope& report, TXmlTokenizer& tokenizer, TLoadLimits limits)
-        : report_(report), tok_(tokenizer), limits_(limits) {
+    TReportReader(TFolioscope& report, TXmlTokenizer& tokenizer, TLoadLimits limits,
+                  TLinePreparer* prepared)
+        : report_(report), tok_(tokenizer), limits_(limits), prepared_(prepared) {
         if (limits_.memoryBytes == 0) limits_.memoryBytes = AvailableMemoryBytes();
+        partByPart_ = limits_.partByPart;
     }
 
     // Reads parts until the end of the document or a stop request; one level per open Folder.
@@ -49,6 +54,7 @@ public:
         folderTypeId_ = report_.FolderTypeId();
         for (;;) {
             if (report_.FStop.load(std::memory_order_relaxed)) return false;
+            if (ReadFixedLines()) continue;
             if (!tok_.Next()) break;
             switch (tok_.Kind()) {
                 case TXmlPart::StartTag:
@@ -65,8 +71,7 @@ public:
                 default:
                     break;
             }
-            if (report_.FMessagePump) report_.FMessagePump();
-            if (++parts_ % kPartsPerMemoryCheck == 0) CheckMemory();
+            CountParts(1);
         }
         if (levels_.size() > 1 || !rootClosed_)
             throw EReportFormatError("The disk report is incomplete: it ends before its " +
@@ -144,27 +149,10 @@ private:
         return name;
     }
 
-    // A valid date text is a date and time (19 bytes) or a date alone (10): copies and
-    // comparisons of those fixed lengths are inlined.
-    static constexpr size_t kDateTimeBytes = 19, kDateBytes = 10;
-
-    // The dates of an item are mostly the same text, and neighbours share them too: the last
-    // text read is kept with its value.
     TDateTime Date(std::string_view text) {
-        if (text.size() == lastDateSize_ &&
-            (text.size() == kDateTimeBytes
-                 ? std::memcmp(text.data(), lastDateText_, kDateTimeBytes) == 0
-                 : std::memcmp(text.data(), lastDateText_, kDateBytes) == 0))
-            return lastDate_;
-        std::optional<TDateTime> value = TextToDateTime(text);
-        if (!value) Fail("'" + Printable(text) + "' is not a valid date and time");
-        if (text.size() == kDateTimeBytes)
-            std::memcpy(lastDateText_, text.data(), kDateTimeBytes);
-        else
-            std::memcpy(lastDateText_, text.data(), kDateBytes);
-        lastDateSize_ = text.size();
-        lastDate_ = *value;
-        return *value;
+        TDateTime value;
+        if (!dates_.Read(text, value)) Fail("'" + Printable(text) + "' is not a valid date and time");
+        return value;
     }
 
     // A byte count: a Number below 2^63, so sums of sizes stay finite and exact enough.
@@ -176,18 +164,7 @@ private:
     }
 
     double Number(std::string_view text) const {
-        // Most numbers are whole byte counts: up to 15 digits are exact as an integer, and
-        // converting that is the value the general parse gives.
-        if (!text.empty() && text.size() <= 15) {
-            uint64_t whole = 0;
-            size_t i = 0;
-            for (; i < text.size(); ++i) {
-                const unsigned digit = static_cast<unsigned char>(text[i]) - '0';
-                if (digit > 9) break;
-                whole = whole * 10 + digit;
-            }
-            if (i == text.size()) return static_cast<double>(whole);
-        }
+        if (const double whole = WholeNumber(text); whole >= 0) return whole;
         double value = 0;
         const char* end = text.data() + text.size();
         auto r = std::from_chars(text.data(), end, value);
@@ -225,9 +202,9 @@ private:
         switch (name[0]) {
             case 'F':
                 if (name == "File")
-                    File(level);
+                    File(level, CheckedName(), tok_.Attribute("Type"));
                 else if (name == "Folder")
-                    Folder(level);
+                    Folder(level, CheckedName(), tok_.Attribute("Type"));
                 else if (name == "Filters" && tok_.HasAttributes())
                     Filters();
                 break;
@@ -275,7 +252,10 @@ private:
         // Sizes belong to files; folder totals are not stored.
         if (!level.item || level.item->IsFolder()) return;
         const double size = Size(tok_.Attribute("File"));
-        const double alloc = Size(tok_.Attribute("Alloc"));
+        SetSizes(level, size, Size(tok_.Attribute("Alloc")));
+    }
+
+    void SetSizes(TLevel& level, double size, double alloc) {
         if (level.sizeSeen) {
             // A repeated Size replaces the file's size. Taking the old one back out of the
             // sum would lose digits next to large sizes: the totals are summed again at the
@@ -290,13 +270,11 @@ private:
         level.item->FAllocSize = alloc;
     }
 
-    void File(TLevel& level) {
-        const std::string_view name = CheckedName();
-        const std::string_view type = tok_.Attribute("Type");
+    void File(TLevel& level, std::string_view name, std::string_view type) {
         ++report_.FFileCount;
         TFoldInfo* node = report_.NewFile(level.parent, name);
         const std::string_view ext = ExtOfName(name);
-        TExtInfo* info = report_.FExtList.Find(ext);
+        TExtInfo* info = FindExt(ext);
         if (info) {
             ++info->FCount;
             node->FTypeId = type == info->FTypeName
@@ -319,9 +297,30 @@ private:
         level.sizeSeen = false;
     }
 
-    void Folder(TLevel& level) {
-        const std::string_view name = CheckedName();
-        const std::string_view type = tok_.Attribute("Type");
+    // FExtList.Find, through a small table of the extensions met by their exact bytes: the
+    // list only grows during a load, so an entry found once stays the one found.
+    TExtInfo* FindExt(std::string_view ext) {
+        if (ext.empty()) {
+            if (!noExt_) noExt_ = report_.FExtList.Find(ext);
+            return noExt_;
+        }
+        if (ext.size() > sizeof(TExtSlot::text)) return report_.FExtList.Find(ext);
+        const auto byte = [&](size_t i) { return static_cast<unsigned char>(ext[i]); };
+        TExtSlot& slot =
+            extSlots_[(ext.size() * 131 + byte(ext.size() - 1) * 7 + byte(ext.size() / 2)) %
+                      extSlots_.size()];
+        if (slot.size == ext.size() && std::memcmp(slot.text, ext.data(), ext.size()) == 0)
+            return slot.info;
+        TExtInfo* info = report_.FExtList.Find(ext);
+        if (info) {
+            std::memcpy(slot.text, ext.data(), ext.size());
+            slot.size = ext.size();
+            slot.info = info;
+        }
+        return info;
+    }
+
+    void Folder(TLevel& level, std::string_view name, std::string_view type) {
         TFoldInfo* node = report_.NewFolder(level.parent, name);
         node->FTypeId = type == kFolderTypeName
                             ? folderTypeId_
@@ -352,6 +351,86 @@ private:
         r.ASystem = flag("ASystem");
         r.AHidden = flag("AHidden");
         r.Criteria = tok_.Attribute("Criteria");
+    }
+
+    // ---- lines of the writer's own layout (engine/ReportLines.h) ---------------------------
+
+    // Applies a line read in full: the effect of its parts read one by one.
+    void Apply(const TFixedLine& line, const char* text) {
+        TLevel& level = levels_.back();
+        switch (line.kind) {
+            case TFixedLine::File: {
+                File(level, line.Name(text), line.Type(text));
+                TFoldInfo* node = level.item;
+                SetDetails(node, line);
+                SetSizes(level, line.size, line.alloc);
+                if (line.link) report_.Links().Record(node, line.id);
+                break;
+            }
+            case TFixedLine::Folder:
+                Folder(level, line.Name(text), line.Type(text));
+                SetDetails(levels_.back().item, line);
+                break;
+            case TFixedLine::FolderEnd:
+                levels_.pop_back();
+                break;
+        }
+    }
+
+    static void SetDetails(TFoldInfo* node, const TFixedLine& line) {
+        node->FAttr = line.attr;
+        node->FAccessed = line.accessed;
+        node->FModified = line.modified;
+        node->FCreated = line.created;
+    }
+
+    // Reads the lines of the writer's layout that follow, those prepared ahead as they are and
+    // the others here; false when the next part is not one.
+    bool ReadFixedLines() {
+        if (partByPart_ || report_.FInDrive) return false;
+        std::string_view ahead = tok_.Ahead(kLongestFixedLine);
+        const char* p = ahead.data();
+        const char* end = p + ahead.size();
+        bool any = false;
+        for (;;) {
+            if (static_cast<size_t>(end - p) < kLongestFixedLine) {
+                ahead = tok_.Ahead(kLongestFixedLine);
+                p = ahead.data();
+                end = p + ahead.size();
+            }
+            const TLevel& level = levels_.back();
+            if (level.AttrPending || level.CustScanPending ||
+                report_.FStop.load(std::memory_order_relaxed))
+                break;
+            const char* start = SkipBlanks(p, end);
+            const TFixedLine* line = nullptr;
+            if (prepared_)
+                line = prepared_->At(tok_.AheadOffset() + static_cast<uint64_t>(start - p));
+            if (!line || line->length > static_cast<size_t>(end - start)) {
+                if (start == end || *start != '<' || !ReadFixedLine(start, end, dates_, local_))
+                    break;
+                line = &local_;
+            }
+            // A folder's end with no folder open is left to the general path, which fails.
+            if (line->kind == TFixedLine::FolderEnd && levels_.size() == 1) break;
+            Apply(*line, start);
+            const unsigned parts = line->parts;
+            const char* next = start + line->length;
+            tok_.Skip(static_cast<size_t>(next - p));
+            p = next;
+            any = true;
+            CountParts(parts);
+        }
+        return any;
+    }
+
+    // After every part: the message pump, and now and then the memory check.
+    void CountParts(unsigned parts) {
+        if (report_.FMessagePump)
+            for (unsigned i = 0; i < parts; ++i) report_.FMessagePump();
+        const uint64_t before = parts_;
+        parts_ += parts;
+        if (before / kPartsPerMemoryCheck != parts_ / kPartsPerMemoryCheck) CheckMemory();
     }
 
     void EndTag() {
@@ -396,14 +475,22 @@ private:
     TXmlTokenizer& tok_;
     TLoadLimits limits_;
     uint64_t parts_ = 0;
+    bool partByPart_ = false;  // TLoadLimits::partByPart
+    TLinePreparer* prepared_ = nullptr;  // lines read ahead, or null
+    TDateReader dates_;
+    TFixedLine local_;  // a line read here
     bool totalsStale_ = false;  // a repeated Size: SumTypeTotals at the end
     std::vector<TLevel> levels_;
     uint32_t folderTypeId_ = 0;
     bool rootClosed_ = false;
     bool driveSeen_ = false;
-    char lastDateText_[kDateTimeBytes] = {};
-    size_t lastDateSize_ = SIZE_MAX;  // none yet; else kDateTimeBytes or kDateBytes
-    TDateTime lastDate_ = 0;
+    struct TExtSlot {
+        char text[15];
+        size_t size = 0;  // 0: empty
+        TExtInfo* info = nullptr;
+    };
+    std::array<TExtSlot, 256> extSlots_{};
+    TExtInfo* noExt_ = nullptr;  // the entry of names without an extension, once met
 };
 
 // Closes a descriptor when the load ends, however it ends.
@@ -416,7 +503,8 @@ struct TFd {
 
 }  // namespace
 
-bool LoadFromXml(TFolioscope& report, TXmlTokenizer& tokenizer, TLoadLimits limits) {
+bool LoadFromXml(TFolioscope& report, TXmlTokenizer& tokenizer, TLoadLimits limits,
+                 TLinePreparer* prepared) {
     report.FreeTree();
     report.FRootPath.clear();
     report.FSIcons = report.Settings().SIcons;
@@ -426,7 +514,7 @@ bool LoadFromXml(TFolioscope& report, TXmlTokenizer& tokenizer, TLoadLimits limi
     report.FLoaded = false;
     bool complete = false;
     try {
-        complete = TReportReader(report, tokenizer, limits).ReadLevel();
+        complete = TReportReader(report, tokenizer, limits, prepared).ReadLevel();
     } catch (...) {
         report.FreeTree();
         report.FRootPath.clear();

@@ -30,6 +30,8 @@
 
 namespace fscope {
 
+class TLinePreparer;
+
 class EReportFormatError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -39,12 +41,18 @@ public:
 struct TLoadLimits {
     uint64_t memoryBytes = 0;    // memory for the tree; 0: AvailableMemoryBytes() at the start
     uint64_t documentBytes = 0;  // the document's length when known (0: not known)
+    // Every line read part by part, none straight from the buffer in the writer's layout: the
+    // same report, more slowly (the reference the quicker reading is tested against).
+    bool partByPart = false;
 };
 
 // Fills `report` (whose tree is freed first) from the document `tokenizer` yields.
 // Returns true when the document was read to its end, false when FStop ended the load (the
 // report then holds no nodes). Runs report.FMessagePump after every part.
-bool LoadFromXml(TFolioscope& report, TXmlTokenizer& tokenizer, TLoadLimits limits = {});
+// With `prepared`, lines in the writer's layout are taken as read ahead by it, as the source
+// produced the document's bytes (see engine/ReportLines.h).
+bool LoadFromXml(TFolioscope& report, TXmlTokenizer& tokenizer, TLoadLimits limits = {},
+                 TLinePreparer* prepared = nullptr);
 
 // The same for a document file. Throws EFileWriteError when the file cannot be read.
 bool LoadFromXml(TFolioscope& report, const std::string& fileName);

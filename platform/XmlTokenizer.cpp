@@ -185,6 +185,13 @@ bool TXmlTokenizer::Fill(size_t have) {
     return end_ > before;
 }
 
+std::string_view TXmlTokenizer::Ahead(size_t atLeast) {
+    // Refilled only when the unread bytes are few (moving them costs their length) and there
+    // is room; a buffer smaller than `atLeast` is not grown for it.
+    if (end_ - pos_ < atLeast && !eof_ && (pos_ > 0 || end_ < buffer_.size())) Fill(end_ - pos_);
+    return std::string_view(buffer_.data() + pos_, end_ - pos_);
+}
+
 TXmlTokenizer::TScan TXmlTokenizer::ScanUntil(size_t from, std::string_view terminator,
                                               size_t& end) const {
     std::string_view rest(buffer_.data() + from, end_ - from);

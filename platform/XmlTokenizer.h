@@ -75,6 +75,19 @@ public:
     // Offset of the current part's first byte in the document (for error messages).
     uint64_t Offset() const { return partOffset_; }
 
+    // The bytes not yet read: at least `atLeast` of them when the buffer holds that many and
+    // the document does not end sooner (it is refilled first when fewer are there). A caller that recognises parts of a fixed
+    // layout there may take them itself and Skip them; the view is valid until the next call.
+    std::string_view Ahead(size_t atLeast);
+    // The document offset of Ahead()'s first byte.
+    uint64_t AheadOffset() const { return consumed_ + pos_; }
+    // Steps over `bytes` of Ahead() as if they had been read part by part. Kind, Name and the
+    // attributes keep describing the last part Next read.
+    void Skip(size_t bytes) {
+        pos_ += bytes;
+        partOffset_ = consumed_ + pos_;
+    }
+
 private:
     struct TAttr {
         std::string_view name;

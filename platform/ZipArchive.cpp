@@ -2,10 +2,10 @@
 
 #include "platform/ParallelDeflate.h"
 
+#include <isa-l/igzip_lib.h>
 #include <unistd.h>
 #include <libdeflate.h>
 #include <zip.h>
-#include <zlib.h>
 
 #include <cerrno>
 #include <condition_variable>
@@ -399,9 +399,10 @@ uint64_t TZipReader::MemberSize(size_t index) const {
 }
 
 // A member is read as the archive stores it and inflated here rather than by the archive
-// library: the library checks the CRC with zlib's slow crc32 and copies each piece through
-// several layers, while libdeflate's crc32 costs a small fraction of the inflate. Members that
-// are neither stored nor deflated, or are encrypted, are left to the library.
+// library: the library inflates with zlib, checks the CRC with zlib's slow crc32 and copies
+// each piece through several layers, while ISA-L inflates several times faster and takes the
+// CRC on the way (libdeflate's crc32 checks stored members). Members that are neither stored
+// nor deflated, or are encrypted, are left to the library.
 struct TZipReader::TStream::TState {
     zip_file_t* file = nullptr;
     std::string label;
@@ -414,6 +415,7 @@ struct TZipReader::TStream::TState {
     bool checkCrc = false;      // the archive states the CRC and size
     uint32_t expectedCrc = 0;
     uint64_t expectedSize = 0;
+    TZipReader::TPieceWork work;
 
     ~TState() {
         queue.Abort();
@@ -433,8 +435,10 @@ struct TZipReader::TStream::TState {
     }
 
     // Hands the first `filled` bytes of `chunk` on; false when the consumer gave up.
-    bool Deliver(std::string& chunk, size_t filled, uint32_t& crc, uint64_t& total) {
-        crc = libdeflate_crc32(crc, chunk.data(), filled);
+    // `crc` is null when the bytes' CRC is taken elsewhere.
+    bool Deliver(std::string& chunk, size_t filled, uint32_t* crc, uint64_t& total) {
+        if (crc) *crc = libdeflate_crc32(*crc, chunk.data(), filled);
+        if (work) work(std::string_view(chunk.data(), filled), total);
         total += filled;
         chunk.resize(filled);
         return queue.Push(std::move(chunk));
@@ -453,46 +457,53 @@ struct TZipReader::TStream::TState {
             std::string chunk = queue.Spare(kChunkBytes);
             const size_t n = ReadStored(chunk.data(), chunk.size());
             if (n == 0) break;
-            if (!Deliver(chunk, n, crc, total)) return;
+            if (!Deliver(chunk, n, &crc, total)) return;
         }
         Verify(crc, total);
     }
 
+    // ISA-L's inflate: the same bytes as zlib's at two to three times the speed, which leaves
+    // this thread time to read lines ahead for the loader.
     void Inflate() {
-        z_stream z{};
-        if (inflateInit2(&z, -MAX_WBITS) != Z_OK) Damaged("cannot start inflating");
-        struct TEnd {
-            z_stream& z;
-            ~TEnd() { inflateEnd(&z); }
-        } end{z};
+        auto z = std::make_unique<inflate_state>();
+        isal_inflate_init(z.get());
+        // A raw stream; ISA-L takes the CRC of what it writes while the bytes are at hand.
+        z->crc_flag = ISAL_GZIP_NO_HDR;
         std::vector<char> input(256u << 10);
-        uint32_t crc = 0;
         uint64_t total = 0;
         std::string chunk = queue.Spare(kChunkBytes);
         size_t filled = 0;
+        bool inputEnded = false;
         for (;;) {
-            if (z.avail_in == 0) {
+            if (z->avail_in == 0 && !inputEnded) {
                 const size_t n = ReadStored(input.data(), input.size());
-                if (n == 0) Damaged("the member's data ends early (the archive is damaged)");
-                z.next_in = reinterpret_cast<Bytef*>(input.data());
-                z.avail_in = static_cast<uInt>(n);
+                inputEnded = n == 0;
+                z->next_in = reinterpret_cast<uint8_t*>(input.data());
+                z->avail_in = static_cast<uint32_t>(n);
             }
-            z.next_out = reinterpret_cast<Bytef*>(chunk.data() + filled);
-            z.avail_out = static_cast<uInt>(chunk.size() - filled);
-            const int rc = inflate(&z, Z_NO_FLUSH);
-            filled = chunk.size() - z.avail_out;
-            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
-                Damaged(std::string("the member's data is damaged (") +
-                        (z.msg ? z.msg : "inflate error") + ")");
-            const bool ended = rc == Z_STREAM_END;
+            z->next_out = reinterpret_cast<uint8_t*>(chunk.data() + filled);
+            z->avail_out = static_cast<uint32_t>(chunk.size() - filled);
+            // The last bits may still be held inside after the input is used up: a call
+            // without input that moves nothing on means the data ends early.
+            const uint32_t outBefore = z->total_out;
+            const auto stateBefore = z->block_state;
+            const int rc = isal_inflate(z.get());
+            filled = chunk.size() - z->avail_out;
+            if (rc != ISAL_DECOMP_OK)
+                Damaged("the member's data is damaged (inflate error " + std::to_string(rc) +
+                        ")");
+            const bool ended = z->block_state == ISAL_BLOCK_FINISH;
+            if (!ended && inputEnded && z->total_out == outBefore &&
+                z->block_state == stateBefore)
+                Damaged("the member's data ends early (the archive is damaged)");
             if (filled == chunk.size() || (ended && filled > 0)) {
-                if (!Deliver(chunk, filled, crc, total)) return;
+                if (!Deliver(chunk, filled, nullptr, total)) return;
                 chunk = queue.Spare(kChunkBytes);
                 filled = 0;
             }
             if (ended) break;
         }
-        Verify(crc, total);
+        Verify(z->crc, total);
     }
 
     void Start() {
@@ -529,9 +540,10 @@ size_t TZipReader::TStream::Read(char* buffer, size_t size) {
     return n;
 }
 
-std::unique_ptr<TZipReader::TStream> TZipReader::Open(size_t index) {
+std::unique_ptr<TZipReader::TStream> TZipReader::Open(size_t index, TPieceWork work) {
     auto state = std::make_unique<TStream::TState>();
     state->label = path_;
+    state->work = std::move(work);
     zip_stat_t st;
     zip_stat_init(&st);
     const bool known = zip_stat_index(zip_, index, 0, &st) == 0 &&

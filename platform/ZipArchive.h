@@ -87,8 +87,12 @@ public:
         explicit TStream(std::unique_ptr<TState> state);
         std::unique_ptr<TState> state_;
     };
-    // Opens member `index` of MemberNames(); the reader must outlive the stream.
-    std::unique_ptr<TStream> Open(size_t index);
+    // Work done on the inflating thread with each piece of the member, in order, before the
+    // stream hands it on: `offset` is the piece's place in the member.
+    using TPieceWork = std::function<void(std::string_view piece, uint64_t offset)>;
+    // Opens member `index` of MemberNames(); the reader (and whatever `work` uses) must
+    // outlive the stream.
+    std::unique_ptr<TStream> Open(size_t index, TPieceWork work = {});
 
 private:
     zip* zip_ = nullptr;

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 #include "engine/ReportArchive.h"
@@ -180,11 +181,22 @@ TEST(Archive, DamagedOrEmptyArchivesFailWithAReasonAndAnEmptyReport) {
     for (size_t i = 60; i < 90 && i < corrupt.size(); ++i) corrupt[i] ^= 0x5A;  // inside the data
     WriteFileAtomically(out + "corrupt.mxf", corrupt);
     WriteFileAtomically(out + "truncated.mxf", bytes.substr(0, bytes.size() / 2));
+    // The member's deflated data cut short, with both headers stating the shorter length.
+    std::string cut = bytes;
+    const size_t central = cut.rfind(std::string("PK\1\2", 4));
+    ASSERT_NE(central, std::string::npos);
+    uint32_t stored;
+    std::memcpy(&stored, cut.data() + 18, 4);
+    ASSERT_GT(stored, 16u);
+    stored /= 2;
+    std::memcpy(cut.data() + 18, &stored, 4);
+    std::memcpy(cut.data() + central + 20, &stored, 4);
+    WriteFileAtomically(out + "cut.mxf", cut);
     WriteFileAtomically(out + "empty.mxf", "");
     WriteFileAtomically(out + "text.mxf", "not an archive at all");
     MakeZip(out + "nomember.mxf", {{"readme.txt", "hello"}});
     MakeZip(out + "baddoc.mxf", {{"baddoc.xml", Document(FileLine(".."))}});
-    for (const char* name : {"corrupt.mxf", "truncated.mxf", "empty.mxf", "text.mxf",
+    for (const char* name : {"corrupt.mxf", "truncated.mxf", "cut.mxf", "empty.mxf", "text.mxf",
                              "nomember.mxf", "baddoc.mxf", "missing.mxf"}) {
         TFolioscope loaded;
         try {
@@ -192,6 +204,9 @@ TEST(Archive, DamagedOrEmptyArchivesFailWithAReasonAndAnEmptyReport) {
             ADD_FAILURE() << name << " loaded";
         } catch (const std::runtime_error& e) {
             EXPECT_FALSE(std::string(e.what()).empty());
+            if (std::string_view(name) == "cut.mxf") {
+                EXPECT_NE(std::string(e.what()).find("ends early"), std::string::npos) << e.what();
+            }
         }
         EXPECT_TRUE(loaded.FItems.empty()) << name;
         EXPECT_FALSE(loaded.FLoaded);

@@ -206,6 +206,14 @@ TEST(XmlReader, ALoadBeyondTheMemoryLimitFailsEarly) {
     TFolioscope report;
     ASSERT_TRUE(LoadText(report, doc));  // within the machine's memory it loads
     EXPECT_EQ(report.FFileCount, files);
+
+    // Lines in the writer's layout (read whole, not part by part) are held to the limit too.
+    std::string lines;
+    for (int i = 0; i < files; ++i) lines += FileLine("f" + std::to_string(i));
+    TFolioscope linesReport;
+    TXmlTokenizer tokenizer = TXmlTokenizer::FromText(Document(lines));
+    EXPECT_THROW(LoadFromXml(linesReport, tokenizer, {.memoryBytes = 1u << 20}), EReportFormatError);
+    EXPECT_TRUE(linesReport.FItems.empty());
 }
 
 TEST(XmlReader, DetailsBeforeAnyItemAndUnknownElementsAreIgnored) {
@@ -260,4 +268,34 @@ TEST(XmlReader, FixedIconIndicesWithSIcons) {
     EXPECT_EQ(report.FItems[0]->FImageIndex(), 3);
     EXPECT_EQ((*report.FItems[0]->FItems)[0]->FImageIndex(), 6);
     EXPECT_EQ(report.FExtList[0]->FImageIndex, 6);
+}
+
+// A date of the same day as the one before takes that day's value over: the result must still
+// be the general conversion's, and a bad time after a good one of that day must still fail.
+TEST(XmlReader, DatesOfOneDayReadAsTheGeneralConversion) {
+    const auto line = [](const std::string& name, const std::string& accessed) {
+        return "<File Name=\"" + name + "\" Type=\"T\"/><Attr>0</Attr><LAD Low=\"" + accessed +
+               "\"/><LMD Low=\"2024-01-02\"/><CreaD Low=\"2024-01-02\"/>"
+               "<Size File=\"1\" Alloc=\"1\"/><Owner Name=\"\" Domain=\"\"/>\r\n";
+    };
+    const std::vector<std::string> good = {
+        "2024-02-29 00:00:00", "2024-02-29 23:59:59", "2024-02-29", "2024-02-29 12:34:56",
+        "1899-12-30 00:00:01", "1899-12-29 23:59:59", "1601-01-01 00:00:00",
+        "9999-12-31 23:59:59", "9999-12-31"};
+    std::string body;
+    for (size_t i = 0; i < good.size(); ++i) body += line("f" + std::to_string(i), good[i]);
+    TFolioscope report;
+    ASSERT_TRUE(LoadText(report, Document(body)));
+    for (size_t i = 0; i < good.size(); ++i)
+        EXPECT_EQ(report.FItems[i]->FAccessed, *TextToDateTime(good[i])) << good[i];
+
+    for (const char* time : {"24:00:00", "23:60:00", "23:59:60", "2x:00:00", "23-59-59",
+                             "23:59:5\"", "23:59 59", "+1:00:00"}) {
+        const std::string bad = std::string("2024-02-29 ") + time;
+        TFolioscope failing;
+        EXPECT_THROW(LoadText(failing, Document(line("a", "2024-02-29 01:00:00") +
+                                                line("b", bad))),
+                     EReportFormatError)
+            << bad;
+    }
 }

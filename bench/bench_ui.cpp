@@ -77,7 +77,8 @@ TRun EngineScan(const std::string& root) {
     TRun run;
     const double cpu0 = ProcessCpu();
     const auto t0 = Clock::now();
-    auto report = std::make_unique<fscope::TFolioscope>(fscope::ScanSettingsFrom(fscope::Options()));
+    auto report =
+        std::make_unique<fscope::TFolioscope>(fscope::ScanSettingsFrom(fscope::Options()));
     report->Scan(fscope::WithTrailingDelim(fscope::NormalisePath(root)));
     run.wall = Seconds(t0, Clock::now());
     run.cpu = ProcessCpu() - cpu0;
@@ -90,6 +91,7 @@ struct TWindowRun : TRun {
     int64_t probeTicks = 0;
     double probePerSecond = 0;
     qint64 longestGap = 0;
+    double start = 0;  // the command until the worker has started (the progress shown first)
     double handOver = 0;
 };
 
@@ -113,6 +115,7 @@ TWindowRun WindowScan(QApplication& app, const std::string& root, bool selectAft
     const auto t0 = Clock::now();
     probe.Start();
     window.ScanCommands().ScanPath(root);
+    run.start = Seconds(t0, Clock::now());
     if (window.ScanRunning()) loop.exec();
     app.processEvents();  // the paint of the shown report
     probe.Stop();
@@ -136,8 +139,7 @@ TWindowRun WindowScan(QApplication& app, const std::string& root, bool selectAft
         tree->selectionModel()->setCurrentIndex(report, QItemSelectionModel::ClearAndSelect);
         app.processEvents();
         std::printf("select the report root: %.3f s, %zu rows\n",
-                    static_cast<double>(select.nsecsElapsed()) / 1e9,
-                    window.ExplorerRows().size());
+                    static_cast<double>(select.nsecsElapsed()) / 1e9, window.ExplorerRows().size());
     }
     return run;
 }
@@ -171,19 +173,26 @@ int main(int argc, char** argv) {
             window.wall / engine.wall, LoadAverage().c_str());
         std::printf(
             "  during the window's scan: poll timer (100 ms) %lld ticks, probe timer (50 ms) "
-            "%lld ticks = %.1f per second, longest gap %lld ms; hand-over %.3f s\n",
+            "%lld ticks = %.1f per second, longest gap %lld ms; start %.3f s, hand-over %.3f s\n",
             static_cast<long long>(window.pollTicks), static_cast<long long>(window.probeTicks),
-            window.probePerSecond, static_cast<long long>(window.longestGap), window.handOver);
+            window.probePerSecond, static_cast<long long>(window.longestGap), window.start,
+            window.handOver);
         engineWall.push_back(engine.wall);
         engineCpu.push_back(engine.cpu);
         windowWall.push_back(window.wall);
         windowCpu.push_back(window.cpu);
         ratios.push_back(window.wall / engine.wall);
     }
-    std::printf("engine scan (same settings, %u walker threads): %.3f s median, CPU %.2f s\n",
-                fscope::TTreeWalk::DefaultThreads(), Median(engineWall), Median(engineCpu));
-    std::printf("window scan (command to report shown):        %.3f s median, CPU %.2f s\n",
-                Median(windowWall), Median(windowCpu));
+    const auto best = [](const std::vector<double>& v) {
+        return *std::min_element(v.begin(), v.end());
+    };
+    std::printf(
+        "engine scan (same settings, %u walker threads): %.3f s median (best %.3f s), CPU %.2f s\n",
+        fscope::TTreeWalk::DefaultThreads(), Median(engineWall), best(engineWall),
+        Median(engineCpu));
+    std::printf(
+        "window scan (command to report shown):        %.3f s median (best %.3f s), CPU %.2f s\n",
+        Median(windowWall), best(windowWall), Median(windowCpu));
     std::printf("window / engine: %.2fx median of paired rounds (%.2fx of medians)\n",
                 Median(ratios), Median(windowWall) / Median(engineWall));
     return 0;

@@ -39,8 +39,9 @@ struct TReportJobs::Wake {
 
     void Post() {
         std::lock_guard lock(mutex);
-        if (jobs) QMetaObject::invokeMethod(jobs, [target = jobs] { target->Poll(); },
-                                            Qt::QueuedConnection);
+        if (jobs)
+            QMetaObject::invokeMethod(
+                jobs, [target = jobs] { target->Poll(); }, Qt::QueuedConnection);
     }
 };
 
@@ -75,9 +76,9 @@ bool TReportJobs::Start(TJob job) {
     if (!job.headline.isEmpty() && progressFactory_)
         progress_ = progressFactory_(*report, job.headline);
     if (job.paintFirst) QCoreApplication::processEvents();
-    worker_ = std::make_unique<TScanJob>(
-        [report, work = std::move(job.work)] { return work(*report); },
-        [wake = wake_] { wake->Post(); });
+    worker_ =
+        std::make_unique<TScanJob>([report, work = std::move(job.work)] { return work(*report); },
+                                   [wake = wake_] { wake->Post(); });
     timer_->start();
     emit started();
     return true;

@@ -40,15 +40,26 @@ public:
         std::lock_guard lock(mutex_);
         folder_ = path;
     }
+    // The folder set last; the next offered folder replaces it.
     std::string Folder() const {
+        wanted_.store(true, std::memory_order_relaxed);
         std::lock_guard lock(mutex_);
         return folder_;
+    }
+    // What walker threads call for every folder they enter: only the first folder offered since
+    // the last read is taken, so the walk costs one shared load per folder, not a lock.
+    void OfferFolder(const std::string& path) {
+        if (wanted_.load(std::memory_order_relaxed) &&
+            wanted_.exchange(false, std::memory_order_relaxed))
+            SetFolder(path);
     }
     std::atomic<int64_t> files{0};
     std::atomic<int64_t> folders{0};
 
 private:
-    mutable std::mutex mutex_;
+    // On a line of its own: every walker thread reads it for every folder.
+    alignas(64) mutable std::atomic<bool> wanted_{true};
+    alignas(64) mutable std::mutex mutex_;
     std::string folder_;
 };
 

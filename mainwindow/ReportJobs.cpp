@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <mutex>
 #include <utility>
 
 #include "mainwindow/ReportStore.h"
@@ -30,14 +31,33 @@ TReportUse UseFor(TJobKind kind) {
 
 }  // namespace
 
+// How a worker reaches the runner when its job ends: a worker left running at close may end
+// after the runner is gone, so it posts only under the lock and while the runner is set.
+struct TReportJobs::Wake {
+    std::mutex mutex;
+    TReportJobs* jobs = nullptr;
+
+    void Post() {
+        std::lock_guard lock(mutex);
+        if (jobs)
+            QMetaObject::invokeMethod(
+                jobs, [target = jobs] { target->Poll(); }, Qt::QueuedConnection);
+    }
+};
+
 TReportJobs::TReportJobs(TReportStore& store, QObject* parent)
-    : QObject(parent), store_(store), timer_(new QTimer(this)) {
+    : QObject(parent), store_(store), wake_(std::make_shared<Wake>()), timer_(new QTimer(this)) {
+    wake_->jobs = this;
     timer_->setObjectName("tmrPoll");
     timer_->setInterval(kPollMilliseconds);
     connect(timer_, &QTimer::timeout, this, &TReportJobs::Poll);
 }
 
 TReportJobs::~TReportJobs() {
+    {
+        std::lock_guard lock(wake_->mutex);
+        wake_->jobs = nullptr;
+    }
     if (worker_ && !StopForClose(std::chrono::milliseconds(0))) return;
 }
 
@@ -57,7 +77,8 @@ bool TReportJobs::Start(TJob job) {
         progress_ = progressFactory_(*report, job.headline);
     if (job.paintFirst) QCoreApplication::processEvents();
     worker_ =
-        std::make_unique<TScanJob>([report, work = std::move(job.work)] { return work(*report); });
+        std::make_unique<TScanJob>([report, work = std::move(job.work)] { return work(*report); },
+                                   [wake = wake_] { wake->Post(); });
     timer_->start();
     emit started();
     return true;

@@ -4,9 +4,9 @@
 // a new report is owned by the job meanwhile, an existing one is marked in use in the store.
 // The runner owns the window's run-time flags Busy (scan, custom scan, load) and Updating
 // (update), the report being built (ScanReport), Stop and the wait when the window closes. The
-// window's timer is not needed: the runner polls its job itself about ten times a second and
-// calls the job's Done on the window thread. Needs no window (progress is shown through the
-// factory the window installs).
+// window's timer is not needed: the worker wakes the runner on the window thread as its job
+// ends (the runner also polls about ten times a second) and the runner calls the job's Done
+// there. Needs no window (progress is shown through the factory the window installs).
 
 #include <QObject>
 #include <QString>
@@ -99,9 +99,11 @@ signals:
     void finished();  // after the job's Done ran
 
 private:
+    struct Wake;
     void Clear();
 
     TReportStore& store_;
+    std::shared_ptr<Wake> wake_;
     TProgressFactory progressFactory_;
     QTimer* timer_;
     std::unique_ptr<TScanJob> worker_;

@@ -2,10 +2,13 @@
 
 namespace fscope {
 
-TScanJob::TScanJob(std::function<bool()> work) {
+TScanJob::TScanJob(std::function<bool()> work, std::function<void()> ended) {
     std::packaged_task<bool()> task(std::move(work));
     result_ = task.get_future();
-    thread_ = std::thread(std::move(task));
+    thread_ = std::thread([task = std::move(task), ended = std::move(ended)]() mutable {
+        task();
+        if (ended) ended();
+    });
 }
 
 TScanJob::~TScanJob() {

@@ -1,7 +1,7 @@
 #pragma once
-// One long piece of work (a scan) on its own thread. The window polls Finished() from its timer
-// and collects the result with Take() on its own thread; no signal crosses threads, so the
-// window decides when the finished report is handed over.
+// One long piece of work (a scan) on its own thread. The window polls Finished() (from its timer,
+// or when the job's end wakes it) and collects the result with Take() on its own thread; no
+// signal crosses threads, so the window decides when the finished report is handed over.
 
 #include <chrono>
 #include <functional>
@@ -12,8 +12,9 @@ namespace fscope {
 
 class TScanJob {
 public:
-    // Starts `work` at once on a new thread.
-    explicit TScanJob(std::function<bool()> work);
+    // Starts `work` at once on a new thread; `ended`, when given, runs on that thread right
+    // after the work has ended (its result is ready by then).
+    explicit TScanJob(std::function<bool()> work, std::function<void()> ended = nullptr);
     // Joins a finished thread; a job still running must have been abandoned first.
     ~TScanJob();
     TScanJob(const TScanJob&) = delete;

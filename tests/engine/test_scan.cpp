@@ -268,6 +268,24 @@ TEST(Scan, StopKeepsPartialTreeAndDropsTheFetchedEntry) {
     EXPECT_EQ(r.FFileCount, 1);
 }
 
+TEST(Scan, ProgressShowsAFolderEnteredSinceItWasLastRead) {
+    FakeEntrySource src;
+    for (const char* name : {"a", "b", "c"}) src.root.AddFolder(name)->AddFile("f");
+    TFolioscope r;
+    r.SetEntrySource(&src);
+    r.SetWalkThreads(1);
+    r.FProgressLabel = std::make_shared<TScanProgress>();
+    std::vector<std::string> shown;
+    src.onNext = [&](const std::string& name) {
+        if (name == "b") shown.push_back(r.FProgressLabel->Folder());  // a poll of the window
+    };
+    r.Scan(src.rootPath);
+    shown.push_back(r.FProgressLabel->Folder());
+    // "c" was entered after "b" with no read in between: the record kept "b".
+    EXPECT_EQ(shown, (std::vector<std::string>{"/fake/a/", "/fake/b/"}));
+    EXPECT_EQ(r.FProgressLabel->folders, 3);
+}
+
 TEST(Scan, MalformedExcludeMaskRaisesAtFirstFile) {
     FakeEntrySource src;
     src.root.AddFolder("only-folders");

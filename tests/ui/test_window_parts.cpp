@@ -7,6 +7,7 @@
 #include <QItemSelectionModel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include "FakeEntrySource.h"
@@ -100,6 +101,15 @@ TEST_F(ReportJobsTest, ScanIsHandedBackOnceWithTheFlagsClearedFirst) {
     EXPECT_EQ(started.count(), 1);
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(jobs.ScanReport(), nullptr);
+}
+
+TEST_F(ReportJobsTest, AnEndedJobWakesTheRunnerWithoutItsTimer) {
+    std::vector<TJobResult> results;
+    ASSERT_TRUE(jobs.Start(ScanJob(results)));
+    jobs.findChild<QTimer*>("tmrPoll")->stop();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !jobs.Running(); }, 10000));
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_TRUE(results[0].ok);
 }
 
 TEST_F(ReportJobsTest, StopErrorsAndJobsOnStoredReports) {

@@ -121,6 +121,9 @@ void TTreeWalk::RunTask(Task& task, Worker& w, bool onCaller) {
     TDirEntry e;
     while (!stack.empty()) {
         Frame& f = stack.back();
+        // A folder is sized by the thread that walks it: its reader lists it on first use, so
+        // a folder handed to another thread is read from the disk there, not by its opener.
+        if (f.first && f.parent) f.parent->FItems->reserve(f.reader->SizeHint());
         const bool got = f.reader->Next(e);
         if (!f.first && Stopping()) {
             stack.pop_back();  // the entry fetched now is not recorded
@@ -155,7 +158,6 @@ void TTreeWalk::RunTask(Task& task, Worker& w, bool onCaller) {
         node->FTypeId = folderType_;
         CopyEntryDetails(*node, e);
         std::unique_ptr<IFolderReader> child = f.reader->OpenChild(e);
-        node->FItems->reserve(child->SizeHint());
         const int depth = f.depth + 1;
         if (pump) r_.FMessagePump();
         if (ShouldSpawn(task, depth, childPath))

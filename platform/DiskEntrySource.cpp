@@ -110,21 +110,17 @@ public:
 
 class DiskFolderReader final : public IFolderReader {
 public:
-    DiskFolderReader(int fd, int depth, DiskFolderReader* parent)
-        : fd_(fd), depth_(depth), parent_(parent) {
-        struct stat st;
-        if (fstat(fd_, &st) == 0) {
-            dev_ = st.st_dev;
-            ino_ = st.st_ino;
-        }
-        ReadListing();
-    }
+    // The folder is listed on first use, so a folder handed to another walker thread is read
+    // by that thread: on a cold cache the disk reads of listings then run in parallel.
+    DiskFolderReader(int fd, int depth, DiskFolderReader* parent, dev_t dev, ino_t ino)
+        : fd_(fd), depth_(depth), parent_(parent), dev_(dev), ino_(ino) {}
     ~DiskFolderReader() override {
         if (parent_ && parent_->fd_ < 0 && fd_ >= 0) parent_->ReopenFrom(fd_);
         if (fd_ >= 0) close(fd_);
     }
 
     bool Next(TDirEntry& entry) override {
+        if (!listed_) ReadListing();
         while (pos_ < names_.size()) {
             const char* name = names_.data() + pos_;
             size_t len = std::strlen(name);
@@ -140,7 +136,10 @@ public:
         return false;
     }
 
-    size_t SizeHint() const override { return count_; }
+    size_t SizeHint() const override {
+        if (!listed_) ReadListing();
+        return count_;
+    }
     void Detach() override { parent_ = nullptr; }
 
     std::unique_ptr<IFolderReader> OpenChild(const TDirEntry& entry) override {
@@ -153,7 +152,17 @@ public:
             close(child);
             return EmptyFolderReader();
         }
-        auto reader = std::make_unique<DiskFolderReader>(child, depth_ + 1, this);
+        // The folder's identity is the one its entry was just read with, when that is known.
+        dev_t dev = entry.device;
+        ino_t ino = entry.inode;
+        if (ino == 0) {
+            struct stat st;
+            if (fstat(child, &st) == 0) {
+                dev = st.st_dev;
+                ino = st.st_ino;
+            }
+        }
+        auto reader = std::make_unique<DiskFolderReader>(child, depth_ + 1, this, dev, ino);
         if (depth_ >= kKeepOpenDepth) {
             close(fd_);
             fd_ = -1;
@@ -162,7 +171,8 @@ public:
     }
 
 private:
-    void ReadListing() {
+    void ReadListing() const {
+        listed_ = true;
         alignas(8) char buf[32768];
         for (;;) {
             long n = syscall(SYS_getdents64, fd_, buf, sizeof buf);
@@ -192,11 +202,13 @@ private:
     int fd_;
     int depth_;
     DiskFolderReader* parent_;
-    dev_t dev_ = 0;
-    ino_t ino_ = 0;
+    dev_t dev_;
+    ino_t ino_;
+    // Filled by ReadListing on first use.
+    mutable bool listed_ = false;
+    mutable std::vector<char> names_;
+    mutable size_t count_ = 0;
     dev_t lastDev_ = 0;
-    std::vector<char> names_;
-    size_t count_ = 0;
     size_t pos_ = 0;
 };
 
@@ -209,7 +221,9 @@ public:
             close(fd);
             return EmptyFolderReader();
         }
-        return std::make_unique<DiskFolderReader>(fd, 0, nullptr);
+        struct stat st;
+        if (fstat(fd, &st) != 0) st.st_dev = st.st_ino = 0;
+        return std::make_unique<DiskFolderReader>(fd, 0, nullptr, st.st_dev, st.st_ino);
     }
 
     int StatEntry(const std::string& fullPath, TDirEntry& entry, std::string& nameStore) override {

@@ -3,8 +3,8 @@
 // reference walker on the same counts, and runs `du -s` (and ncdu / gdu when installed), so
 // every row of a round shares the machine's state. Medians of the rounds are printed with wall
 // and CPU time. Given several file counts, the cost of the larger trees is set against the
-// smallest.
-//   fscope_bench_scan [file counts = 1000000 (comma-separated)] [runs = 5]
+// smallest. "nopeers" leaves out du, ncdu and gdu, for tuning.
+//   fscope_bench_scan [file counts = 1000000 (comma-separated)] [runs = 5] [nopeers]
 
 #include <malloc.h>
 
@@ -66,7 +66,7 @@ struct TreeFigures {
     double ours = 0, limit = 0;  // medians on the default thread count
 };
 
-TreeFigures MeasureTree(uint64_t count, int runs) {
+TreeFigures MeasureTree(uint64_t count, int runs, bool peers) {
     const std::string root = DefaultFixturePath(count);
     const TFixtureStats stats = GenerateFixtureTree(root, count, 1);
     std::printf("tree: %s (%llu files, %llu folders)\n", root.c_str(),
@@ -97,6 +97,7 @@ TreeFigures MeasureTree(uint64_t count, int runs) {
             limitEntries = l.entries;
             limitBytes = static_cast<double>(l.storedBytes) / l.entries;
         }
+        if (!peers) continue;
         du.Add(Measure("du -s '" + root + "'"));
         if (haveNcdu) ncdu.Add(Measure("ncdu -0 -x -o- '" + root + "'"));
         if (haveGdu) gdu.Add(Measure("gdu -n -p '" + root + "'"));
@@ -111,9 +112,9 @@ TreeFigures MeasureTree(uint64_t count, int runs) {
         std::printf("  %-30s %7.2fx wall  %7.2fx cpu\n", "  scan / limit", ours[i].Wall() / limit[i].Wall(),
                     ours[i].Cpu() / limit[i].Cpu());
     }
-    du.Print("du -s");
-    if (haveNcdu) ncdu.Print("ncdu -0 -o-");
-    if (haveGdu) gdu.Print("gdu -n -p");
+    if (peers) du.Print("du -s");
+    if (haveNcdu && peers) ncdu.Print("ncdu -0 -o-");
+    if (haveGdu && peers) gdu.Print("gdu -n -p");
     std::printf("  entries: ours %zu, limit walker %llu\n", entries,
                 static_cast<unsigned long long>(limitEntries));
     std::printf("  memory: %.1f bytes of heap per recorded entry (%zu bytes); limit walker's "
@@ -131,8 +132,9 @@ int main(int argc, char** argv) {
     for (std::string item; std::getline(list, item, ',');)
         if (const uint64_t n = std::strtoull(item.c_str(), nullptr, 10)) counts.push_back(n);
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    const bool peers = !(argc > 3 && std::string(argv[3]) == "nopeers");
     std::vector<TreeFigures> trees;
-    for (const uint64_t count : counts) trees.push_back(MeasureTree(count, runs));
+    for (const uint64_t count : counts) trees.push_back(MeasureTree(count, runs, peers));
     for (size_t i = 1; i < trees.size(); ++i)
         std::printf("%llu files cost %.2fx (limit walker %.2fx) of %llu files, for %.2fx the files\n",
                     static_cast<unsigned long long>(trees[i].files), trees[i].ours / trees[0].ours,

@@ -73,8 +73,12 @@ void TTreeWalk::AddFile(Task& t, Worker& w, const TDirEntry& e, TFoldInfo* paren
 }
 
 bool TTreeWalk::ShouldSpawn(const Task&, int depth, const std::string& path) const {
+    // A subfolder becomes a task only for a thread that waits for one: each task carries its
+    // own type totals and events, so handing out every folder would cost more than it spreads.
+    // A thread blocked on the disk is not waiting, so a cold walk keeps every thread's reads in
+    // flight just the same.
     return threads_ > 1 && depth < kMaxSpawnDepth && path.size() < kMaxSpawnPath &&
-           queued_.load(std::memory_order_relaxed) < threads_;
+           queued_.load(std::memory_order_relaxed) < idle_.load(std::memory_order_relaxed);
 }
 
 void TTreeWalk::Spawn(Task& from, std::unique_ptr<IFolderReader> reader, TFoldInfo* node,
@@ -172,7 +176,11 @@ void TTreeWalk::WorkerLoop(Worker& w, bool onCaller) {
         Task* task = nullptr;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return !queue_.empty() || pending_ == 0; });
+            if (queue_.empty() && pending_ != 0) {
+                idle_.fetch_add(1, std::memory_order_relaxed);
+                wake_.wait(lock, [&] { return !queue_.empty() || pending_ == 0; });
+                idle_.fetch_sub(1, std::memory_order_relaxed);
+            }
             if (queue_.empty()) return;  // nothing queued and nothing running: done
             task = queue_.front();
             queue_.pop_front();

@@ -80,6 +80,7 @@ private:
     std::condition_variable wake_;
     size_t pending_ = 0;  // tasks queued or running
     std::atomic<size_t> queued_{0};
+    std::atomic<size_t> idle_{0};  // threads waiting for a task
     std::atomic<bool> abort_{false};
     std::exception_ptr error_;
 };

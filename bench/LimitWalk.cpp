@@ -18,21 +18,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/LinuxListing.h"
+
 namespace fscope::bench {
 
 namespace {
-
-constexpr unsigned kStatxMask = STATX_TYPE | STATX_MODE | STATX_UID | STATX_SIZE | STATX_BLOCKS |
-                                STATX_ATIME | STATX_MTIME | STATX_CTIME | STATX_BTIME |
-                                STATX_INO | STATX_NLINK;
-
-struct Dirent64 {
-    uint64_t d_ino;
-    int64_t d_off;
-    unsigned short d_reclen;
-    unsigned char d_type;
-    char d_name[];
-};
 
 // What a scan keeps of an entry: 56 bytes plus the name.
 struct Record {
@@ -80,6 +70,7 @@ public:
     void Run(int rootFd) {
         queue_.push_back(rootFd);
         pending_ = 1;
+        queued_ = 1;
         std::vector<Local> locals(threads_);
         std::vector<std::thread> helpers;
         for (unsigned i = 1; i < threads_; ++i)
@@ -101,7 +92,7 @@ private:
         std::vector<char> names;
         size_t pos = 0;
     };
-    struct Local {
+    struct alignas(64) Local {
         std::vector<Frame> frames;  // kept between tasks, so name buffers are reused
         Arena arena;
         uint64_t entries = 0, folders = 0;
@@ -115,7 +106,7 @@ private:
             const long n = syscall(SYS_getdents64, f.fd, buf, sizeof buf);
             if (n <= 0) break;
             for (long off = 0; off < n;) {
-                auto* d = reinterpret_cast<Dirent64*>(buf + off);
+                auto* d = reinterpret_cast<LinuxDirent64*>(buf + off);
                 off += d->d_reclen;
                 const char* nm = d->d_name;
                 if (nm[0] == '.' && (nm[1] == 0 || (nm[1] == '.' && nm[2] == 0))) continue;
@@ -160,7 +151,7 @@ private:
             const size_t len = std::strlen(name);
             f.pos += len + 1;
             struct statx st;
-            if (statx(f.fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatxMask, &st) != 0)
+            if (statx(f.fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kScanStatxMask, &st) != 0)
                 continue;
             ++l.entries;
             if (storing_) Keep(l, name, len, st);
@@ -168,7 +159,9 @@ private:
             ++l.folders;
             const int child = openat(f.fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (child < 0) continue;
-            if (threads_ > 1 && queued_.load(std::memory_order_relaxed) < threads_) {
+            // Handed to another thread only when one waits for work: handing out every folder
+            // costs a wake-up each, which on a busy machine waits for a processor.
+            if (queued_.load(std::memory_order_relaxed) < idle_.load(std::memory_order_relaxed)) {
                 {
                     std::lock_guard lock(mutex_);
                     queue_.push_back(child);
@@ -187,7 +180,11 @@ private:
             int fd;
             {
                 std::unique_lock lock(mutex_);
-                wake_.wait(lock, [&] { return !queue_.empty() || pending_ == 0; });
+                if (queue_.empty() && pending_ != 0) {
+                    idle_.fetch_add(1, std::memory_order_relaxed);
+                    wake_.wait(lock, [&] { return !queue_.empty() || pending_ == 0; });
+                    idle_.fetch_sub(1, std::memory_order_relaxed);
+                }
                 if (queue_.empty()) return;
                 fd = queue_.front();
                 queue_.pop_front();
@@ -210,6 +207,7 @@ private:
     std::deque<int> queue_;
     size_t pending_ = 0;
     std::atomic<size_t> queued_{0};
+    std::atomic<size_t> idle_{0};  // threads waiting for a folder
 };
 
 double ProcessCpuSeconds() {

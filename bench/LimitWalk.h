@@ -1,7 +1,7 @@
 #pragma once
 // The reference walker: the least work a scan can do. It lists every directory (getdents64)
 // and statx-es every entry on N threads, relative to the directory's descriptor, depth first
-// on each thread with subfolders handed to idle threads, and stores nothing; in the storing
+// on each thread with subfolders handed to waiting threads, and stores nothing; in the storing
 // mode it also keeps a small fixed record per entry plus the name in per-thread arenas. Its
 // time is the machine's limit a scan is held against.
 

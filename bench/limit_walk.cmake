@@ -4,6 +4,8 @@
 #   fscope_bench_limit_walk [file count = 1000000] [runs = 3] [threads = 1,2,4,8,16] [cold = 2,8]
 add_library(fscope_bench_limit STATIC ${CMAKE_CURRENT_LIST_DIR}/LimitWalk.cpp)
 target_include_directories(fscope_bench_limit PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+# Only the shared listing definitions: the reference walker uses none of our walk.
+target_include_directories(fscope_bench_limit PRIVATE ${PROJECT_SOURCE_DIR})
 find_package(Threads REQUIRED)
 target_link_libraries(fscope_bench_limit PUBLIC Threads::Threads)
 add_executable(fscope_bench_limit_walk ${CMAKE_CURRENT_LIST_DIR}/bench_limit_walk.cpp)

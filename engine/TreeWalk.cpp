@@ -52,14 +52,19 @@ void TTreeWalk::AddFile(Task& t, Worker& w, const TDirEntry& e, TFoldInfo* paren
     const double size = static_cast<double>(e.size);
     const double alloc = r_.AllocSizeOf(size);
     TFoldInfo* node = NewNode(w, parent, e.name, false);
-    const std::string_view ext = ExtOfName(e.name);
-    TExtInfo* info = t.exts.Find(ext);
-    if (!info) {
+    // The extension as stored in the node, so the task's cache may keep a view of it.
+    const std::string_view ext = ExtOfName(node->FName.view());
+    TExtInfo* info = t.recent.Find(ext);
+    if (!info) info = t.exts.Find(ext);
+    if (info) {
+        t.recent.Put(ext, info);
+    } else {
         // The report's own totals are read-only during the walk: a type it knows already keeps
         // its name and icon, as a look-up in the report's list would give.
         std::unique_ptr<TExtInfo> fresh = r_.NewExtInfo(ext);
         info = t.exts.Append(std::move(fresh));
         t.events.push_back({info, nullptr});
+        t.recent.Put(ext, info);
     }
     ++info->FCount;
     info->FSize += size;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/FoldInfo.h"
@@ -41,6 +42,30 @@ private:
         TExtInfo* ext;  // a type entry this task met first here...
         Task* child;    // ...or the place of a subfolder walked as its own task
     };
+    // The type entries of the extensions a task met last, by exact spelling: most files
+    // repeat a recent extension, which this finds without the list's case-folded hash look-up.
+    class RecentExts {
+    public:
+        TExtInfo* Find(std::string_view ext) const {
+            const Slot& s = slots_[SlotOf(ext)];
+            return s.info && s.ext == ext ? s.info : nullptr;
+        }
+        void Put(std::string_view ext, TExtInfo* info) { slots_[SlotOf(ext)] = {ext, info}; }
+
+    private:
+        struct Slot {
+            std::string_view ext;  // a view of a node's name, which the arena keeps
+            TExtInfo* info = nullptr;
+        };
+        static size_t SlotOf(std::string_view ext) {
+            if (ext.size() < 2) return 0;
+            return (ext.size() * 7 + static_cast<unsigned char>(ext[1]) * 3 +
+                    static_cast<unsigned char>(ext.back())) %
+                   kSlots;
+        }
+        static constexpr size_t kSlots = 32;
+        Slot slots_[kSlots];
+    };
     struct Task {
         std::unique_ptr<IFolderReader> reader;
         TFoldInfo* parent;
@@ -48,6 +73,7 @@ private:
         int depth;
         std::vector<Event> events;
         TExtList exts;  // this task's own totals, merged at the end
+        RecentExts recent;
     };
     struct Worker {
         TNodeArena arena;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/DirEntry.h"
+#include "platform/LinuxListing.h"
 
 #ifndef STATX_ATTR_NODUMP
 #define STATX_ATTR_NODUMP 0x00000040
@@ -25,18 +26,6 @@ namespace {
 // Folders deeper than this release their descriptor while a child is walked and reopen it
 // through the child's "..", so any depth stays under the open-file limit.
 constexpr int kKeepOpenDepth = 200;
-
-constexpr unsigned kStatxMask = STATX_TYPE | STATX_MODE | STATX_UID | STATX_SIZE | STATX_BLOCKS |
-                                STATX_ATIME | STATX_MTIME | STATX_CTIME | STATX_BTIME |
-                                STATX_INO | STATX_NLINK;
-
-struct LinuxDirent64 {
-    uint64_t d_ino;
-    int64_t d_off;
-    unsigned short d_reclen;
-    unsigned char d_type;
-    char d_name[];
-};
 
 bool IsPseudoFileSystem(int fd) {
     struct statfs sfs;
@@ -127,7 +116,7 @@ public:
             pos_ += len + 1;
             if (fd_ < 0) return false;  // lost our folder (moved away while we were below it)
             struct statx st;
-            if (statx(fd_, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatxMask, &st) != 0)
+            if (statx(fd_, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kScanStatxMask, &st) != 0)
                 continue;  // vanished between listing and look-up
             FillEntry(std::string_view(name, len), st, entry);
             lastDev_ = entry.device;
@@ -230,7 +219,7 @@ public:
         std::string p = fullPath;
         while (p.size() > 1 && p.back() == '/') p.pop_back();
         struct statx st;
-        if (statx(AT_FDCWD, p.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatxMask, &st) != 0)
+        if (statx(AT_FDCWD, p.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kScanStatxMask, &st) != 0)
             return errno;
         size_t slash = p.rfind('/');
         nameStore = slash == std::string::npos ? p : p.substr(slash + 1);

@@ -1,5 +1,7 @@
 #include "engine/TreeWalk.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <thread>
 
@@ -15,12 +17,16 @@ constexpr int kMaxSpawnDepth = 64;
 constexpr size_t kMaxSpawnPath = 2048;
 constexpr unsigned kMinDefaultThreads = 8;
 constexpr unsigned kMaxDefaultThreads = 16;
+// A thread that slept this often in its last entries waits on the disk: another thread keeps
+// one more listing or status call in flight.
+constexpr unsigned kCheckEntries = 32;
+constexpr long kWaitsForAnotherThread = 4;
 }  // namespace
 
 unsigned TTreeWalk::DefaultThreads() {
     // Walker threads spend most of a cold walk asleep in the kernel, waiting for the disk:
-    // more of them than processors keep more directory reads and status calls in flight,
-    // while a warm walk on the same count costs about what it costs on one per processor.
+    // more of them than processors keep more directory reads and status calls in flight. A
+    // warm walk never starts more than one per processor (see Run).
     const unsigned n = std::thread::hardware_concurrency();
     return std::clamp(n, kMinDefaultThreads, kMaxDefaultThreads);
 }
@@ -32,6 +38,29 @@ TTreeWalk::TTreeWalk(TFolioscope& report, bool custom, unsigned threads)
       folderType_(report.FolderTypeId()) {}
 
 TTreeWalk::~TTreeWalk() = default;
+
+long TTreeWalk::ThreadWaits() const {
+    struct rusage ru {};
+    getrusage(RUSAGE_THREAD, &ru);
+    return ru.ru_nvcsw;
+}
+
+void TTreeWalk::MaybeAddThread(Worker& w) {
+    // Only the calls of the walk itself lie between two checks (a hand-over takes the lock
+    // briefly), so the voluntary switches counted are waits on the disk, not on other threads
+    // or for a processor.
+    w.entries = 0;
+    if (started_.load(std::memory_order_relaxed) >= threads_) return;
+    const long waits = ThreadWaits();
+    const long since = waits - w.waits;
+    w.waits = waits;
+    if (since < kWaitsForAnotherThread) return;
+    std::lock_guard lock(mutex_);
+    const unsigned i = started_.load(std::memory_order_relaxed);
+    if (i >= threads_) return;
+    started_.store(i + 1, std::memory_order_relaxed);
+    helpers_.emplace_back([this, i] { WorkerLoop(*workers_[i], false); });
+}
 
 bool TTreeWalk::Stopping() const {
     return r_.FStop.load(std::memory_order_relaxed) || abort_.load(std::memory_order_relaxed);
@@ -127,8 +156,12 @@ void TTreeWalk::RunTask(Task& task, Worker& w, bool onCaller) {
     stack.push_back({std::move(task.reader), task.parent, std::move(task.path), task.depth, true});
     TScanProgress* progress = r_.FProgressLabel.get();
     const bool pump = onCaller && r_.FMessagePump;
+    const bool mayAddThreads = started_.load(std::memory_order_relaxed) < threads_;
+    if (mayAddThreads) w.waits = ThreadWaits();
+    w.entries = 0;
     TDirEntry e;
     while (!stack.empty()) {
+        if (mayAddThreads && ++w.entries == kCheckEntries) MaybeAddThread(w);
         Frame& f = stack.back();
         // A folder is sized by the thread that walks it: its reader lists it on first use, so
         // a folder handed to another thread is read from the disk there, not by its opener.
@@ -222,11 +255,18 @@ void TTreeWalk::Run(std::unique_ptr<IFolderReader> reader, const std::string& pa
     pending_ = 1;
     queued_ = 1;
     for (unsigned i = 0; i < threads_; ++i) workers_.push_back(std::make_unique<Worker>());
-    std::vector<std::thread> helpers;
-    for (unsigned i = 1; i < threads_; ++i)
-        helpers.emplace_back([this, i] { WorkerLoop(*workers_[i], false); });
+    // One thread per processor to begin with: a warm walk gains nothing from more, a cold one
+    // adds them as its threads wait (MaybeAddThread).
+    const unsigned first = std::clamp(std::thread::hardware_concurrency(), 1u, threads_);
+    {
+        std::lock_guard lock(mutex_);
+        started_ = first;
+        for (unsigned i = 1; i < first; ++i)
+            helpers_.emplace_back([this, i] { WorkerLoop(*workers_[i], false); });
+    }
     WorkerLoop(*workers_[0], true);
-    for (auto& t : helpers) t.join();
+    // Every task has ended, so no thread is added any more.
+    for (auto& t : helpers_) t.join();
     Merge(target, firstNew);
     if (error_) std::rethrow_exception(error_);
 }

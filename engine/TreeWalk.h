@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/FoldInfo.h"
@@ -33,7 +34,8 @@ public:
     // report's top level for null). Rethrows the first error a thread met (a mask error).
     void Run(std::unique_ptr<IFolderReader> reader, const std::string& path, TFoldInfo* parent);
 
-    // The number of threads a scan uses on this machine.
+    // The most threads a scan uses on this machine. A walk starts one per processor and adds
+    // threads up to its count only while its threads keep waiting on the disk.
     static unsigned DefaultThreads();
 
 private:
@@ -82,11 +84,15 @@ private:
         int32_t folders = 0;
         int32_t filesShown = 0;  // files already added to the progress record
         std::vector<std::pair<const TFoldInfo*, TFileId>> links;  // files with several names
+        long waits = 0;        // this thread's voluntary context switches at the last check
+        unsigned entries = 0;  // entries since the last check
     };
 
     void WorkerLoop(Worker& worker, bool onCaller);
     void RunTask(Task& task, Worker& worker, bool onCaller);
     bool Stopping() const;
+    long ThreadWaits() const;
+    void MaybeAddThread(Worker& worker);
     TFoldInfo* NewNode(Worker& worker, TFoldInfo* parent, std::string_view name, bool folder);
     void AddFile(Task& task, Worker& worker, const TDirEntry& entry, TFoldInfo* parent);
     bool ShouldSpawn(const Task& task, int depth, const std::string& path) const;
@@ -107,6 +113,8 @@ private:
     size_t pending_ = 0;  // tasks queued or running
     std::atomic<size_t> queued_{0};
     std::atomic<size_t> idle_{0};  // threads waiting for a task
+    std::atomic<unsigned> started_{1};
+    std::vector<std::thread> helpers_;  // guarded by mutex_ while the walk runs
     std::atomic<bool> abort_{false};
     std::exception_ptr error_;
 };

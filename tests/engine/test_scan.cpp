@@ -410,9 +410,12 @@ TEST(Scan, FoldersHandedToWaitingThreadsGiveTheOneThreadResult) {
         return Dump(r);
     };
     const std::string single = scan(1);
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
     for (unsigned threads : {2u, 8u, 16u}) {
         readers.clear();
         EXPECT_EQ(scan(threads), single) << threads << " threads";
+        // The walk starts one thread per processor and adds threads while they wait.
         EXPECT_GT(readers.size(), 1u) << threads << " threads";
+        if (threads > processors) EXPECT_GT(readers.size(), processors) << threads << " threads";
     }
 }

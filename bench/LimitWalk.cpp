@@ -99,20 +99,9 @@ private:
     };
 
     static void List(Frame& f) {
-        alignas(8) char buf[32768];
         f.names.clear();
         f.pos = 0;
-        for (;;) {
-            const long n = syscall(SYS_getdents64, f.fd, buf, sizeof buf);
-            if (n <= 0) break;
-            for (long off = 0; off < n;) {
-                auto* d = reinterpret_cast<LinuxDirent64*>(buf + off);
-                off += d->d_reclen;
-                const char* nm = d->d_name;
-                if (nm[0] == '.' && (nm[1] == 0 || (nm[1] == '.' && nm[2] == 0))) continue;
-                f.names.insert(f.names.end(), nm, nm + std::strlen(nm) + 1);
-            }
-        }
+        ListFolderNames(f.fd, f.names);
     }
 
     void Keep(Local& l, const char* name, size_t len, const struct statx& st) {

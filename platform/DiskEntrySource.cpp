@@ -162,19 +162,7 @@ public:
 private:
     void ReadListing() const {
         listed_ = true;
-        alignas(8) char buf[32768];
-        for (;;) {
-            long n = syscall(SYS_getdents64, fd_, buf, sizeof buf);
-            if (n <= 0) break;
-            for (long off = 0; off < n;) {
-                auto* d = reinterpret_cast<LinuxDirent64*>(buf + off);
-                off += d->d_reclen;
-                const char* nm = d->d_name;
-                if (nm[0] == '.' && (nm[1] == 0 || (nm[1] == '.' && nm[2] == 0))) continue;
-                names_.insert(names_.end(), nm, nm + std::strlen(nm) + 1);
-                ++count_;
-            }
-        }
+        count_ = ListFolderNames(fd_, names_);
     }
     // Called by a finished child: reopen this folder as the child's "..", if it is still us.
     void ReopenFrom(int childFd) {

@@ -3,9 +3,10 @@
 // and loading the archive against `gdu -n -p -f` importing its own export. Every command is
 // timed as a child process (wall time, CPU time, peak resident memory); the phases of the
 // save (scan, write) and the load are also timed in-process. As root, `fscopecmd /S` is also
-// timed on a cold cache (the page cache dropped before the run); otherwise, or with
-// FSCOPE_BENCH_WARM_ONLY set in the environment, that row is skipped. FSCOPE_BENCH_BASELINE_CMD
-// names another build's fscopecmd to time beside ours.
+// timed on a cold cache beside the reference walker on 8 threads and `ncdu -0 -o`, the page
+// cache dropped before every run; otherwise, or with FSCOPE_BENCH_WARM_ONLY set in the
+// environment, those rows are skipped. FSCOPE_BENCH_BASELINE_CMD names another build's
+// fscopecmd to time beside ours.
 //   fscope_bench_archive [file count = 1000000] [runs = 1]
 
 #include <sys/stat.h>
@@ -16,9 +17,11 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ChildMeasure.h"
 #include "FixtureTree.h"
+#include "LimitWalk.h"
 #include "engine/Folioscope.h"
 #include "engine/ReportArchive.h"
 #include "engine/ReportXmlWriter.h"
@@ -28,9 +31,12 @@ using namespace fscope::bench;
 
 namespace {
 
-// Empties the page cache so that the next run reads the disk; false without the right to.
-bool DropCaches() {
-    return geteuid() == 0 && std::system("sync; echo 3 > /proc/sys/vm/drop_caches") == 0;
+// The run of median wall time (its CPU time and peak memory with it).
+TMeasure MedianOf(std::vector<TMeasure> runs) {
+    std::sort(runs.begin(), runs.end(),
+              [](const TMeasure& a, const TMeasure& b) { return a.wall < b.wall; });
+    if (runs.empty() || runs.front().wall < 0) return {};
+    return runs[runs.size() / 2];
 }
 
 long long FileBytes(const std::string& path) {
@@ -122,9 +128,27 @@ int main(int argc, char** argv) {
     if (baseline) Print("baseline fscopecmd /S", baselineCmd);
     if (std::getenv("FSCOPE_BENCH_WARM_ONLY")) {
         std::printf("cold-cache rows skipped: FSCOPE_BENCH_WARM_ONLY is set\n");
-    } else if (DropCaches()) {
-        Print("fscopecmd /S, cold cache",
-              Measure(std::string(FSCOPECMD_PATH) + " /S '" + root + "' '" + archive + "'"));
+    } else if (DropPageCache()) {
+        // Paired cold rounds: the page cache is dropped before every run of every row.
+        std::vector<TMeasure> coldCmd, coldLimit, coldNcdu;
+        for (int r = 0; r < runs; ++r) {
+            DropPageCache();
+            coldCmd.push_back(
+                Measure(std::string(FSCOPECMD_PATH) + " /S '" + root + "' '" + archive + "'"));
+            DropPageCache();
+            const TLimitWalkResult l = LimitWalk(root, 8, false);
+            coldLimit.push_back({l.wall, l.cpu, 0});
+            DropPageCache();
+            coldNcdu.push_back(Measure("ncdu -0 -x -o '" + work + "/ncdu-cold' '" + root + "'"));
+        }
+        const TMeasure c = MedianOf(coldCmd), l = MedianOf(coldLimit), n = MedianOf(coldNcdu);
+        std::printf("cold cache, medians of %d rounds:\n", runs);
+        Print("fscopecmd /S, cold", c);
+        Print("limit walker, 8 threads, cold", l);
+        Print("ncdu -0 -o, cold", n);
+        if (c.wall > 0 && l.wall > 0 && n.wall > 0)
+            std::printf("cold ratios: fscopecmd/limit-8 %.2f, ncdu/fscopecmd %.2f\n",
+                        c.wall / l.wall, n.wall / c.wall);
     } else {
         std::printf("cold-cache rows skipped: dropping the page cache needs root\n");
     }

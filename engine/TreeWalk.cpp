@@ -1,5 +1,7 @@
 #include "engine/TreeWalk.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <thread>
 
@@ -15,12 +17,16 @@ constexpr int kMaxSpawnDepth = 64;
 constexpr size_t kMaxSpawnPath = 2048;
 constexpr unsigned kMinDefaultThreads = 8;
 constexpr unsigned kMaxDefaultThreads = 16;
+// A thread that slept this often in its last entries waits on the disk: another thread keeps
+// one more listing or status call in flight.
+constexpr unsigned kCheckEntries = 32;
+constexpr long kWaitsForAnotherThread = 4;
 }  // namespace
 
 unsigned TTreeWalk::DefaultThreads() {
     // Walker threads spend most of a cold walk asleep in the kernel, waiting for the disk:
-    // more of them than processors keep more directory reads and status calls in flight,
-    // while a warm walk on the same count costs about what it costs on one per processor.
+    // more of them than processors keep more directory reads and status calls in flight. A
+    // warm walk never starts more than one per processor (see Run).
     const unsigned n = std::thread::hardware_concurrency();
     return std::clamp(n, kMinDefaultThreads, kMaxDefaultThreads);
 }
@@ -32,6 +38,29 @@ TTreeWalk::TTreeWalk(TFolioscope& report, bool custom, unsigned threads)
       folderType_(report.FolderTypeId()) {}
 
 TTreeWalk::~TTreeWalk() = default;
+
+long TTreeWalk::ThreadWaits() const {
+    struct rusage ru {};
+    getrusage(RUSAGE_THREAD, &ru);
+    return ru.ru_nvcsw;
+}
+
+void TTreeWalk::MaybeAddThread(Worker& w) {
+    // Only the calls of the walk itself lie between two checks (a hand-over takes the lock
+    // briefly), so the voluntary switches counted are waits on the disk, not on other threads
+    // or for a processor.
+    w.entries = 0;
+    if (started_.load(std::memory_order_relaxed) >= threads_) return;
+    const long waits = ThreadWaits();
+    const long since = waits - w.waits;
+    w.waits = waits;
+    if (since < kWaitsForAnotherThread) return;
+    std::lock_guard lock(mutex_);
+    const unsigned i = started_.load(std::memory_order_relaxed);
+    if (i >= threads_) return;
+    started_.store(i + 1, std::memory_order_relaxed);
+    helpers_.emplace_back([this, i] { WorkerLoop(*workers_[i], false); });
+}
 
 bool TTreeWalk::Stopping() const {
     return r_.FStop.load(std::memory_order_relaxed) || abort_.load(std::memory_order_relaxed);
@@ -52,14 +81,19 @@ void TTreeWalk::AddFile(Task& t, Worker& w, const TDirEntry& e, TFoldInfo* paren
     const double size = static_cast<double>(e.size);
     const double alloc = r_.AllocSizeOf(size);
     TFoldInfo* node = NewNode(w, parent, e.name, false);
-    const std::string_view ext = ExtOfName(e.name);
-    TExtInfo* info = t.exts.Find(ext);
-    if (!info) {
+    // The extension as stored in the node, so the task's cache may keep a view of it.
+    const std::string_view ext = ExtOfName(node->FName.view());
+    TExtInfo* info = t.recent.Find(ext);
+    if (!info) info = t.exts.Find(ext);
+    if (info) {
+        t.recent.Put(ext, info);
+    } else {
         // The report's own totals are read-only during the walk: a type it knows already keeps
         // its name and icon, as a look-up in the report's list would give.
         std::unique_ptr<TExtInfo> fresh = r_.NewExtInfo(ext);
         info = t.exts.Append(std::move(fresh));
         t.events.push_back({info, nullptr});
+        t.recent.Put(ext, info);
     }
     ++info->FCount;
     info->FSize += size;
@@ -73,8 +107,12 @@ void TTreeWalk::AddFile(Task& t, Worker& w, const TDirEntry& e, TFoldInfo* paren
 }
 
 bool TTreeWalk::ShouldSpawn(const Task&, int depth, const std::string& path) const {
+    // A subfolder becomes a task only for a thread that waits for one: each task carries its
+    // own type totals and events, so handing out every folder would cost more than it spreads.
+    // A thread blocked on the disk is not waiting, so a cold walk keeps every thread's reads in
+    // flight just the same.
     return threads_ > 1 && depth < kMaxSpawnDepth && path.size() < kMaxSpawnPath &&
-           queued_.load(std::memory_order_relaxed) < threads_;
+           queued_.load(std::memory_order_relaxed) < idle_.load(std::memory_order_relaxed);
 }
 
 void TTreeWalk::Spawn(Task& from, std::unique_ptr<IFolderReader> reader, TFoldInfo* node,
@@ -118,9 +156,16 @@ void TTreeWalk::RunTask(Task& task, Worker& w, bool onCaller) {
     stack.push_back({std::move(task.reader), task.parent, std::move(task.path), task.depth, true});
     TScanProgress* progress = r_.FProgressLabel.get();
     const bool pump = onCaller && r_.FMessagePump;
+    const bool mayAddThreads = started_.load(std::memory_order_relaxed) < threads_;
+    if (mayAddThreads) w.waits = ThreadWaits();
+    w.entries = 0;
     TDirEntry e;
     while (!stack.empty()) {
+        if (mayAddThreads && ++w.entries == kCheckEntries) MaybeAddThread(w);
         Frame& f = stack.back();
+        // A folder is sized by the thread that walks it: its reader lists it on first use, so
+        // a folder handed to another thread is read from the disk there, not by its opener.
+        if (f.first && f.parent) f.parent->FItems->reserve(f.reader->SizeHint());
         const bool got = f.reader->Next(e);
         if (!f.first && Stopping()) {
             stack.pop_back();  // the entry fetched now is not recorded
@@ -155,7 +200,6 @@ void TTreeWalk::RunTask(Task& task, Worker& w, bool onCaller) {
         node->FTypeId = folderType_;
         CopyEntryDetails(*node, e);
         std::unique_ptr<IFolderReader> child = f.reader->OpenChild(e);
-        node->FItems->reserve(child->SizeHint());
         const int depth = f.depth + 1;
         if (pump) r_.FMessagePump();
         if (ShouldSpawn(task, depth, childPath))
@@ -170,7 +214,11 @@ void TTreeWalk::WorkerLoop(Worker& w, bool onCaller) {
         Task* task = nullptr;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [&] { return !queue_.empty() || pending_ == 0; });
+            if (queue_.empty() && pending_ != 0) {
+                idle_.fetch_add(1, std::memory_order_relaxed);
+                wake_.wait(lock, [&] { return !queue_.empty() || pending_ == 0; });
+                idle_.fetch_sub(1, std::memory_order_relaxed);
+            }
             if (queue_.empty()) return;  // nothing queued and nothing running: done
             task = queue_.front();
             queue_.pop_front();
@@ -207,11 +255,18 @@ void TTreeWalk::Run(std::unique_ptr<IFolderReader> reader, const std::string& pa
     pending_ = 1;
     queued_ = 1;
     for (unsigned i = 0; i < threads_; ++i) workers_.push_back(std::make_unique<Worker>());
-    std::vector<std::thread> helpers;
-    for (unsigned i = 1; i < threads_; ++i)
-        helpers.emplace_back([this, i] { WorkerLoop(*workers_[i], false); });
+    // One thread per processor to begin with: a warm walk gains nothing from more, a cold one
+    // adds them as its threads wait (MaybeAddThread).
+    const unsigned first = std::clamp(std::thread::hardware_concurrency(), 1u, threads_);
+    {
+        std::lock_guard lock(mutex_);
+        started_ = first;
+        for (unsigned i = 1; i < first; ++i)
+            helpers_.emplace_back([this, i] { WorkerLoop(*workers_[i], false); });
+    }
     WorkerLoop(*workers_[0], true);
-    for (auto& t : helpers) t.join();
+    // Every task has ended, so no thread is added any more.
+    for (auto& t : helpers_) t.join();
     Merge(target, firstNew);
     if (error_) std::rethrow_exception(error_);
 }

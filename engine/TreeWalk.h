@@ -11,6 +11,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/FoldInfo.h"
@@ -32,7 +34,8 @@ public:
     // report's top level for null). Rethrows the first error a thread met (a mask error).
     void Run(std::unique_ptr<IFolderReader> reader, const std::string& path, TFoldInfo* parent);
 
-    // The number of threads a scan uses on this machine.
+    // The most threads a scan uses on this machine. A walk starts one per processor and adds
+    // threads up to its count only while its threads keep waiting on the disk.
     static unsigned DefaultThreads();
 
 private:
@@ -41,6 +44,30 @@ private:
         TExtInfo* ext;  // a type entry this task met first here...
         Task* child;    // ...or the place of a subfolder walked as its own task
     };
+    // The type entries of the extensions a task met last, by exact spelling: most files
+    // repeat a recent extension, which this finds without the list's case-folded hash look-up.
+    class RecentExts {
+    public:
+        TExtInfo* Find(std::string_view ext) const {
+            const Slot& s = slots_[SlotOf(ext)];
+            return s.info && s.ext == ext ? s.info : nullptr;
+        }
+        void Put(std::string_view ext, TExtInfo* info) { slots_[SlotOf(ext)] = {ext, info}; }
+
+    private:
+        struct Slot {
+            std::string_view ext;  // a view of a node's name, which the arena keeps
+            TExtInfo* info = nullptr;
+        };
+        static size_t SlotOf(std::string_view ext) {
+            if (ext.size() < 2) return 0;
+            return (ext.size() * 7 + static_cast<unsigned char>(ext[1]) * 3 +
+                    static_cast<unsigned char>(ext.back())) %
+                   kSlots;
+        }
+        static constexpr size_t kSlots = 32;
+        Slot slots_[kSlots];
+    };
     struct Task {
         std::unique_ptr<IFolderReader> reader;
         TFoldInfo* parent;
@@ -48,6 +75,7 @@ private:
         int depth;
         std::vector<Event> events;
         TExtList exts;  // this task's own totals, merged at the end
+        RecentExts recent;
     };
     struct Worker {
         TNodeArena arena;
@@ -56,11 +84,15 @@ private:
         int32_t folders = 0;
         int32_t filesShown = 0;  // files already added to the progress record
         std::vector<std::pair<const TFoldInfo*, TFileId>> links;  // files with several names
+        long waits = 0;        // this thread's voluntary context switches at the last check
+        unsigned entries = 0;  // entries since the last check
     };
 
     void WorkerLoop(Worker& worker, bool onCaller);
     void RunTask(Task& task, Worker& worker, bool onCaller);
     bool Stopping() const;
+    long ThreadWaits() const;
+    void MaybeAddThread(Worker& worker);
     TFoldInfo* NewNode(Worker& worker, TFoldInfo* parent, std::string_view name, bool folder);
     void AddFile(Task& task, Worker& worker, const TDirEntry& entry, TFoldInfo* parent);
     bool ShouldSpawn(const Task& task, int depth, const std::string& path) const;
@@ -80,6 +112,9 @@ private:
     std::condition_variable wake_;
     size_t pending_ = 0;  // tasks queued or running
     std::atomic<size_t> queued_{0};
+    std::atomic<size_t> idle_{0};  // threads waiting for a task
+    std::atomic<unsigned> started_{1};
+    std::vector<std::thread> helpers_;  // guarded by mutex_ while the walk runs
     std::atomic<bool> abort_{false};
     std::exception_ptr error_;
 };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/DirEntry.h"
+#include "platform/LinuxListing.h"
 
 #ifndef STATX_ATTR_NODUMP
 #define STATX_ATTR_NODUMP 0x00000040
@@ -25,18 +26,6 @@ namespace {
 // Folders deeper than this release their descriptor while a child is walked and reopen it
 // through the child's "..", so any depth stays under the open-file limit.
 constexpr int kKeepOpenDepth = 200;
-
-constexpr unsigned kStatxMask = STATX_TYPE | STATX_MODE | STATX_UID | STATX_SIZE | STATX_BLOCKS |
-                                STATX_ATIME | STATX_MTIME | STATX_CTIME | STATX_BTIME |
-                                STATX_INO | STATX_NLINK;
-
-struct LinuxDirent64 {
-    uint64_t d_ino;
-    int64_t d_off;
-    unsigned short d_reclen;
-    unsigned char d_type;
-    char d_name[];
-};
 
 bool IsPseudoFileSystem(int fd) {
     struct statfs sfs;
@@ -110,28 +99,24 @@ public:
 
 class DiskFolderReader final : public IFolderReader {
 public:
-    DiskFolderReader(int fd, int depth, DiskFolderReader* parent)
-        : fd_(fd), depth_(depth), parent_(parent) {
-        struct stat st;
-        if (fstat(fd_, &st) == 0) {
-            dev_ = st.st_dev;
-            ino_ = st.st_ino;
-        }
-        ReadListing();
-    }
+    // The folder is listed on first use, so a folder handed to another walker thread is read
+    // by that thread: on a cold cache the disk reads of listings then run in parallel.
+    DiskFolderReader(int fd, int depth, DiskFolderReader* parent, dev_t dev, ino_t ino)
+        : fd_(fd), depth_(depth), parent_(parent), dev_(dev), ino_(ino) {}
     ~DiskFolderReader() override {
         if (parent_ && parent_->fd_ < 0 && fd_ >= 0) parent_->ReopenFrom(fd_);
         if (fd_ >= 0) close(fd_);
     }
 
     bool Next(TDirEntry& entry) override {
+        if (!listed_) ReadListing();
         while (pos_ < names_.size()) {
             const char* name = names_.data() + pos_;
             size_t len = std::strlen(name);
             pos_ += len + 1;
             if (fd_ < 0) return false;  // lost our folder (moved away while we were below it)
             struct statx st;
-            if (statx(fd_, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatxMask, &st) != 0)
+            if (statx(fd_, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kScanStatxMask, &st) != 0)
                 continue;  // vanished between listing and look-up
             FillEntry(std::string_view(name, len), st, entry);
             lastDev_ = entry.device;
@@ -140,7 +125,10 @@ public:
         return false;
     }
 
-    size_t SizeHint() const override { return count_; }
+    size_t SizeHint() const override {
+        if (!listed_) ReadListing();
+        return count_;
+    }
     void Detach() override { parent_ = nullptr; }
 
     std::unique_ptr<IFolderReader> OpenChild(const TDirEntry& entry) override {
@@ -153,7 +141,17 @@ public:
             close(child);
             return EmptyFolderReader();
         }
-        auto reader = std::make_unique<DiskFolderReader>(child, depth_ + 1, this);
+        // The folder's identity is the one its entry was just read with, when that is known.
+        dev_t dev = entry.device;
+        ino_t ino = entry.inode;
+        if (ino == 0) {
+            struct stat st;
+            if (fstat(child, &st) == 0) {
+                dev = st.st_dev;
+                ino = st.st_ino;
+            }
+        }
+        auto reader = std::make_unique<DiskFolderReader>(child, depth_ + 1, this, dev, ino);
         if (depth_ >= kKeepOpenDepth) {
             close(fd_);
             fd_ = -1;
@@ -162,20 +160,9 @@ public:
     }
 
 private:
-    void ReadListing() {
-        alignas(8) char buf[32768];
-        for (;;) {
-            long n = syscall(SYS_getdents64, fd_, buf, sizeof buf);
-            if (n <= 0) break;
-            for (long off = 0; off < n;) {
-                auto* d = reinterpret_cast<LinuxDirent64*>(buf + off);
-                off += d->d_reclen;
-                const char* nm = d->d_name;
-                if (nm[0] == '.' && (nm[1] == 0 || (nm[1] == '.' && nm[2] == 0))) continue;
-                names_.insert(names_.end(), nm, nm + std::strlen(nm) + 1);
-                ++count_;
-            }
-        }
+    void ReadListing() const {
+        listed_ = true;
+        count_ = ListFolderNames(fd_, names_);
     }
     // Called by a finished child: reopen this folder as the child's "..", if it is still us.
     void ReopenFrom(int childFd) {
@@ -192,11 +179,13 @@ private:
     int fd_;
     int depth_;
     DiskFolderReader* parent_;
-    dev_t dev_ = 0;
-    ino_t ino_ = 0;
+    dev_t dev_;
+    ino_t ino_;
+    // Filled by ReadListing on first use.
+    mutable bool listed_ = false;
+    mutable std::vector<char> names_;
+    mutable size_t count_ = 0;
     dev_t lastDev_ = 0;
-    std::vector<char> names_;
-    size_t count_ = 0;
     size_t pos_ = 0;
 };
 
@@ -209,14 +198,16 @@ public:
             close(fd);
             return EmptyFolderReader();
         }
-        return std::make_unique<DiskFolderReader>(fd, 0, nullptr);
+        struct stat st;
+        if (fstat(fd, &st) != 0) st.st_dev = st.st_ino = 0;
+        return std::make_unique<DiskFolderReader>(fd, 0, nullptr, st.st_dev, st.st_ino);
     }
 
     int StatEntry(const std::string& fullPath, TDirEntry& entry, std::string& nameStore) override {
         std::string p = fullPath;
         while (p.size() > 1 && p.back() == '/') p.pop_back();
         struct statx st;
-        if (statx(AT_FDCWD, p.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatxMask, &st) != 0)
+        if (statx(AT_FDCWD, p.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kScanStatxMask, &st) != 0)
             return errno;
         size_t slash = p.rfind('/');
         nameStore = slash == std::string::npos ? p : p.substr(slash + 1);

@@ -4,8 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "FakeEntrySource.h"
 #include "engine/Folioscope.h"
@@ -384,12 +387,53 @@ TEST(Scan, SeveralThreadsGiveExactlyTheOneThreadResult) {
         r.Scan(t.Root());
         single = Dump(r);
     }
-    for (unsigned threads : {2u, 4u, TTreeWalk::DefaultThreads()}) {
+    // 8 and 16 bound the count a scan picks by itself on any machine.
+    for (unsigned threads : {2u, 4u, 8u, 16u, TTreeWalk::DefaultThreads()}) {
         for (int run = 0; run < 3; ++run) {
             TFolioscope r;
             r.SetWalkThreads(threads);
             r.Scan(t.Root());
             EXPECT_EQ(Dump(r), single) << threads << " threads";
         }
+    }
+}
+
+TEST(Scan, FoldersHandedToWaitingThreadsGiveTheOneThreadResult) {
+    // Entries that take a while to read, as on a cold disk: idle threads are handed subfolders,
+    // and the report is still exactly the one-thread report.
+    FakeEntrySource src;
+    const char* exts[] = {".c", ".C", ".txt", ".TXT", ""};
+    int made = 0;
+    for (int a = 0; a < 6; ++a) {
+        FakeNode* top = src.root.AddFolder("d" + std::to_string(a));
+        for (int b = 0; b < 4; ++b) {
+            FakeNode* sub = top->AddFolder("e" + std::to_string(b));
+            for (int f = 0; f < 5; ++f, ++made)
+                sub->AddFile("f" + std::to_string(f) + exts[(made * 3 + a) % 5], made * 100);
+            top->AddFile("g" + std::to_string(b) + exts[(a + b) % 5], b);
+        }
+    }
+    std::mutex mutex;
+    std::set<std::thread::id> readers;
+    src.onNext = [&](const std::string&) {
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+        std::lock_guard lock(mutex);
+        readers.insert(std::this_thread::get_id());
+    };
+    auto scan = [&](unsigned threads) {
+        TFolioscope r;
+        r.SetEntrySource(&src);
+        r.SetWalkThreads(threads);
+        r.Scan(src.rootPath);
+        return Dump(r);
+    };
+    const std::string single = scan(1);
+    const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned threads : {2u, 8u, 16u}) {
+        readers.clear();
+        EXPECT_EQ(scan(threads), single) << threads << " threads";
+        // The walk starts one thread per processor and adds threads while they wait.
+        EXPECT_GT(readers.size(), 1u) << threads << " threads";
+        if (threads > processors) EXPECT_GT(readers.size(), processors) << threads << " threads";
     }
 }

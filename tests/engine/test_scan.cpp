@@ -434,6 +434,8 @@ TEST(Scan, FoldersHandedToWaitingThreadsGiveTheOneThreadResult) {
         EXPECT_EQ(scan(threads), single) << threads << " threads";
         // The walk starts one thread per processor and adds threads while they wait.
         EXPECT_GT(readers.size(), 1u) << threads << " threads";
-        if (threads > processors) EXPECT_GT(readers.size(), processors) << threads << " threads";
+        if (threads > processors) {
+            EXPECT_GT(readers.size(), processors) << threads << " threads";
+        }
     }
 }

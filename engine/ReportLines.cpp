@@ -49,11 +49,8 @@ bool TDateReader::Read(std::string_view text, TDateTime& value) {
 // TextToDateTime with the last day kept: the time adds to the day exactly as the general
 // conversion adds it.
 bool TDateReader::DayAndTime(std::string_view text, TDateTime& value) {
-    if (text.size() != kDateTimeBytes && text.size() != kDateBytes) {
-        const std::optional<TDateTime> general = TextToDateTime(text);
-        if (general) value = *general;
-        return general.has_value();
-    }
+    // A date text has one of the two fixed lengths (the digits are read by count).
+    if (text.size() != kDateTimeBytes && text.size() != kDateBytes) return false;
     if (!dayValid_ || !SameText(text.data(), lastDayText_, kDateBytes)) {
         const std::optional<TDateTime> day = TextToDateTime(text.substr(0, kDateBytes));
         if (!day) return false;

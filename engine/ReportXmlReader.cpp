@@ -45,7 +45,6 @@ public:
                   TLinePreparer* prepared)
         : report_(report), tok_(tokenizer), limits_(limits), prepared_(prepared) {
         if (limits_.memoryBytes == 0) limits_.memoryBytes = AvailableMemoryBytes();
-        partByPart_ = limits_.partByPart;
     }
 
     // Reads parts until the end of the document or a stop request; one level per open Folder.
@@ -387,7 +386,7 @@ private:
     // Reads the lines of the writer's layout that follow, those prepared ahead as they are and
     // the others here; false when the next part is not one.
     bool ReadFixedLines() {
-        if (partByPart_ || report_.FInDrive) return false;
+        if (limits_.partByPart || report_.FInDrive) return false;
         std::string_view ahead = tok_.Ahead(kLongestFixedLine);
         const char* p = ahead.data();
         const char* end = p + ahead.size();
@@ -475,7 +474,6 @@ private:
     TXmlTokenizer& tok_;
     TLoadLimits limits_;
     uint64_t parts_ = 0;
-    bool partByPart_ = false;  // TLoadLimits::partByPart
     TLinePreparer* prepared_ = nullptr;  // lines read ahead, or null
     TDateReader dates_;
     TFixedLine local_;  // a line read here

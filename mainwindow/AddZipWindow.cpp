@@ -19,6 +19,7 @@
 #include "mainwindow/AppTexts.h"
 #include "mainwindow/EntryCommands.h"
 #include "mainwindow/ModalHost.h"
+#include "mainwindow/WaitCursor.h"
 
 namespace fscope {
 
@@ -116,16 +117,15 @@ void TfrmAddZip::Compress() {
         "Save As", QFile::encodeName(QDir::homePath()).toStdString() + "/", "ZIP Files (*.zip)");
     if (!chosen || chosen->path.empty()) return;
     btnZip_->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     TZipPlan plan;
     std::string error;
     try {
+        TWaitCursor wait;
         plan = PlanZip(report_, entries_, ZipOptions(), chosen->path);
         WriteZip(plan, chosen->path, [] { QApplication::processEvents(); });
     } catch (const std::exception& failure) {
         error = failure.what();
     }
-    QApplication::restoreOverrideCursor();
     btnZip_->setEnabled(true);
     if (!error.empty()) {
         Prompt().MessageBox(error, kAppTitle, TMsgIcon::Error);

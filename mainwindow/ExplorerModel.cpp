@@ -74,8 +74,8 @@ TRowTotals RowTotals(const std::vector<TFoldInfo*>& rows) {
         } else {
             ++totals.files;
         }
-        totals.size += row->IsFolder() ? row->FSize : row->CountedSize();
-        totals.alloc += row->IsFolder() ? row->FAllocSize : row->CountedAlloc();
+        totals.size += row->CountedSize();
+        totals.alloc += row->CountedAlloc();
     }
     return totals;
 }
@@ -159,7 +159,7 @@ QString TExplorerModel::Text(const TFoldInfo& item, TExplorerColumn column) cons
             return WithLinkMark(
                 item, FromUtf8(FormatSize(format.unit, kListSizeMask, format.decimals, value)));
         }
-        case TExplorerColumn::Folders: return QString::number(item.IsFolder() ? item.FFolderCount : 0);
+        case TExplorerColumn::Folders: return QString::number(FoldersOf(item));
         case TExplorerColumn::Files: return QString::number(item.IsFolder() ? item.FFileCount : 0);
         case TExplorerColumn::Type: return FromUtf8(item.FTypeName());
         case TExplorerColumn::LastModified: return FromUtf8(DateTimeToText(item.FModified));

@@ -27,6 +27,7 @@
 #include "dialogs/FolderPickers.h"
 #include "dialogs/WindowFont.h"
 #include "mainwindow/ActionTable.h"
+#include "mainwindow/AppTexts.h"
 #include "mainwindow/ColumnLayout.h"
 #include "mainwindow/MainMenus.h"
 #include "mainwindow/MainView.h"
@@ -51,11 +52,10 @@ void RunShowingErrors(const std::function<void()>& command) {
     try {
         command();
     } catch (const std::exception& error) {
-        Prompt().MessageBox(error.what(), "Folioscope Pro", TMsgIcon::Error);
+        Prompt().MessageBox(error.what(), kAppTitle, TMsgIcon::Error);
     }
 }
 
-// The hourglass for the length of a command.
 // The list view: Enter opens the selected file.
 class TViewerListView : public QTreeView {
 public:

@@ -1,7 +1,6 @@
 #include "mainwindow/ListCommands.h"
 
 #include <QTimer>
-#include <atomic>
 #include <memory>
 
 #include "common/CustomTypes.h"

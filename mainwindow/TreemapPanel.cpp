@@ -16,20 +16,20 @@
 #include "mainwindow/MainMenus.h"
 #include "mainwindow/MainView.h"
 #include "mainwindow/ReportStore.h"
+#include "mainwindow/TreeText.h"
 #include "mainwindow/TreemapView.h"
 
 namespace fscope {
 
 namespace {
 
-// The tree prefix "Allocated Size" makes the map show sizes on disk.
-constexpr int32_t kAllocatedSizePrefix = 1;
-
 TTreemapRequest RequestFromSettings() {
     TTreemapRequest request;
     const TOptions& options = Options();
-    request.size =
-        options.TreeFilter == kAllocatedSizePrefix ? TTreemapSize::Alloc : TTreemapSize::Size;
+    // The tree prefix "Allocated Size" makes the map show sizes on disk.
+    request.size = TreeFilterOf(options.TreeFilter) == TTreeFilter::AllocSize
+                       ? TTreemapSize::Alloc
+                       : TTreemapSize::Size;
     request.colours =
         options.TreemapColours == 1 ? TTreemapColours::Extension : TTreemapColours::CustomType;
     if (request.colours == TTreemapColours::CustomType)
@@ -72,6 +72,7 @@ TTreemapPanel::TTreemapPanel(IMainView& view, TActionTable& actions, TExplorerTa
 
     menu_ = new QMenu(this);
     menu_->setObjectName("popTreemap");
+    menu_->setToolTipsVisible(true);  // a greyed command tells why
     const char* const entries[][3] = {
         {"actOpen", "tmOpen", "&Open"},
         {"actOpenWith", "tmOpenWith", "Open &With..."},
@@ -109,8 +110,7 @@ TTreemapPanel::TTreemapPanel(IMainView& view, TActionTable& actions, TExplorerTa
     connect(map_, &TTreemapView::entryMenuRequested, this,
             [this](const TFoldInfo* entry, bool merged, const QPoint& global) {
                 if (entry) SelectEntry(entry, merged);
-                actions_.Update();
-                menu_->popup(global);
+                menu_->popup(global);  // its aboutToShow brings the commands up to date
             });
 }
 

@@ -17,6 +17,9 @@
 
 namespace fscope {
 
+// The group column follows the exported columns.
+static_assert(kViewerGroupColumn == static_cast<int>(kViewerColumnCount));
+
 namespace {
 
 constexpr const char* kListSizeMask = "##########0";
@@ -110,8 +113,8 @@ QString TViewerModel::Text(const TFoldInfo& item, int column) const {
     if (column == kViewerGroupColumn) {
         const TFileGroups* groups = rows_.Groups();
         if (!groups) return {};
-        const auto found = groups->of.find(&item);
-        return found == groups->of.end() ? QString() : QString::number(found->second.group);
+        const uint32_t group = groups->GroupOf(&item);
+        return group ? QString::number(group) : QString();
     }
     switch (static_cast<EViewerColumn>(column)) {
         case EViewerColumn::Name:
@@ -156,8 +159,8 @@ QVariant TViewerModel::data(const QModelIndex& index, int role) const {
             // Every other group shaded, so where one set of equal files ends shows.
             const TFileGroups* groups = rows_.Groups();
             if (!groups) return {};
-            const auto found = groups->of.find(item);
-            if (found == groups->of.end() || found->second.group % 2 == 1) return {};
+            const uint32_t group = groups->GroupOf(item);
+            if (group == 0 || group % 2 == 1) return {};
             return QGuiApplication::palette().alternateBase();
         }
         case Qt::ToolTipRole:

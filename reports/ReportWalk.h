@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Folioscope.h"
+#include "engine/ScanOrder.h"
 
 namespace fscope {
 
@@ -40,21 +41,12 @@ inline TReportScope ReportScope(int level, const TFolioscope* report, const TFol
 // before the next sibling of that folder.
 template <class OnFolder, class OnFile>
 void WalkTree(const TFoldList& items, OnFolder&& onFolder, OnFile&& onFile) {
-    std::vector<std::pair<const TFoldList*, size_t>> stack{{&items, 0}};
-    while (!stack.empty()) {
-        auto& [list, index] = stack.back();
-        if (index == list->size()) {
-            stack.pop_back();
-            continue;
-        }
-        TFoldInfo* node = (*list)[index++];
-        if (node->IsFolder()) {
+    ForEachInScanOrder(items, [&](TFoldInfo* node) {
+        if (node->IsFolder())
             onFolder(node);
-            stack.emplace_back(node->FItems, 0);  // invalidates list/index: taken last
-        } else {
+        else
             onFile(node);
-        }
-    }
+    });
 }
 
 // As WalkTree, with paths built incrementally instead of climbing the parents for every node:

@@ -243,7 +243,6 @@ TTreemapInput GatherTreemap(const TFoldList& list, const TTreemapRequest& reques
             TTreemapInput::Item item;
             item.node = child;
             item.size = s;
-            item.parent = index;
             item.colourClass = child->IsFolder() ? kFolderClass : classOf(*child);
             in.items.push_back(item);
         }
@@ -251,7 +250,6 @@ TTreemapInput GatherTreemap(const TFoldList& list, const TTreemapRequest& reques
             TTreemapInput::Item item;
             item.node = in.items[static_cast<size_t>(index)].node;
             item.size = rest;
-            item.parent = index;
             item.colourClass = kSmallFilesClass;
             item.merged = restCount;
             in.items.push_back(item);

@@ -67,7 +67,6 @@ struct TTreemapInput {
     struct Item {
         const TFoldInfo* node = nullptr;
         double size = 0;
-        int32_t parent = -1;
         int32_t firstChild = -1;
         int32_t childCount = 0;
         int16_t colourClass = kFolderClass;

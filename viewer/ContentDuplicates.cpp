@@ -75,7 +75,7 @@ public:
     TContentSearchResult Run() {
         if (source_.Empty()) return std::move(result_);
         std::vector<TFoldInfo*> files;
-        WalkTree(*source_.items, [](TFoldInfo*) {}, [&](TFoldInfo* file) {
+        ForEachFile(*source_.items, [&](TFoldInfo* file) {
             if (file->FSize > 0 && (file->FAttr & kAttrReparsePoint) == 0) files.push_back(file);
         });
         std::stable_sort(files.begin(), files.end(),

@@ -22,6 +22,11 @@ struct TFileGroups {
         uint32_t fileId = 0;
     };
     std::unordered_map<const TFoldInfo*, TMember> of;
+    // The group number of a listed file (numbers start at 1); 0 for a file in no group.
+    uint32_t GroupOf(const TFoldInfo* file) const {
+        const auto found = of.find(file);
+        return found == of.end() ? 0u : found->second.group;
+    }
     int64_t changed = 0;     // files skipped: changed or gone since the snapshot
     int64_t unreadable = 0;  // files skipped: could not be read
 };

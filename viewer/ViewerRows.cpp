@@ -39,13 +39,11 @@ void TViewerRows::RemoveFilter() {
 void TViewerRows::Sort(int column, int order) {
     if (column == kViewerGroupColumn) {
         if (!groups_) return;
-        const auto groupOf = [this](const TFoldInfo* node) {
-            const auto found = groups_->of.find(node);
-            return found == groups_->of.end() ? 0u : found->second.group;
-        };
+        const TFileGroups& g = *groups_;
         std::stable_sort(ShownList().begin(), ShownList().end(),
                          [&](const TFoldInfo* a, const TFoldInfo* b) {
-                             return order == 1 ? groupOf(a) > groupOf(b) : groupOf(a) < groupOf(b);
+                             return order == 1 ? g.GroupOf(a) > g.GroupOf(b)
+                                               : g.GroupOf(a) < g.GroupOf(b);
                          });
         return;
     }

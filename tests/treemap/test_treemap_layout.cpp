@@ -277,11 +277,17 @@ TEST(TreemapLayout, ColourClassesByCustomTypeAndByExtension) {
     request.customTypes.insert(request.customTypes.begin(), {"Video Files", "*.mkv"});
     const TTreemapLayout shifted = BuildTreemap(tree.report->FItems, request);
     EXPECT_NE(shifted.classes[0].colour, byType.classes[0].colour);
-    for (const TTreemapCell& cell : byType.cells) {
-        if (cell.colourClass >= 0 && cell.node->FName == "song.mp3") {
-            EXPECT_EQ(byType.classes[static_cast<size_t>(cell.colourClass)].name, "Audio Files");
-        }
+    bool songSeen = false;
+    for (const TTreemapCell& cell : shifted.cells) {
+        if (cell.colourClass < 0 || cell.node->FName != "song.mp3") continue;
+        songSeen = true;
+        const TTreemapClass& audio = shifted.classes[static_cast<size_t>(cell.colourClass)];
+        EXPECT_EQ(audio.name, "Audio Files");
+        // Third in the list now: its colour moved on, and Image Files took Audio's old one.
+        EXPECT_NE(audio.colour, byType.classes[1].colour);
+        EXPECT_EQ(shifted.classes[0].colour, byType.classes[1].colour);
     }
+    EXPECT_TRUE(songSeen);
 
     // By extension, without regard to letter case; extensions past the palette share "Other".
     TTree wide;

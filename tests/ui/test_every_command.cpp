@@ -295,8 +295,11 @@ protected:
             const QModelIndex first = view->model()->index(0, 0);
             const QModelIndexList inner = view->model()->match(first, Qt::DisplayRole, "inner", 1,
                                                                Qt::MatchExactly);
+            if (setup == TSetup::FoldersRow) {
+                ASSERT_FALSE(inner.isEmpty());
+            }
             view->selectionModel()->setCurrentIndex(
-                setup == TSetup::FoldersRow && !inner.isEmpty() ? inner.first() : first,
+                setup == TSetup::FoldersRow ? inner.first() : first,
                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             focus = view;
             break;

@@ -23,7 +23,6 @@
 #include "FakeEntrySource.h"
 #include "WindowFixture.h"
 #include "dialogs/FolderBrowser.h"
-#include "mainwindow/ActionTable.h"
 #include "mainwindow/FolderTreeModel.h"
 #include "mainwindow/ReportTab.h"
 #include "mainwindow/ExplorerTab.h"
@@ -151,9 +150,11 @@ TEST_F(GuideScreenshots, TakeEveryPictureOfTheGuide) {
     for (const TFoldInfo* row : window->ExplorerRows())
         if (row->FName == "Music") music = row;
     ASSERT_NE(music, nullptr);
+    const TFoldInfo* theme = nullptr;
     for (const TFoldInfo* file : *(*music->FItems)[0]->FItems)
-        if (file->FName == "02-theme.flac")
-            QTest::mouseClick(&map, Qt::LeftButton, {}, map.CentreOf(file));
+        if (file->FName == "02-theme.flac") theme = file;
+    ASSERT_NE(theme, nullptr);
+    QTest::mouseClick(&map, Qt::LeftButton, {}, map.CentreOf(theme));
     // The window's layout may have moved the map a little: its picture is made again.
     QCoreApplication::processEvents();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !map.Pending(); }, 5000));

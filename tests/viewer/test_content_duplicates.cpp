@@ -45,7 +45,7 @@ std::string Content(size_t size, char seed, size_t flip = std::string::npos) {
 // contents are equal and that name at least two distinct inodes.
 TGroups ModelGroups(const TFolioscope& report) {
     std::map<std::string, std::map<ino_t, std::set<std::string>>> byContent;
-    WalkTree(report.FItems, [](TFoldInfo*) {}, [&](TFoldInfo* file) {
+    ForEachFile(report.FItems, [&](TFoldInfo* file) {
         const std::string path = report.FullPathOf(file);
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return;

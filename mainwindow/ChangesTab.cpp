@@ -140,6 +140,11 @@ void TChangesTab::IndexFolders() {
 void TChangesTab::ReportEdited(const TFolioscope* report) {
     if (!Uses(report)) return;
     model_->ShowNothing();
+    // An older report loaded for the comparison lives outside the tree: it counts hard-linked
+    // files as the newer one does.
+    TFolioscope* owned = comparison_->ownedOlder.get();
+    if (owned && owned->Links().CountOnce() != comparison_->newer->Links().CountOnce())
+        owned->SetLinksOnce(comparison_->newer->Links().CountOnce());
     try {
         TWaitCursor wait;
         comparison_->tree = CompareReports(*comparison_->older, *comparison_->newer);

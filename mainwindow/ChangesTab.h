@@ -55,8 +55,8 @@ public:
 
     // Shows the changes of the selected tree node, when it belongs to the compared report.
     void FollowSelection();
-    // A file command changed `report`: a comparison of it is made again, so that no row counts
-    // or lists an entry the report no longer holds.
+    // A file command or the hard-link counting choice changed `report`: a comparison of it is
+    // made again, so that no row counts or lists an entry the report no longer holds.
     void ReportEdited(const TFolioscope* report);
 
     // The new, grown and removed files below `folder` of the change tree (largest change

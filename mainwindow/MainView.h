@@ -52,8 +52,8 @@ public:
     // Shows the selected node's folder again (lists, totals, status bar).
     virtual void RefreshView() = 0;
     virtual void RefreshTreePrefixes() = 0;
-    // A file command changed `report` (null: none known): the tree's prefixes, the shown lists
-    // and a comparison of that report are brought up to date.
+    // A file command or a counting choice changed `report` (null: none known): the tree's
+    // prefixes, the shown lists and a comparison of that report are brought up to date.
     virtual void ShowEditedReport(const TFolioscope* report) = 0;
     // Selects the tree node of `folder`, a folder item directly below the selected node.
     virtual bool SelectChildFolder(TFoldInfo* folder) = 0;

@@ -243,6 +243,7 @@ void TfrmMain::ConnectParts() {
         emit scanStarted();
     });
     connect(jobs_.get(), &TReportJobs::finished, this, [this] {
+        settingsCommands_->SyncLinksOnce();
         UpdateActions();
         emit scanFinished();
     });

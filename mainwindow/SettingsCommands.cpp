@@ -33,7 +33,7 @@ void TSettingsCommands::ShowOptions() {
     if (ExecModal(dialog) != QDialog::Accepted) return;
 
     SaveOptionsForm(dialog.Form(), options, CustTypes());
-    ApplyLinksOnce(options.Reginfo.LinksOnce != "0");
+    SyncLinksOnce();
     ApplyWindowFont(*view_.Window(), options.Reginfo.FontName, options.Reginfo.FontSize);
     showSizeUnit_();
     view_.RefreshTreePrefixes();
@@ -42,12 +42,15 @@ void TSettingsCommands::ShowOptions() {
     if (options.Reginfo.AFColVisible != afColVisible) reportTabs_.LoadColumns();
 }
 
-void TSettingsCommands::ApplyLinksOnce(bool once) {
-    // Reports a job is working on keep their choice: their worker may be reading it.
+void TSettingsCommands::SyncLinksOnce() {
+    const bool once = Options().Reginfo.LinksOnce != "0";
+    // Reports a job is working on are left to the end of the job: their worker may read them.
     TReportStore& store = view_.Reports();
-    for (const auto& report : store.ReportList())
-        if (!store.InUse(report.get()) && report->Links().CountOnce() != once)
-            report->SetLinksOnce(once);
+    for (const auto& report : store.ReportList()) {
+        if (store.InUse(report.get()) || report->Links().CountOnce() == once) continue;
+        report->SetLinksOnce(once);
+        view_.ShowEditedReport(report.get());
+    }
 }
 
 }  // namespace fscope

@@ -25,11 +25,13 @@ public:
     // Shows the Options dialog; after Save, writes the settings and the custom types and
     // refreshes the window. Cancel changes nothing.
     void ShowOptions();
+    // Counts hard-linked files once, or every name, as the settings say, in every report no
+    // job is using; run after Save and after every job, so a report that was busy when the
+    // choice changed, or came into the tree since, follows it too.
+    void SyncLinksOnce();
 
 private:
     std::vector<bool> ExplorerColumnsShown() const;
-    // Counts hard-linked files once (or every name) in the reports no job is using.
-    void ApplyLinksOnce(bool once);
 
     IMainView& view_;
     TExplorerTab& explorer_;

@@ -20,6 +20,8 @@
 #include "common/CustomTypes.h"
 #include "mainwindow/ExplorerModel.h"
 #include "mainwindow/FolderTreeModel.h"
+#include "mainwindow/ReportJobs.h"
+#include "mainwindow/ReportStore.h"
 
 namespace fscope::test {
 namespace {
@@ -208,6 +210,27 @@ TEST_F(OptionsDialogTest, HardLinkChoiceRecountsTheOpenReport) {
     EXPECT_EQ(Options().Reginfo.LinksOnce, "0");
     EXPECT_EQ(window->ReportTotal() - totalOnce, 1000);  // the second name counts now
     EXPECT_EQ(marked(), 0);
+}
+
+TEST_F(OptionsDialogTest, AReportBusyWhenTheHardLinkChoiceChangesFollowsItWhenItsJobEnds) {
+    BuildFixture();
+    ASSERT_EQ(link(fixture_.Path("Alpha/a1.txt").c_str(), fixture_.Path("Alpha/again.txt").c_str()),
+              0);
+    auto window = StartAndScan(fixture_.Root());
+    ASSERT_NE(window, nullptr);
+    TFolioscope* report = window->ReportList()[0].get();
+    ASSERT_TRUE(report->Links().CountOnce());
+    // A job (a save, say) holds the report while the choice changes.
+    window->Reports().SetUse(report, TReportUse::Saving);
+    modals_.Script("frmOptions", [](QDialog& d) {
+        Click(d, "cbLinksOnce");
+        Click(d, "btnSave");
+    });
+    Trigger(*window, "actOptions");
+    EXPECT_TRUE(report->Links().CountOnce());  // left alone while a worker may read it
+    window->Reports().SetUse(report, TReportUse::None);
+    emit window->Jobs().finished();
+    EXPECT_FALSE(report->Links().CountOnce());
 }
 
 TEST_F(OptionsDialogTest, CancelChangesNothing) {

@@ -50,6 +50,13 @@ void SelectType(QDialog& dialog, int row) {
 
 class OptionsDialogTest : public MainWindowTest {
 protected:
+    // The fixture scanned with Alpha/again.txt a second name of Alpha/a1.txt; null on failure.
+    std::unique_ptr<TfrmMain> ScannedWithALink() {
+        BuildFixture();
+        if (link(fixture_.Path("Alpha/a1.txt").c_str(), fixture_.Path("Alpha/again.txt").c_str()))
+            return nullptr;
+        return StartAndScan(fixture_.Root());
+    }
     // The text of the File Explorer's Size column for the row named `name`.
     static QString ExplorerSize(TfrmMain& window, const QString& name) {
         TExplorerModel& model = window.ExplorerModel();
@@ -186,10 +193,7 @@ TEST_F(OptionsDialogTest, EveryPageChangedAndSaved) {
 }
 
 TEST_F(OptionsDialogTest, HardLinkChoiceRecountsTheOpenReport) {
-    BuildFixture();
-    ASSERT_EQ(link(fixture_.Path("Alpha/a1.txt").c_str(), fixture_.Path("Alpha/again.txt").c_str()),
-              0);
-    auto window = StartAndScan(fixture_.Root());
+    auto window = ScannedWithALink();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->SelectFolderPath(fixture_.Path("Alpha/")));
     const double totalOnce = window->ReportTotal();
@@ -213,10 +217,7 @@ TEST_F(OptionsDialogTest, HardLinkChoiceRecountsTheOpenReport) {
 }
 
 TEST_F(OptionsDialogTest, AReportBusyWhenTheHardLinkChoiceChangesFollowsItWhenItsJobEnds) {
-    BuildFixture();
-    ASSERT_EQ(link(fixture_.Path("Alpha/a1.txt").c_str(), fixture_.Path("Alpha/again.txt").c_str()),
-              0);
-    auto window = StartAndScan(fixture_.Root());
+    auto window = ScannedWithALink();
     ASSERT_NE(window, nullptr);
     TFolioscope* report = window->ReportList()[0].get();
     ASSERT_TRUE(report->Links().CountOnce());

@@ -118,13 +118,25 @@ void TTreemapPanel::Follow(TFolioscope* report, TFoldInfo* folder) {
     if (!report) {
         report_ = nullptr;
         base_ = zoom_ = nullptr;
+        mapSelected_ = false;
         map_->Clear();
         path_->clear();
         legend_->clear();
         return;
     }
-    // The map's own click moved the tree's selection: it keeps showing what it showed.
-    if (selecting_ && report == report_) return;
+    // The map's own click moved the tree's selection: it keeps showing what it showed, then
+    // and whenever the window shows that folder again.
+    if (selecting_ && report == report_) {
+        mapSelected_ = true;
+        mapFolder_ = folder;
+        return;
+    }
+    if (mapSelected_ && report == report_ && folder == mapFolder_ &&
+        !view_.Reports().InUse(report) && Within(zoom_, base_)) {
+        ShowMap();
+        return;
+    }
+    mapSelected_ = false;
     if (view_.Reports().InUse(report)) {
         // A job is changing the report: nothing of it is read until it is shown again.
         report_ = report;

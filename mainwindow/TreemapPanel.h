@@ -73,6 +73,10 @@ private:
     TFoldInfo* base_ = nullptr;  // the folder the tree selected (null: the report's top level)
     TFoldInfo* zoom_ = nullptr;  // the folder the map shows, base_ or one within it
     bool selecting_ = false;     // the map itself is changing the tree's selection
+    // The folder the map's own click selected in the tree: while the tree stays there, the map
+    // keeps showing what it showed when the click was made.
+    bool mapSelected_ = false;
+    const TFoldInfo* mapFolder_ = nullptr;
     TTreemapSize shownSize_ = TTreemapSize::Size;
 };
 

@@ -147,6 +147,11 @@ TEST_F(TreemapWindowTest, AClickSelectsTheRowAndItsFolder) {
             << shown.width() << "x" << shown.height() << " at " << x << "," << centre.y();
     }
     EXPECT_EQ(panel_->ZoomFolder(), nullptr);
+    // The window showing that folder again (after a command, a unit change...) keeps the map.
+    window_->RefreshView();
+    WaitForMap();
+    EXPECT_EQ(panel_->ZoomFolder(), nullptr);
+    EXPECT_NE(Map().CentreOf(Entry("top.txt")), QPoint(-1, -1));
     // And across to another branch.
     QTest::mouseClick(&Map(), Qt::LeftButton, {}, Map().CentreOf(Entry("Alpha/a2.txt")));
     EXPECT_EQ(window_->CurrentPath(), fixture_.Root() + "Alpha/");

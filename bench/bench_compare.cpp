@@ -59,17 +59,17 @@ size_t ChangeOnePercent(TFolioscope& report) {
                 report.Unlink(file);
                 continue;
             case 3:
-                file->FModified += 1;
+                file->FModified = file->FModified + 1;
                 continue;  // a day later, same size
             case 4: {
                 TFoldInfo* added = report.NewFile(file->FParent, "added-" + std::to_string(i));
                 added->FSize = 1000;
-                added->FAllocSize = report.AllocSizeOf(1000);
-                added->FModified = file->FModified;
+                added->SetAllocSize(report.AllocSizeOf(1000));
+                added->FModified = TDateTime(file->FModified);
                 continue;
             }
         }
-        file->FAllocSize = report.AllocSizeOf(file->FSize);
+        file->SetAllocSize(report.AllocSizeOf(file->FSize));
     }
     return changed;
 }

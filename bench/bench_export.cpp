@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
         TFoldInfo* f = report.NewFile(
             folder, std::string(stems[i % 4]) + std::to_string(i) + (i % 3 ? ".txt" : ".jpeg"));
         f->FSize = static_cast<double>(i * 37 % 5000000);
-        f->FAllocSize = (static_cast<int64_t>(f->FSize) / 4096 + 1) * 4096.0;
+        f->SetAllocSize((static_cast<int64_t>(f->FSize) / 4096 + 1) * 4096.0);
         f->FAttr = i % 2 ? 0x20 : 0x21;
         f->FModified = EncodeDateTime(2020 + i % 5, 1 + i % 12, 1 + i % 28, i % 24, i % 60, 7);
         f->FCreated = f->FModified - 3.25;

@@ -110,8 +110,8 @@ void AppendCsvFile(std::string& out, const TFileChange& file, std::string_view p
     out += ',';
     AppendCsvField(out, path, ",");
     AppendCsvFigure(out, file.SizeThen(), file.SizeNow());
-    AppendCsvFigure(out, file.older ? file.older->FAllocSize : 0,
-                    file.newer ? file.newer->FAllocSize : 0);
+    AppendCsvFigure(out, file.older ? file.older->AllocSize() : 0,
+                    file.newer ? file.newer->AllocSize() : 0);
     out += ",,,,\r\n";
 }
 

@@ -78,8 +78,8 @@ bool SameTime(TDateTime a, TDateTime b) {
 std::optional<TFileChangeKind> FileChangeOf(const TFoldInfo& older, const TFoldInfo& newer) {
     if (newer.FSize != older.FSize)
         return newer.FSize > older.FSize ? TFileChangeKind::Grown : TFileChangeKind::Shrunk;
-    if (newer.FAllocSize != older.FAllocSize)
-        return newer.FAllocSize > older.FAllocSize ? TFileChangeKind::Grown
+    if (newer.AllocSize() != older.AllocSize())
+        return newer.AllocSize() > older.AllocSize() ? TFileChangeKind::Grown
                                                    : TFileChangeKind::Shrunk;
     if (!SameTime(older.FModified, newer.FModified)) return TFileChangeKind::TimeOnly;
     return std::nullopt;

@@ -1,6 +1,12 @@
 #include "engine/FoldInfo.h"
 
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
 #include "engine/TextHelpers.h"
+#include "platform/DateTimeText.h"
 
 namespace fscope {
 
@@ -11,7 +17,16 @@ std::string_view ExtOfName(std::string_view name) {
 
 void CopyEntryDetails(TFoldInfo& node, const TDirEntry& e) {
     node.FAttr = e.attr;
-    node.FUid = e.uid;
+    // A node keeps its owner while the user id stays; else the owner is looked up again by the
+    // new id. Neighbouring files mostly share an owner: skip the locked table for a repeated id.
+    if (node.FUid() != e.uid) {
+        thread_local uint32_t lastUid = kUnknownUid, lastId = 0;
+        if (e.uid != lastUid) {
+            lastId = InternOwner({}, {}, e.uid);
+            lastUid = e.uid;
+        }
+        node.FOwnerId = lastId;
+    }
     node.FAccessed = FileTimeToDateTime(e.accessed.seconds, e.accessed.nanoseconds);
     node.FModified = FileTimeToDateTime(e.modified.seconds, e.modified.nanoseconds);
     node.FCreated = FileTimeToDateTime(e.created.seconds, e.created.nanoseconds);
@@ -20,6 +35,114 @@ void CopyEntryDetails(TFoldInfo& node, const TDirEntry& e) {
 std::string_view TFoldInfo::FExt() const {
     if (IsFolder()) return {};
     return ExtOfName(FName.view());
+}
+
+void TFoldInfo::SetAllocSize(double alloc) {
+    if (FItems) {
+        FItems->FAllocSize = alloc;
+        return;
+    }
+    fileState_ &= kLinkRepeat;
+    if (alloc == 0) {
+        fileState_ |= kAllocNone;
+        return;
+    }
+    // Whole clusters of a power-of-two size: the rule is the largest power of two dividing
+    // the size on disk, which fits exactly when the file's length needs every one of them.
+    constexpr double kExact = 9007199254740992.0;  // 2^53: every whole number below is exact
+    const double size = FSize;
+    if (size >= 0 && size <= kExact && alloc >= size && alloc <= kExact &&
+        std::floor(size) == size && std::floor(alloc) == alloc) {
+        const auto onDisk = static_cast<uint64_t>(alloc);
+        const int n = std::countr_zero(onDisk);
+        const uint64_t unit = uint64_t{1} << n;
+        if (n < kAllocNone && onDisk - unit < static_cast<uint64_t>(size)) {
+            fileState_ |= static_cast<uint8_t>(n);
+            return;
+        }
+    }
+    fileState_ |= kAllocOverflow;
+    NodeOverflow::Put(this, alloc);
+}
+
+double TFoldInfo::FileAlloc() const {
+    if (fileState_ & kAllocOverflow) return NodeOverflow::Get(this);
+    const uint8_t n = fileState_ & kAllocRule;
+    if (n == kAllocNone) return 0;
+    const uint64_t mask = (uint64_t{1} << n) - 1;
+    return static_cast<double>((static_cast<uint64_t>(FSize) + mask) & ~mask);
+}
+
+namespace {
+// Whole seconds since 1899-12-30 of 1950-01-01, the first second a four-byte time holds.
+constexpr long long kFirstSecond = 18264LL * 86400;
+constexpr uint32_t kInvalidCode = 0;
+constexpr uint32_t kOverflowCode = 0xFFFFFFFFu;
+}  // namespace
+
+namespace {
+// The same sum as a time read from the disk or from a saved report: whole days, then the
+// second of the day, so equal seconds give equal values.
+TDateTime FromWholeSeconds(long long seconds) {
+    const long long days = seconds >= 0 ? seconds / 86400 : -((-seconds - 1) / 86400) - 1;
+    return static_cast<double>(days) + static_cast<double>(seconds - days * 86400) / 86400.0;
+}
+}  // namespace
+
+TNodeTime& TNodeTime::operator=(TDateTime value) {
+    uint32_t code = kOverflowCode;
+    const std::optional<long long> whole = WholeSecondsOf(value);
+    if (value == kInvalidDateTime) {
+        code = kInvalidCode;
+    } else if (whole && *whole >= kFirstSecond && *whole - kFirstSecond < kOverflowCode - 1) {
+        code = static_cast<uint32_t>(*whole - kFirstSecond + 1);
+    } else {
+        NodeOverflow::Put(this, whole ? FromWholeSeconds(*whole) : value);
+    }
+    std::memcpy(code_, &code, sizeof code);
+    return *this;
+}
+
+TNodeTime::operator TDateTime() const {
+    uint32_t code;
+    std::memcpy(&code, code_, sizeof code);
+    if (code == kInvalidCode) return kInvalidDateTime;
+    if (code == kOverflowCode) return NodeOverflow::Get(this);
+    return FromWholeSeconds(kFirstSecond + code - 1);
+}
+
+void TInlineName::Init(std::string_view name) {
+    if (name.size() < kMoved) {
+        tag_ = static_cast<unsigned char>(name.size());
+        std::memcpy(bytes(), name.data(), name.size());
+        return;
+    }
+    tag_ = kLong;
+    const auto length = static_cast<uint32_t>(name.size());
+    std::memcpy(bytes(), &length, 4);
+    std::memcpy(bytes() + 4, name.data(), name.size());
+}
+
+void TInlineName::SetInPlace(std::string_view name) {
+    tag_ = static_cast<unsigned char>(name.size());
+    std::memmove(bytes(), name.data(), name.size());
+}
+
+void TInlineName::SetMoved(const char* stored) {
+    tag_ = kMoved;
+    std::memcpy(bytes(), &stored, sizeof stored);
+}
+
+std::string_view TInlineName::view() const {
+    if (tag_ < kMoved) return {bytes(), tag_};
+    if (tag_ == kLong) {
+        uint32_t length;
+        std::memcpy(&length, bytes(), 4);
+        return {bytes() + 4, length};
+    }
+    const char* stored;
+    std::memcpy(&stored, bytes(), sizeof stored);
+    return TNodeName(stored).view();
 }
 
 TExtInfo* TExtList::Find(std::string_view ext) const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/NodeArena.h"
+#include "engine/NodeOverflow.h"
 #include "engine/SharedStrings.h"
 #include "platform/DirEntry.h"
 #include "platform/FileTime.h"
@@ -19,8 +20,9 @@ class TFoldInfo;
 
 inline constexpr const char* kFolderTypeName = "File Folder";
 
-// A folder's children in listing order, plus the folder-only state the tree panel computes.
-// Holds references: the nodes live in their report's arena.
+// A folder's children in listing order, plus the state only folders have: the tree panel's
+// share and the totals that hold for the folder (files directly inside while scanning, subtree
+// totals once computed). Holds references: the nodes live in their report's arena.
 class TFoldList {
 public:
     using Items = std::vector<TFoldInfo*>;
@@ -34,53 +36,136 @@ public:
     void push_back(TFoldInfo* node) { items_.push_back(node); }
     void reserve(size_t n) { items_.reserve(n); }
 
-    double FPercent = 0;  // share of this folder in its level's total (tree panel)
+    double FAllocSize = 0;     // the folder's size on disk: 0, or the subtree total once computed
+    int32_t FFileCount = 0;    // files directly inside, or the subtree total once computed
+    int32_t FFolderCount = 0;  // 0, or folders in the subtree once computed
+    double FPercent = 0;       // share of this folder in its level's total (tree panel)
     bool FPercentDone = false;
-    bool FTotalsDone = false;  // FSize/FAllocSize/FFileCount/FFolderCount hold subtree totals
+    bool FTotalsDone = false;  // the folder's FSize and the counts above hold subtree totals
 
 private:
     Items items_;
 };
 
+// A file time kept in four bytes: whole seconds, as every view and the saved report show it
+// (a fraction of a second is dropped). Times outside 1950-2086 and values that are no time at
+// all go to the overflow table. Not copyable: the overflow is found by
+// the field's address, so read it into a TDateTime.
+class __attribute__((packed)) TNodeTime {
+public:
+    TNodeTime() = default;
+    TNodeTime(const TNodeTime&) = delete;
+    TNodeTime& operator=(const TNodeTime&) = delete;
+    TNodeTime& operator=(TDateTime value);
+    operator TDateTime() const;
+
+private:
+    unsigned char code_[4] = {};  // 0: kInvalidDateTime; all ones: in the overflow table
+};
+
+// A node's name: bytes exactly as listed, kept right behind the node (see TFolioscope::
+// MakeNode). This member is the length byte, the last byte of the node; the bytes follow it.
+// A name changed to a longer one lives elsewhere in the arena, its address in the node's
+// name bytes (which are never fewer than eight for that reason).
+class __attribute__((packed)) TInlineName {
+public:
+    static constexpr unsigned char kLong = 255;   // four length bytes, then the name
+    static constexpr unsigned char kMoved = 254;  // the address of a stored name (StoreName)
+    TInlineName() = default;
+    TInlineName(const TInlineName&) = delete;
+    TInlineName& operator=(const TInlineName&) = delete;
+    // Bytes to reserve behind a node for a name of `length` bytes.
+    static size_t SpaceFor(size_t length) {
+        return length < kMoved ? (length < 8 ? 8 : length) : 4 + length;
+    }
+    // Writes `name` behind the length byte; the space must have come from SpaceFor.
+    void Init(std::string_view name);
+    // Changes the name in place when it fits, else to `stored` (a StoreName result).
+    bool FitsInPlace(std::string_view name) const {
+        return tag_ < kMoved && name.size() <= tag_;
+    }
+    void SetInPlace(std::string_view name);
+    void SetMoved(const char* stored);
+    std::string_view view() const;
+    operator std::string_view() const { return view(); }
+    std::string str() const { return std::string(view()); }
+    size_t size() const { return view().size(); }
+    bool empty() const { return view().empty(); }
+    friend bool operator==(const TInlineName& a, std::string_view b) { return a.view() == b; }
+
+private:
+    const char* bytes() const { return reinterpret_cast<const char*>(this) + 1; }
+    char* bytes() { return reinterpret_cast<char*>(this) + 1; }
+    unsigned char tag_ = 0;
+};
+
 // One file or folder. A node is a folder exactly when it has a child list (FItems non-null);
 // that is the one folder test everywhere. Created only by its report (TFolioscope::NewFile,
-// NewFolder); the report frees every node and child list at once.
-class TFoldInfo {
+// NewFolder), with its name right behind it; the report frees every node and child list at
+// once. Packed to one-byte alignment, so neither the node nor its name carries padding: the
+// memory target is per entry. Not copyable (the name and overflowing values stay with the
+// node's address).
+class __attribute__((packed)) TFoldInfo {
 public:
+    TFoldInfo() = default;
+    TFoldInfo(const TFoldInfo&) = delete;
+    TFoldInfo& operator=(const TFoldInfo&) = delete;
+
     TFoldInfo* FParent = nullptr;  // the folder holding this node; null at top level
     TFoldList* FItems = nullptr;   // children of a folder (owned by the report); null for files
-    TNodeName FName;               // bytes as listed
     double FSize = 0;              // file: length; folder: 0, or the subtree total once computed
-    double FAllocSize = 0;         // whole clusters on disk; folder: as FSize
-    TDateTime FAccessed = kInvalidDateTime;
-    TDateTime FModified = kInvalidDateTime;
-    TDateTime FCreated = kInvalidDateTime;
+    TNodeTime FAccessed;
+    TNodeTime FModified;
+    TNodeTime FCreated;
     uint32_t FAttr = 0;
-    int32_t FFileCount = 0;    // folder: files directly inside, or subtree total once computed
-    // Folder: 0, or folders in the subtree once computed. File (which counts no folders): 1 for
-    // a later name of a file with several names (hard links), whose size another name carries,
-    // else 0; set only by CountHardLinks (engine/HardLinks.h). Never saved.
-    int32_t FFolderCount = 0;
-    uint32_t FTypeId = 0;      // type name + icon index, see TypeTable()
-    uint32_t FOwnerId = 0;     // owner + domain, see OwnerTable(); 0 = not determined
-    // The owner's user id as the scan saw it, so owner reports need not touch the disk;
-    // kUnknownUid for nodes read from a saved report.
-    uint32_t FUid = kUnknownUid;
+    uint32_t FTypeId = 0;   // type name + icon index, see TypeTable()
+    // Owner + domain + the user id the scan saw (so owner reports need not touch the disk),
+    // see OwnerTable(); 0 = not determined.
+    uint32_t FOwnerId = 0;
+
+private:
+    // A file's size on disk as a rule on its size (rounded up to 2^n bytes, or none) and
+    // whether it is a later name of a hard-linked file.
+    uint8_t fileState_ = 0;
+
+public:
+    TInlineName FName;  // last: the name's bytes follow the node
 
     bool IsFolder() const { return FItems != nullptr; }
-    // A later name of a hard-linked file: listed with its size, counted in no total.
-    bool IsLinkRepeat() const { return !FItems && FFolderCount != 0; }
+    // A later name of a hard-linked file, whose size another name carries: listed with its
+    // size, counted in no total. Set only by CountHardLinks (engine/HardLinks.h); never saved.
+    bool IsLinkRepeat() const { return !FItems && (fileState_ & kLinkRepeat); }
+    void SetLinkRepeat(bool repeat) {
+        fileState_ = static_cast<uint8_t>(repeat ? fileState_ | kLinkRepeat
+                                                 : fileState_ & ~kLinkRepeat);
+    }
+    // Size on disk: a file's whole clusters; a folder's total (0 until computed).
+    double AllocSize() const { return FItems ? FItems->FAllocSize : FileAlloc(); }
+    // A folder's own total, or a file's size on disk for its current FSize.
+    void SetAllocSize(double alloc);
+    // A file's length and size on disk.
+    void SetFileSizes(double size, double alloc) {
+        FSize = size;
+        SetAllocSize(alloc);
+    }
+    // Folder: files directly inside, or the subtree total once computed. File: 0.
+    int32_t FileCount() const { return FItems ? FItems->FFileCount : 0; }
+    // Folder: 0, or folders in the subtree once computed. File: 0.
+    int32_t FolderCount() const { return FItems ? FItems->FFolderCount : 0; }
     // What a file adds to folder, type and summary totals: its sizes, or 0 for a later name.
     double CountedSize() const { return IsLinkRepeat() ? 0.0 : FSize; }
-    double CountedAlloc() const { return IsLinkRepeat() ? 0.0 : FAllocSize; }
+    double CountedAlloc() const { return IsLinkRepeat() ? 0.0 : AllocSize(); }
     const std::string& FTypeName() const { return TypeTable().Get(FTypeId).typeName; }
     int FImageIndex() const { return TypeTable().Get(FTypeId).imageIndex; }
     // Extension from the last '.' of the name, dot included; "" for folders and dot-less names.
     std::string_view FExt() const;
     const std::string& FOwner() const { return OwnerTable().Get(FOwnerId).owner; }
     const std::string& FDomain() const { return OwnerTable().Get(FOwnerId).domain; }
-    void SetOwner(const std::string& owner, const std::string& domain) {
-        FOwnerId = InternOwner(owner, domain);
+    // The owner's user id as the scan saw it; kUnknownUid for nodes read from a saved report.
+    uint32_t FUid() const { return OwnerTable().Get(FOwnerId).uid; }
+    void SetOwner(const std::string& owner, const std::string& domain,
+                  uint32_t uid = kUnknownUid) {
+        FOwnerId = InternOwner(owner, domain, uid);
     }
     void SetType(const std::string& typeName, int imageIndex) {
         FTypeId = InternType(typeName, imageIndex);
@@ -89,8 +174,15 @@ public:
     bool FTotalsDone() const { return FItems && FItems->FTotalsDone; }
     bool FPercentDone() const { return FItems && FItems->FPercentDone; }
     double FPercent() const { return FItems ? FItems->FPercent : 0.0; }
+
+private:
+    static constexpr uint8_t kAllocRule = 0x3F;      // n of 2^n, or kAllocNone
+    static constexpr uint8_t kAllocNone = 0x3F;      // no clusters at all
+    static constexpr uint8_t kAllocOverflow = 0x40;  // the size on disk is in the overflow table
+    static constexpr uint8_t kLinkRepeat = 0x80;
+    double FileAlloc() const;
 };
-static_assert(sizeof(TFoldInfo) <= 88, "a node must stay small: the memory target is per entry");
+static_assert(sizeof(TFoldInfo) <= 50, "a node must stay small: the memory target is per entry");
 
 // Copies what a listing says of an entry into its node: attributes, owner id and the three
 // times in local time.

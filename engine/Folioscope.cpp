@@ -41,6 +41,9 @@ void TFolioscope::FreeTree() {
     FItems.items().shrink_to_fit();
     FreeLists();
     links_.Clear();
+    arena_.ForEachBlock([](const std::byte* begin, const std::byte* end) {
+        NodeOverflow::Forget(begin, end);
+    });
     arena_.Clear();
     FExtList.Clear();
 }
@@ -71,8 +74,10 @@ uint32_t TFolioscope::FolderTypeId() const {
 
 TFoldInfo* TFolioscope::MakeNode(TNodeArena& arena, std::vector<TFoldList*>& lists,
                                  TFoldInfo* parent, std::string_view name, bool folder) {
-    auto* node = new (arena.Allocate(sizeof(TFoldInfo), alignof(TFoldInfo))) TFoldInfo;
-    node->FName = TNodeName(arena.StoreName(name));
+    // The name right behind the node, in the same allocation.
+    void* bytes = arena.Allocate(sizeof(TFoldInfo) + TInlineName::SpaceFor(name.size()), 1);
+    auto* node = new (bytes) TFoldInfo;
+    node->FName.Init(name);
     node->FParent = parent;
     if (folder) {
         auto* list = new (arena.Allocate(sizeof(TFoldList), alignof(TFoldList))) TFoldList;
@@ -92,7 +97,10 @@ TFoldInfo* TFolioscope::NewFile(TFoldInfo* parent, std::string_view name) {
 }
 
 void TFolioscope::Rename(TFoldInfo* node, std::string_view newName) {
-    node->FName = TNodeName(arena_.StoreName(newName));
+    if (node->FName.FitsInPlace(newName))
+        node->FName.SetInPlace(newName);
+    else
+        node->FName.SetMoved(arena_.StoreName(newName));
 }
 
 void TFolioscope::Unlink(TFoldInfo* node) {

@@ -21,12 +21,12 @@ void MoveTotals(TFolioscope& report, const TFoldInfo& file, double sign,
                 std::unordered_set<TFoldList*>& changedLevels) {
     if (TExtInfo* info = report.FindExt(file.FExt())) {
         info->FSize += sign * file.FSize;
-        info->FAllocSize += sign * file.FAllocSize;
+        info->FAllocSize += sign * file.AllocSize();
     }
     for (TFoldInfo* folder = file.FParent; folder; folder = folder->FParent) {
         if (folder->FTotalsDone()) {
             folder->FSize += sign * file.FSize;
-            folder->FAllocSize += sign * file.FAllocSize;
+            folder->FItems->FAllocSize += sign * file.AllocSize();
         }
     }
     // Every level from the file's own up to the top changed its total; once a level is known,
@@ -57,10 +57,10 @@ bool CountHardLinks(TFolioscope& report) {
         }
         if (repeat) {
             MoveTotals(report, *node, -1, changedLevels);
-            node->FFolderCount = 1;
+            node->SetLinkRepeat(true);
             marked = true;
         } else {
-            node->FFolderCount = 0;
+            node->SetLinkRepeat(false);
             MoveTotals(report, *node, +1, changedLevels);
         }
     });

@@ -9,8 +9,8 @@ void* TNodeArena::Allocate(size_t bytes, size_t align) {
     size_t pad = (align - reinterpret_cast<uintptr_t>(cur_) % align) % align;
     if (!cur_ || pad + bytes > left_) {
         size_t size = bytes + align > kBlockSize ? bytes + align : kBlockSize;
-        blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(size));
-        cur_ = blocks_.back().get();
+        blocks_.push_back({std::make_unique_for_overwrite<std::byte[]>(size), size});
+        cur_ = blocks_.back().bytes.get();
         left_ = size;
         reserved_ += size;
         pad = (align - reinterpret_cast<uintptr_t>(cur_) % align) % align;

@@ -1,7 +1,7 @@
 #pragma once
 // Bump allocator for a report's nodes and names. Nodes are never freed one by one: a removed
 // node's bytes stay until the whole report is freed, which keeps a node free of per-allocation
-// overhead (the memory target is 128 bytes per recorded entry, names included).
+// overhead (the memory target is 80 bytes per recorded entry, names included).
 
 #include <cstddef>
 #include <cstring>
@@ -24,17 +24,26 @@ public:
     void Adopt(TNodeArena&& other);
     void Clear();
     size_t BytesReserved() const { return reserved_; }
+    // Calls f(begin, end) for the bytes of every block.
+    template <class F>
+    void ForEachBlock(F&& f) const {
+        for (const TBlock& b : blocks_) f(b.bytes.get(), b.bytes.get() + b.size);
+    }
 
 private:
     static constexpr size_t kBlockSize = 1 << 20;
-    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    struct TBlock {
+        std::unique_ptr<std::byte[]> bytes;
+        size_t size;
+    };
+    std::vector<TBlock> blocks_;
     std::byte* cur_ = nullptr;
     size_t left_ = 0;
     size_t reserved_ = 0;
 };
 
-// A node's name: bytes exactly as the listing returned them, stored in the arena behind a
-// length prefix (one byte below 255, else 0xFF and four bytes).
+// A name stored by StoreName (a node's name after a rename to a longer one): the bytes behind
+// a length prefix (one byte below 255, else 0xFF and four bytes).
 class TNodeName {
 public:
     TNodeName() = default;

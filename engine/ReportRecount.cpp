@@ -21,11 +21,11 @@ void RecountReport(TFolioscope& report) {
         children.FPercentDone = false;
         children.FPercent = 0;
         node->FSize = 0;
-        node->FAllocSize = 0;
-        node->FFolderCount = 0;
-        node->FFileCount = 0;
+        children.FAllocSize = 0;
+        children.FFolderCount = 0;
+        children.FFileCount = 0;
         for (const TFoldInfo* child : children)
-            if (!child->IsFolder()) ++node->FFileCount;
+            if (!child->IsFolder()) ++children.FFileCount;
     });
 }
 

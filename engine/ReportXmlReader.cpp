@@ -131,7 +131,7 @@ private:
                 }
                 TExtInfo* info = report_.FindExt(node->FExt());
                 info->FSize += node->FSize;
-                info->FAllocSize += node->FAllocSize;
+                info->FAllocSize += node->AllocSize();
             }
         }
     }
@@ -242,7 +242,7 @@ private:
         }
     }
 
-    void SetDate(TLevel& level, TDateTime TFoldInfo::*field) {
+    void SetDate(TLevel& level, TNodeTime TFoldInfo::*field) {
         if (!level.item) return;
         level.item->*field = Date(tok_.Attribute("Low"));
     }
@@ -265,8 +265,7 @@ private:
             level.type->FAllocSize += alloc;
         }
         level.sizeSeen = true;
-        level.item->FSize = size;
-        level.item->FAllocSize = alloc;
+        level.item->SetFileSizes(size, alloc);
     }
 
     void File(TLevel& level, std::string_view name, std::string_view type) {
@@ -291,7 +290,7 @@ private:
             node->FTypeId = info->FTypeId;
         }
         level.type = info;
-        if (level.parent) ++level.parent->FFileCount;
+        if (level.parent) ++level.parent->FItems->FFileCount;
         level.item = node;
         level.sizeSeen = false;
     }

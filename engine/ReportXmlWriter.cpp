@@ -370,7 +370,7 @@ private:
         p = Put(p, "<Size File=\"");
         p = PutSize(p, file->FSize);
         p = Put(p, "\" Alloc=\"");
-        p = PutSize(p, file->FAllocSize);
+        p = PutSize(p, file->AllocSize());
         p = Put(p, "\"/>");
         p = Put(p, owner);
         if (const TFileId* id = links_ ? links_->IdOf(file) : nullptr) {

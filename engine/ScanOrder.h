@@ -22,7 +22,8 @@ void ForEachInScanOrder(const TFoldList& top, OnNode&& onNode) {
         }
         TFoldInfo* node = (*list)[next++];
         onNode(node);
-        if (node->IsFolder()) stack.push_back({node->FItems, 0});  // the reference is stale now
+        const TFoldList* children = node->FItems;  // read out: the node is packed
+        if (children) stack.push_back({children, 0});  // the reference is stale now
     }
 }
 

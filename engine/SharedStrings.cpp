@@ -53,13 +53,14 @@ uint32_t InternType(const std::string& typeName, int imageIndex) {
     return TypeTable().Intern({typeName, imageIndex}, key);
 }
 
-uint32_t InternOwner(const std::string& owner, const std::string& domain) {
-    if (owner.empty() && domain.empty()) return 0;
+uint32_t InternOwner(const std::string& owner, const std::string& domain, uint32_t uid) {
+    if (owner.empty() && domain.empty() && uid == kUnknownUid) return 0;
     std::string key = owner;
     key.push_back('\0');
     key += domain;
     key.push_back('\1');
-    return OwnerTable().Intern({owner, domain}, key);
+    if (uid != kUnknownUid) key += std::to_string(uid);
+    return OwnerTable().Intern({owner, domain, uid}, key);
 }
 
 }  // namespace fscope

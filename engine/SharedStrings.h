@@ -1,6 +1,7 @@
 #pragma once
 // Process-wide tables of the strings that repeat across nodes (type names with their icon
-// index, owners with their domain). A node keeps a 32-bit id instead of its own copies.
+// index, owners with their domain and user id). A node keeps a 32-bit id instead of its own
+// copies.
 // Entries are never removed; interning is thread-safe and reading an entry is lock-free.
 
 #include <atomic>
@@ -10,6 +11,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/DirEntry.h"
+
 namespace fscope {
 
 struct TTypeRecord {
@@ -17,9 +20,11 @@ struct TTypeRecord {
     int imageIndex = 0;
 };
 
+// An owner as named (empty when not determined yet) and the user id the scan saw.
 struct TOwnerRecord {
     std::string owner;
     std::string domain;
+    uint32_t uid = kUnknownUid;
 };
 
 template <class Record>
@@ -45,6 +50,7 @@ TInternTable<TTypeRecord>& TypeTable();
 TInternTable<TOwnerRecord>& OwnerTable();
 
 uint32_t InternType(const std::string& typeName, int imageIndex);
-uint32_t InternOwner(const std::string& owner, const std::string& domain);
+uint32_t InternOwner(const std::string& owner, const std::string& domain,
+                     uint32_t uid = kUnknownUid);
 
 }  // namespace fscope

@@ -49,11 +49,11 @@ void ChangeTotalsFrom(TFolioscope& report, TFoldInfo* parent, const TSubtreeShar
     for (TFoldInfo* folder = parent; folder; folder = folder->FParent) {
         if (folder->FTotalsDone()) {
             folder->FSize += sign * share.size;
-            folder->FAllocSize += sign * share.alloc;
-            folder->FFileCount += sign * share.files;
-            folder->FFolderCount += sign * share.folders;
+            folder->FItems->FAllocSize += sign * share.alloc;
+            folder->FItems->FFileCount += sign * share.files;
+            folder->FItems->FFolderCount += sign * share.folders;
         } else if (folder == parent) {
-            folder->FFileCount += sign * directFiles;
+            folder->FItems->FFileCount += sign * directFiles;
         }
     }
     report.FFileCount += sign * share.files;
@@ -65,7 +65,7 @@ void ChangeTotalsFrom(TFolioscope& report, TFoldInfo* parent, const TSubtreeShar
 TSubtreeShare ShareOf(const TFoldInfo& node) {
     if (!node.IsFolder()) return {node.CountedSize(), node.CountedAlloc(), 1, 0};
     if (node.FTotalsDone())
-        return {node.FSize, node.FAllocSize, node.FFileCount, node.FFolderCount + 1};
+        return {node.FSize, node.AllocSize(), node.FileCount(), node.FolderCount() + 1};
     return WalkSubtree(node, [](const TFoldInfo&) {});
 }
 
@@ -154,7 +154,7 @@ void AddNewEntries(TFolioscope& report, TFoldInfo* folder) {
     // and the new files into the folder's own count: keep the counts and add the share here.
     const int32_t files = report.FFileCount;
     const int32_t folders = report.FFolderCount;
-    const int32_t ownFiles = folder ? folder->FFileCount : 0;
+    const int32_t ownFiles = folder ? folder->FileCount() : 0;
     report.RefreshFolder(list, report.GetItemPath(folder), folder);
     TSubtreeShare added;
     int32_t directFiles = 0;
@@ -168,7 +168,7 @@ void AddNewEntries(TFolioscope& report, TFoldInfo* folder) {
     }
     report.FFileCount = files;
     report.FFolderCount = folders;
-    if (folder) folder->FFileCount = ownFiles;
+    if (folder) folder->FItems->FFileCount = ownFiles;
     ChangeTotalsFrom(report, folder, added, directFiles, 1);
     CountHardLinks(report);  // new names of files already recorded count once
     for (TFoldInfo* above = folder;; above = above->FParent) {

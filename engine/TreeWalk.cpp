@@ -99,11 +99,10 @@ void TTreeWalk::AddFile(Task& t, Worker& w, const TDirEntry& e, TFoldInfo* paren
     info->FSize += size;
     info->FAllocSize += alloc;
     node->FTypeId = info->FTypeId;
-    node->FSize = size;
-    node->FAllocSize = alloc;
+    node->SetFileSizes(size, alloc);
     CopyEntryDetails(*node, e);
     if (e.SharesFile()) w.links.push_back({node, {e.device, e.inode}});
-    if (parent) ++parent->FFileCount;
+    if (parent) ++parent->FItems->FFileCount;
 }
 
 bool TTreeWalk::ShouldSpawn(const Task&, int depth, const std::string& path) const {

@@ -71,8 +71,8 @@ void TFolioscope::RefreshItems(TFoldList& list) {
             const std::string full = GetItemPath(node) + node->FName.str();
             const int err = source_->StatEntry(full, e, nameStore);
             if (err == 0 && !e.IsDirectory()) {
-                node->FSize = static_cast<double>(e.size);
-                node->FAllocSize = AllocSizeOf(node->FSize);
+                const auto size = static_cast<double>(e.size);
+                node->SetFileSizes(size, AllocSizeOf(size));
                 CopyEntryDetails(*node, e);
                 if (e.SharesFile())
                     links_.Record(node, {e.device, e.inode});

@@ -54,8 +54,8 @@ constexpr std::string_view kHtmlPercentPicture = "###########0.00 %";
 constexpr std::string_view kCsvPercentPicture = "########0.00 %";
 
 // Folder and file counts of a row: the subtree totals of a folder, 0 for a file.
-long long FolderCountOf(const TFoldInfo& node) { return node.IsFolder() ? node.FFolderCount : 0; }
-long long FileCountOf(const TFoldInfo& node) { return node.IsFolder() ? node.FFileCount : 0; }
+long long FolderCountOf(const TFoldInfo& node) { return node.IsFolder() ? node.FolderCount() : 0; }
+long long FileCountOf(const TFoldInfo& node) { return node.IsFolder() ? node.FileCount() : 0; }
 
 // The text of one cell, before escaping or quoting.
 std::string CellText(Column column, const TFoldInfo& node, const TFolderListRows& list,
@@ -68,7 +68,7 @@ std::string CellText(Column column, const TFoldInfo& node, const TFolderListRows
         case Column::Size:
             return SizeCell(settings, kSizeMask, node.FSize);
         case Column::SizeOnDisk:
-            return SizeCell(settings, kSizeMask, node.FAllocSize);
+            return SizeCell(settings, kSizeMask, node.AllocSize());
         case Column::Folders:
             return std::to_string(FolderCountOf(node));
         case Column::Files:
@@ -96,7 +96,7 @@ struct TTotals {
     void Add(const TFoldInfo& node) {
         // A folder's FSize is already its counted total; a later name of a file counts nothing.
         size += node.IsFolder() ? node.FSize : node.CountedSize();
-        allocSize += node.IsFolder() ? node.FAllocSize : node.CountedAlloc();
+        allocSize += node.IsFolder() ? node.AllocSize() : node.CountedAlloc();
         folders += FolderCountOf(node);
         files += FileCountOf(node);
     }

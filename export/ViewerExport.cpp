@@ -54,7 +54,7 @@ std::string CellText(Column column, const TFoldInfo& node, const TViewerList& li
         case Column::Size:
             return SizeCell(settings, kSizeMask, node.FSize);
         case Column::SizeOnDisk:
-            return SizeCell(settings, kSizeMask, node.FAllocSize);
+            return SizeCell(settings, kSizeMask, node.AllocSize());
         case Column::LastModified:
             return DateTimeCell(node.FModified);
         case Column::Attributes:
@@ -123,7 +123,7 @@ std::string ExportViewerHtml(const TViewerList& list, const TExportContext& cont
         });
         doc += "</TR>\r\n";
         size += node.FSize;
-        allocSize += node.FAllocSize;
+        allocSize += node.AllocSize();
         context.RowWritten(++written);
     });
 
@@ -175,7 +175,7 @@ std::string ExportViewerCsv(const TViewerList& list, const TExportContext& conte
         DropLastChar(doc, lineStart);
         doc += kCrLf;
         size += node.FSize;
-        allocSize += node.FAllocSize;
+        allocSize += node.AllocSize();
         context.RowWritten(++written);
     });
 

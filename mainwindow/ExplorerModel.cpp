@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kListSizeMask = "##########0";
 
 // Folders below a row: a file's count field holds its hard-link mark instead.
-int32_t FoldersOf(const TFoldInfo& item) { return item.IsFolder() ? item.FFolderCount : 0; }
+int32_t FoldersOf(const TFoldInfo& item) { return item.IsFolder() ? item.FolderCount() : 0; }
 
 struct TColumnInfo {
     const char* caption;
@@ -49,9 +49,9 @@ int CompareExplorerRows(const TFoldInfo& a, const TFoldInfo& b, int column, bool
             break;
         case TExplorerColumn::PercentOfParent:
         case TExplorerColumn::Size: result = Order(a.FSize, b.FSize); break;
-        case TExplorerColumn::SizeOnDisk: result = Order(a.FAllocSize, b.FAllocSize); break;
+        case TExplorerColumn::SizeOnDisk: result = Order(a.AllocSize(), b.AllocSize()); break;
         case TExplorerColumn::Folders: result = Order(FoldersOf(a), FoldersOf(b)); break;
-        case TExplorerColumn::Files: result = Order(a.FFileCount, b.FFileCount); break;
+        case TExplorerColumn::Files: result = Order(a.FileCount(), b.FileCount()); break;
         case TExplorerColumn::Type: result = a.FTypeName().compare(b.FTypeName()); break;
         case TExplorerColumn::LastModified: result = Order(a.FModified, b.FModified); break;
         case TExplorerColumn::Attributes:
@@ -69,8 +69,8 @@ TRowTotals RowTotals(const std::vector<TFoldInfo*>& rows) {
     TRowTotals totals;
     for (const TFoldInfo* row : rows) {
         if (row->IsFolder()) {
-            totals.folders += row->FFolderCount + 1;
-            totals.files += row->FFileCount;
+            totals.folders += row->FolderCount() + 1;
+            totals.files += row->FileCount();
         } else {
             ++totals.files;
         }
@@ -155,12 +155,12 @@ QString TExplorerModel::Text(const TFoldInfo& item, TExplorerColumn column) cons
         case TExplorerColumn::Size:
         case TExplorerColumn::SizeOnDisk: {
             const TSizeFormat format = format_();
-            const double value = column == TExplorerColumn::Size ? item.FSize : item.FAllocSize;
+            const double value = column == TExplorerColumn::Size ? item.FSize : item.AllocSize();
             return WithLinkMark(
                 item, FromUtf8(FormatSize(format.unit, kListSizeMask, format.decimals, value)));
         }
         case TExplorerColumn::Folders: return QString::number(FoldersOf(item));
-        case TExplorerColumn::Files: return QString::number(item.IsFolder() ? item.FFileCount : 0);
+        case TExplorerColumn::Files: return QString::number(item.IsFolder() ? item.FileCount() : 0);
         case TExplorerColumn::Type: return FromUtf8(item.FTypeName());
         case TExplorerColumn::LastModified: return FromUtf8(DateTimeToText(item.FModified));
         case TExplorerColumn::Attributes: return FromUtf8(AttrToText(item.FAttr));
@@ -202,12 +202,12 @@ QVariant TExplorerModel::data(const QModelIndex& index, int role) const {
                 case TExplorerColumn::Name: return QByteArray::fromStdString(item->FName.str());
                 case TExplorerColumn::PercentOfParent: return PercentOf(*item);
                 case TExplorerColumn::Size: return item->FSize;
-                case TExplorerColumn::SizeOnDisk: return item->FAllocSize;
+                case TExplorerColumn::SizeOnDisk: return item->AllocSize();
                 case TExplorerColumn::Folders: return qint64{FoldersOf(*item)};
-                case TExplorerColumn::Files: return qint64{item->FFileCount};
-                case TExplorerColumn::LastModified: return item->FModified;
-                case TExplorerColumn::Created: return item->FCreated;
-                case TExplorerColumn::LastAccessed: return item->FAccessed;
+                case TExplorerColumn::Files: return qint64{item->FileCount()};
+                case TExplorerColumn::LastModified: return TDateTime(item->FModified);
+                case TExplorerColumn::Created: return TDateTime(item->FCreated);
+                case TExplorerColumn::LastAccessed: return TDateTime(item->FAccessed);
                 case TExplorerColumn::Attributes: return item->FAttr;
                 default: return Text(*item, column);
             }

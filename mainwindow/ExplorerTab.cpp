@@ -141,8 +141,6 @@ void TExplorerTab::Show(const TFolioscope* report, const TFoldList& items) {
                 item->FItems->FPercent = levelSize != 0 ? item->FSize * 100 / levelSize : 0;
                 item->FItems->FPercentDone = true;
             }
-        } else {
-            item->FFileCount = 0;  // (a file's FFolderCount holds its hard-link mark: kept)
         }
         const bool wanted = rbFoldersOnly_->isChecked() ? item->IsFolder()
                             : rbFilesOnly_->isChecked() ? !item->IsFolder()

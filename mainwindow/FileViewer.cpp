@@ -446,7 +446,7 @@ void TfrmView::UpdateTotals() {
     const auto shown = model_->Rows().Shown();
     for (const TFoldInfo* file : shown) {
         size += file->FSize;
-        alloc += file->FAllocSize;
+        alloc += file->AllocSize();
     }
     const TOptions& options = Options();
     const auto sizeText = [&](double value) {

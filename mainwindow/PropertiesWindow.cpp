@@ -75,7 +75,7 @@ TfrmProperties::TfrmProperties(const TFolioscope& report, const TFoldInfo* node,
     AddRow("lblLocation", "Location:", Decoded(location));
     AddRow("lblType", "Type:", node ? Decoded(node->FTypeName()) : "File Folder");
 
-    double size = node ? node->FSize : 0, alloc = node ? node->FAllocSize : 0;
+    double size = node ? node->FSize : 0, alloc = node ? node->AllocSize() : 0;
     if (folder) {
         const TFolderTotals totals =
             node ? FolderTotals(*node->FItems) : FolderTotals(report.FItems);

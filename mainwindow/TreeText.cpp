@@ -30,9 +30,9 @@ TTreeSort TreeSortOf(int32_t value) {
 double PrefixValue(const TFoldInfo& folder, TTreeFilter filter) {
     switch (filter) {
         case TTreeFilter::FileSize: return folder.FSize;
-        case TTreeFilter::AllocSize: return folder.FAllocSize;
-        case TTreeFilter::WastedSize: return folder.FAllocSize - folder.FSize;
-        case TTreeFilter::FileCount: return folder.FFileCount;
+        case TTreeFilter::AllocSize: return folder.AllocSize();
+        case TTreeFilter::WastedSize: return folder.AllocSize() - folder.FSize;
+        case TTreeFilter::FileCount: return folder.FileCount();
         case TTreeFilter::Percent: return folder.FPercent();
         case TTreeFilter::None: break;
     }
@@ -44,7 +44,7 @@ std::string TreePrefixText(const TFoldInfo& folder, const TPrefixFormat& format)
     const double number = PrefixValue(folder, format.filter);
     switch (format.filter) {
         case TTreeFilter::None: return {};
-        case TTreeFilter::FileCount: value = std::to_string(folder.FFileCount); break;
+        case TTreeFilter::FileCount: value = std::to_string(folder.FileCount()); break;
         case TTreeFilter::Percent: {
             value = FixedText(number, 2) + " %";
             break;

@@ -361,7 +361,7 @@ QString TTreemapView::TipAt(QPoint point) const {
     const TFoldInfo& node = *cell.node;
     QString type;
     if (node.IsFolder())
-        type = QString("Folder, %1 files").arg(node.FFileCount);
+        type = QString("Folder, %1 files").arg(node.FileCount());
     else {
         type = QString::fromStdString(node.FTypeName());
         if (cell.colourClass >= 0) {

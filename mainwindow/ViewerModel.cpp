@@ -130,7 +130,7 @@ QString TViewerModel::Text(const TFoldInfo& item, int column) const {
         case EViewerColumn::Size:
         case EViewerColumn::SizeOnDisk: {
             const double value =
-                column == static_cast<int>(EViewerColumn::Size) ? item.FSize : item.FAllocSize;
+                column == static_cast<int>(EViewerColumn::Size) ? item.FSize : item.AllocSize();
             return WithLinkMark(item,
                                 FromUtf8(FormatSize(sizeUnit_, kListSizeMask, decimals_(), value)));
         }

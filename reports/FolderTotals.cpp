@@ -23,9 +23,9 @@ void AddFolder(TFolderTotals& to, const TFolderTotals& sub) {
 TFolderTotals StoredTotals(const TFoldInfo& folder) {
     TFolderTotals t;
     t.size = folder.FSize;
-    t.alloc = folder.FAllocSize;
-    t.files = folder.FFileCount;
-    t.folders = folder.FFolderCount;
+    t.alloc = folder.AllocSize();
+    t.files = folder.FileCount();
+    t.folders = folder.FolderCount();
     return t;
 }
 
@@ -52,9 +52,9 @@ TFolderTotals SumSubtree(TFoldInfo* top, const TFoldList& list) {
         stack.pop_back();
         if (done.folder) {
             done.folder->FSize = done.sum.size;
-            done.folder->FAllocSize = done.sum.alloc;
-            done.folder->FFileCount = done.sum.files;
-            done.folder->FFolderCount = done.sum.folders;
+            done.folder->FItems->FAllocSize = done.sum.alloc;
+            done.folder->FItems->FFileCount = done.sum.files;
+            done.folder->FItems->FFolderCount = done.sum.folders;
             done.folder->FItems->FTotalsDone = true;
         }
         if (stack.empty()) {

@@ -501,9 +501,12 @@ void TReports::CollectOwner(const TReportScope& scope) {
     ForEachFileWithPath(scope, [&](TFoldInfo* file, const std::string& folderPath) {
         path.assign(folderPath);
         path += file->FName.view();
-        if (std::optional<TOwnerRecord> found = ownerOf(path, file->FUid)) {
-            if (!last || last->owner != found->owner || last->domain != found->domain) {
-                lastId = InternOwner(found->owner, found->domain);
+        const uint32_t uid = file->FUid();  // kept with the owner, for the next owner report
+        if (std::optional<TOwnerRecord> found = ownerOf(path, uid)) {
+            found->uid = uid;
+            if (!last || last->owner != found->owner || last->domain != found->domain ||
+                last->uid != uid) {
+                lastId = InternOwner(found->owner, found->domain, uid);
                 last = std::move(found);
             }
             file->FOwnerId = lastId;
@@ -557,10 +560,10 @@ void TReports::CollectAllFolders(int kind, const TReportScope& scope) {
             auto row = std::make_unique<TAllFoldInfo>();
             row->FName = node->FName.str();
             row->FPath = path;
-            row->FFileCount = node->FFileCount;
-            row->FFolderCount = node->FFolderCount;
+            row->FFileCount = node->FileCount();
+            row->FFolderCount = node->FolderCount();
             row->FSize = node->FSize;
-            row->FAllocSize = node->FAllocSize;
+            row->FAllocSize = node->AllocSize();
             row->FModified = node->FModified;
             allFoldList_.Append(std::move(row));
         },

@@ -12,7 +12,7 @@ namespace {
 int CompareSecondary(const TFoldInfo& a, const TFoldInfo& b, TDupKind kind) {
     switch (kind) {
         case TDupKind::NameSize: return CompareNumbers(a.FSize, b.FSize);
-        case TDupKind::NameDate: return CompareNumbers(a.FCreated, b.FCreated);
+        case TDupKind::NameDate: return CompareNumbers<TDateTime>(a.FCreated, b.FCreated);
         case TDupKind::Name: break;
     }
     return 0;

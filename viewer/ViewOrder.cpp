@@ -28,7 +28,7 @@ int CompareKeys(const TFoldInfo& a, const TFoldInfo& b, int column) {
         case 3:
             return CompareNumbers(a.FSize, b.FSize);
         case 4:
-            return CompareNumbers(a.FAllocSize, b.FAllocSize);
+            return CompareNumbers(a.AllocSize(), b.AllocSize());
         case 5:
             return CompareDates(a.FModified, b.FModified);
         case 6:
@@ -47,7 +47,7 @@ double NumericKey(const TFoldInfo& file, int column) {
         case 3:
             return file.FSize;
         case 4:
-            return file.FAllocSize;
+            return file.AllocSize();
         case 5:
             return file.FModified;
         case 6:

@@ -33,7 +33,7 @@ struct TEntry {
 };
 void Collect(const TFolioscope& r, const TFoldList& list, std::map<std::string, TEntry>& out) {
     for (const TFoldInfo* node : list) {
-        out[r.FullPathOf(node)] = {node->IsFolder(), node->FSize, node->FAllocSize,
+        out[r.FullPathOf(node)] = {node->IsFolder(), node->FSize, node->AllocSize(),
                                    node->FModified};
         if (node->IsFolder()) Collect(r, *node->FItems, out);
     }
@@ -340,9 +340,9 @@ TEST(CompareReports, FileChangeKinds) {
         TFoldInfo* a = older.NewFile(nullptr, "f");
         TFoldInfo* b = newer.NewFile(nullptr, "f");
         a->FSize = c.size;
-        a->FAllocSize = c.alloc;
+        a->SetAllocSize(c.alloc);
         b->FSize = c.newSize;
-        b->FAllocSize = c.newAlloc;
+        b->SetAllocSize(c.newAlloc);
         a->FModified = 45000.5;  // whole seconds: as read from a saved report
         b->FModified = 45000.5 + c.secondsLater / 86400.0;
         const TChangeTree tree = CompareReports(older, newer);

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <set>
@@ -13,6 +15,7 @@
 #include "FakeEntrySource.h"
 #include "engine/Folioscope.h"
 #include "engine/TreeWalk.h"
+#include "platform/DateTimeText.h"
 #include "support/TempTree.h"
 
 using namespace fscope;
@@ -79,7 +82,7 @@ TEST(Scan, RecordsTreeCountsTypesAndTimes) {
     const TFoldInfo* docs = Child(r.FItems, "docs");
     ASSERT_TRUE(docs && docs->IsFolder());
     EXPECT_EQ(docs->FTypeName(), "File Folder");
-    EXPECT_EQ(docs->FFileCount, 2);  // files directly inside
+    EXPECT_EQ(docs->FileCount(), 2);  // files directly inside
     EXPECT_EQ(docs->FAttr & kAttrDirectory, kAttrDirectory);
     EXPECT_TRUE(Child(r.FItems, "empty")->FItems->empty());
 
@@ -106,7 +109,7 @@ TEST(Scan, RecordsTreeCountsTypesAndTimes) {
     EXPECT_EQ(a->FTypeName(), txt->FTypeName);
     EXPECT_EQ(a->FSize, 10);
     EXPECT_EQ(a->FModified, FileTimeToDateTime(1236556740, 0));
-    EXPECT_EQ(a->FUid, 4321u);  // owner reports read the snapshot, not the disk
+    EXPECT_EQ(a->FUid(), 4321u);  // owner reports read the snapshot, not the disk
     EXPECT_EQ(r.FindExt("")->FTypeName, "File");
 }
 
@@ -116,13 +119,92 @@ TEST(Model, NodesBuiltByHandStartWithoutTypeOrOwner) {
     TFoldInfo* file = r.NewFile(folder, "x.txt");
     EXPECT_EQ(file->FTypeName(), "");
     EXPECT_EQ(file->FOwner(), "");
-    EXPECT_EQ(file->FUid, kUnknownUid);
+    EXPECT_EQ(file->FUid(), kUnknownUid);
     EXPECT_EQ(file->FParent, folder);
     EXPECT_EQ(r.FullPathOf(file), "f/x.txt");  // no root path set
     r.Rename(file, "y.txt");
     EXPECT_EQ(file->FName, "y.txt");
     r.Unlink(file);
     EXPECT_TRUE(folder->FItems->empty());
+}
+
+TEST(Model, FileSizesReadBackExactly) {
+    // A size on disk is kept as a rule on the length where one fits (whole clusters of a power
+    // of two, or none), else as the value itself: either way it reads back as set.
+    TFolioscope r;
+    TFoldInfo* file = r.NewFile(nullptr, "f");
+    const struct {
+        double size, alloc;
+    } cases[] = {
+        {0, 0},         {100, 4096},   {4096, 4096},   {5000, 8192},     {1, 512},
+        {100, 0},       {0, 4096},     {5000, 4096},   {4096, 12288},    {100, 100},
+        {1.5, 4096},    {-1, 0},       {1e300, 1e300}, {9007199254740992.0, 9007199254740992.0},
+        {3e15, 4e15},
+    };
+    for (const auto& c : cases) {
+        file->SetFileSizes(c.size, c.alloc);
+        EXPECT_EQ(file->FSize, c.size);
+        EXPECT_EQ(file->AllocSize(), c.alloc) << "length " << c.size;
+    }
+    // The hard-link mark is kept beside the rule, and a folder keeps its own total.
+    file->SetLinkRepeat(true);
+    file->SetFileSizes(10, 4096);
+    EXPECT_TRUE(file->IsLinkRepeat());
+    EXPECT_EQ(file->CountedAlloc(), 0);
+    file->SetLinkRepeat(false);
+    EXPECT_EQ(file->CountedAlloc(), 4096);
+    TFoldInfo* folder = r.NewFolder(nullptr, "d");
+    folder->SetAllocSize(12345);
+    EXPECT_EQ(folder->AllocSize(), 12345);
+    EXPECT_FALSE(folder->IsLinkRepeat());
+}
+
+TEST(Model, TimesKeepWholeSecondsAndAnyValueOutsideTheirRange) {
+    TFolioscope r;
+    TFoldInfo* file = r.NewFile(nullptr, "f");
+    const TDateTime noon = EncodeDateTime(2024, 5, 6, 12, 30, 15);
+    file->FModified = noon + 0.7 / 86400;  // shown and saved as 12:30:15
+    EXPECT_EQ(file->FModified, noon);
+    EXPECT_EQ(file->FModified, FileTimeToDateTime(DateTimeToUnixSeconds(noon), 0));
+    const TDateTime exact[] = {
+        kInvalidDateTime,
+        EncodeDateTime(1601, 1, 1, 0, 0, 0),
+        EncodeDateTime(1949, 12, 31, 23, 59, 59),
+        EncodeDateTime(1950, 1, 1, 0, 0, 0),
+        EncodeDateTime(2086, 12, 31, 23, 59, 59),
+        EncodeDateTime(9999, 12, 31, 23, 59, 59),
+        -700000.25,
+    };
+    for (const TDateTime t : exact) {
+        file->FCreated = t;
+        file->FAccessed = noon;
+        EXPECT_EQ(file->FCreated, t) << t;
+        EXPECT_EQ(file->FAccessed, noon);
+    }
+    const TDateTime early = EncodeDateTime(1900, 1, 1, 0, 0, 1);
+    file->FCreated = early + 0.5 / 86400;  // outside the compact range: whole seconds as well
+    EXPECT_EQ(file->FCreated, early);
+    file->FCreated = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_TRUE(std::isnan(file->FCreated));
+}
+
+TEST(Model, NamesOfAnyLengthSurviveRenames) {
+    TFolioscope r;
+    const std::string names[] = {"", "a", "seven77", std::string(253, 'y'), std::string(254, 'z'),
+                                 std::string(300, 'x')};
+    for (const std::string& first : names) {
+        TFoldInfo* node = r.NewFile(nullptr, first);
+        // Stored right behind the first: a rename must never write into it.
+        TFoldInfo* next = r.NewFile(nullptr, "neighbour");
+        EXPECT_EQ(node->FName, first);
+        for (const std::string& renamed :
+             {std::string("b"), std::string("a much longer name than before.txt"),
+              std::string(400, 'w'), std::string("c")}) {
+            r.Rename(node, renamed);
+            EXPECT_EQ(node->FName, renamed);
+            EXPECT_EQ(next->FName, "neighbour");
+        }
+    }
 }
 
 TEST(Scan, TypeTotalsFollowFirstMetOrder) {
@@ -353,8 +435,8 @@ std::string Dump(const TFolioscope& r) {
         stack.pop_back();
         out += std::string(depth, ' ') + n->FName.str() + "|" + n->FTypeName() + "|" +
                std::to_string(n->FImageIndex()) + "|" + std::to_string(n->FSize) + "|" +
-               std::to_string(n->FAllocSize) + "|" + std::to_string(n->FAttr) + "|" +
-               std::to_string(n->FFileCount) + "|" + std::to_string(n->FModified) + "\n";
+               std::to_string(n->AllocSize()) + "|" + std::to_string(n->FAttr) + "|" +
+               std::to_string(n->FileCount()) + "|" + std::to_string(n->FModified) + "\n";
         if (n->IsFolder())
             for (auto it = n->FItems->items().rbegin(); it != n->FItems->items().rend(); ++it)
                 stack.push_back({*it, depth + 1});

@@ -53,7 +53,7 @@ TEST(Update, FollowsTheDiskInPlace) {
         if (n->FName == "sub") sub = n;
     }
     EXPECT_EQ(grows->FSize, 5000);
-    EXPECT_EQ(grows->FAllocSize, r.AllocSizeOf(5000));
+    EXPECT_EQ(grows->AllocSize(), r.AllocSizeOf(5000));
     EXPECT_EQ(Order(*sub->FItems), (std::vector<std::string>{"old.log", "new.log"}));
     // Type totals are rebuilt from kept and new files.
     EXPECT_EQ(r.FindExt(".txt")->FCount, 3);  // grows, stays, inner
@@ -118,8 +118,8 @@ TEST(Update, RecountAfterAStoppedUpdateGivesTheScansTotals) {
     TFoldInfo* sub = r.FItems[0]->IsFolder() ? r.FItems[0] : r.FItems[1];
     sub->FItems->FTotalsDone = true;
     sub->FSize = 50;
-    sub->FFileCount = 2;
-    sub->FFolderCount = 1;
+    sub->FItems->FFileCount = 2;
+    sub->FItems->FFolderCount = 1;
 
     r.FStop = true;  // stopped at once: the totals were cleared and nothing was walked
     r.UpdateReport();
@@ -132,6 +132,6 @@ TEST(Update, RecountAfterAStoppedUpdateGivesTheScansTotals) {
     EXPECT_EQ(r.FindExt(".log")->FCount, 1);
     EXPECT_FALSE(sub->FTotalsDone());
     EXPECT_EQ(sub->FSize, 0);
-    EXPECT_EQ(sub->FFileCount, 1);  // b.txt directly inside
-    EXPECT_EQ(sub->FFolderCount, 0);
+    EXPECT_EQ(sub->FileCount(), 1);  // b.txt directly inside
+    EXPECT_EQ(sub->FolderCount(), 0);
 }

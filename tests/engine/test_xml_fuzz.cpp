@@ -55,7 +55,7 @@ void ExpectIdentical(const TFolioscope& a, const TFolioscope& b) {
             EXPECT_EQ(m->FAccessed, n->FAccessed);
             EXPECT_EQ(m->FModified, n->FModified);
             EXPECT_EQ(m->FCreated, n->FCreated);
-            EXPECT_EQ(m->FFolderCount, n->FFolderCount);
+            EXPECT_EQ(m->FolderCount(), n->FolderCount());
             const TFileId* p = a.Links().IdOf(m);
             const TFileId* q = b.Links().IdOf(n);
             ASSERT_EQ(p == nullptr, q == nullptr);

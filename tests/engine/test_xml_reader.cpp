@@ -34,7 +34,7 @@ TEST(XmlReader, LoadsAnOriginalFormatDocument) {
     ASSERT_TRUE(folder->IsFolder());
     EXPECT_EQ(folder->FName.view(), "x&y");
     EXPECT_EQ(folder->FAttr, 16u);
-    EXPECT_EQ(folder->FFileCount, 2);
+    EXPECT_EQ(folder->FileCount(), 2);
     ASSERT_EQ(folder->FItems->size(), 2u);
     EXPECT_EQ((*folder->FItems)[0]->FParent, folder);
     EXPECT_EQ(report.FItems[2]->FParent, nullptr);

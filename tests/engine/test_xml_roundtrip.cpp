@@ -61,8 +61,8 @@ TEST(XmlRoundTrip, ScannedTreeWithAwkwardNamesSurvivesByteForByte) {
     TFoldInfo* big = scanned.FItems[0];
     TExtInfo* bigType = scanned.FindExt(big->FExt());
     bigType->FSize += 1234567890123456789.0 - big->FSize;
-    bigType->FAllocSize += 1234567890123456789.0 - big->FAllocSize;
-    big->FSize = big->FAllocSize = 1234567890123456789.0;
+    bigType->FAllocSize += 1234567890123456789.0 - big->AllocSize();
+    big->SetFileSizes(1234567890123456789.0, 1234567890123456789.0);
     big->FAttr = 0xFFFFFFFFu;
 
     TFolioscope loaded;

@@ -36,8 +36,7 @@ TEST(XmlWriter, WritesFolderBlocksAndBothFileLineForms) {
     };
     TFoldInfo* top = report.NewFile(nullptr, "a.txt");
     fill(top, "Text", 32);
-    top->FSize = 4096;
-    top->FAllocSize = 4096;
+    top->SetFileSizes(4096, 4096);
     top->SetOwner("ann", "host");
     TFoldInfo* folder = report.NewFolder(nullptr, "docs");
     fill(folder, "File Folder", 16);
@@ -45,8 +44,7 @@ TEST(XmlWriter, WritesFolderBlocksAndBothFileLineForms) {
     fill(inner, "Folder", 0x80000010u);
     TFoldInfo* nested = report.NewFile(folder, "a.txt");
     fill(nested, "Text", 32);
-    nested->FSize = 0;
-    nested->FAllocSize = 0;
+    nested->SetFileSizes(0, 0);
 
     const std::string times =
         "<LAD Low=\"2024-05-06 12:30:15\"/><LMD Low=\"2024-05-07\"/><CreaD Low=\"2024-05-06 "
@@ -78,7 +76,10 @@ TEST(XmlWriter, TimesWithinOneRoundedSecondKeepTheirOwnTruncatedTexts) {
     const TDateTime base = EncodeDateTime(2024, 5, 6, 12, 30, 15);
     for (const double fraction : {0.7, 1.2}) {
         TFoldInfo* file = report.NewFile(nullptr, "f");
-        file->FAccessed = file->FModified = file->FCreated = base + fraction / 86400.0;
+        const TDateTime time = base + fraction / 86400.0;
+        file->FAccessed = time;
+        file->FModified = time;
+        file->FCreated = time;
     }
     const std::string text = SaveText(report);
     EXPECT_NE(text.find("<LMD Low=\"2024-05-06 12:30:15\"/>"), std::string::npos) << text;
@@ -185,8 +186,7 @@ TEST(XmlWriter, PartsWrittenOnSeveralThreadsMakeTheOneThreadDocument) {
     auto file = [&](TFoldInfo* parent) {
         TFoldInfo* f = report.NewFile(parent, "f" + std::to_string(++serial) + ".txt");
         f->SetType("Text", 1);
-        f->FSize = serial * 37;
-        f->FAllocSize = serial * 4096;
+        f->SetFileSizes(serial * 37, serial * 4096);
         f->FModified = EncodeDateTime(2024, 1 + serial % 12, 1 + serial % 28, serial % 24, 0, 0);
     };
     std::function<void(TFoldInfo*, int)> grow = [&](TFoldInfo* parent, int depth) {

@@ -12,8 +12,7 @@ namespace fscope::test {
 namespace {
 
 void SetFile(TFoldInfo* node, double size, double alloc, uint32_t attr, const std::string& type) {
-    node->FSize = size;
-    node->FAllocSize = alloc;
+    node->SetFileSizes(size, alloc);
     node->FAttr = attr;
     node->SetType(type, 1);
 }
@@ -44,9 +43,9 @@ TExportFixture::TExportFixture() : report(std::make_unique<TFolioscope>()) {
     docs->SetType(kFolderTypeName, 0);
     docs->FAttr = 0x10;
     docs->FSize = 3072;
-    docs->FAllocSize = 8192;
-    docs->FFileCount = 2;
-    docs->FFolderCount = 1;
+    docs->SetAllocSize(8192);
+    docs->FItems->FFileCount = 2;
+    docs->FItems->FFolderCount = 1;
     docs->FModified = EncodeDateTime(2024, 3, 5, 14, 7, 9);
     docs->FCreated = EncodeDateTime(2024, 1, 2, 0, 0, 0);
     docs->FAccessed = EncodeDateTime(2024, 3, 6, 9, 30, 0);

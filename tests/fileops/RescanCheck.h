@@ -57,20 +57,20 @@ inline void ExpectMatchesRescan(const TFolioscope& edited) {
         ASSERT_EQ(node->IsFolder(), want.IsFolder()) << path;
         if (!node->IsFolder()) {
             EXPECT_EQ(node->FSize, want.FSize) << path;
-            EXPECT_EQ(node->FAllocSize, want.FAllocSize) << path;
+            EXPECT_EQ(node->AllocSize(), want.AllocSize()) << path;
             EXPECT_EQ(node->FTypeName(), want.FTypeName()) << path;
             continue;
         }
         if (node->FTotalsDone()) {
             EXPECT_EQ(node->FSize, want.FSize) << path;
-            EXPECT_EQ(node->FAllocSize, want.FAllocSize) << path;
-            EXPECT_EQ(node->FFileCount, want.FFileCount) << path;
-            EXPECT_EQ(node->FFolderCount, want.FFolderCount) << path;
+            EXPECT_EQ(node->AllocSize(), want.AllocSize()) << path;
+            EXPECT_EQ(node->FileCount(), want.FileCount()) << path;
+            EXPECT_EQ(node->FolderCount(), want.FolderCount()) << path;
         } else {
             int32_t direct = 0;
             for (const TFoldInfo* child : *want.FItems) direct += child->IsFolder() ? 0 : 1;
             EXPECT_EQ(node->FSize, 0) << path;
-            EXPECT_EQ(node->FFileCount, direct) << path;
+            EXPECT_EQ(node->FileCount(), direct) << path;
         }
     }
     EXPECT_EQ(detail::TypeTotalsOf(edited), detail::TypeTotalsOf(fresh));

@@ -198,7 +198,7 @@ TEST_P(FileCommands, ANewFolderHoldsNothing) {
     TFoldInfo* folder = CreateNewFolder(report, Node("a"), "new one", error);
     ASSERT_NE(folder, nullptr) << error;
     EXPECT_EQ(folder->FSize, 0);
-    EXPECT_EQ(folder->FFileCount, 0);
+    EXPECT_EQ(folder->FileCount(), 0);
     EXPECT_EQ(folder->FTypeName(), "File Folder");
     EXPECT_TRUE(Exists(tree.Path("r/a/new one")));
     ExpectMatchesRescan(report);

@@ -33,7 +33,7 @@ public:
     TFoldInfo* File(TFoldInfo* parent, std::string_view name, TFileSpec shape = {}) {
         TFoldInfo* f = report->NewFile(parent, name);
         f->FSize = shape.size;
-        f->FAllocSize = shape.size == 0 ? 0 : (std::ceil(shape.size / 4096) * 4096);
+        f->SetAllocSize(shape.size == 0 ? 0 : (std::ceil(shape.size / 4096) * 4096));
         f->FAttr = shape.attr;
         f->FModified = shape.modified;
         f->FCreated = shape.created;

@@ -27,13 +27,13 @@ TEST(FolderTotals, SumsEveryLevelAndStoresThemInEachFolder) {
 
     EXPECT_TRUE(a->FTotalsDone());
     EXPECT_EQ(a->FSize, 5100);
-    EXPECT_EQ(a->FFileCount, 2);
-    EXPECT_EQ(a->FFolderCount, 2);
+    EXPECT_EQ(a->FileCount(), 2);
+    EXPECT_EQ(a->FolderCount(), 2);
     EXPECT_EQ(b->FSize, 5000);
-    EXPECT_EQ(b->FFolderCount, 1);
+    EXPECT_EQ(b->FolderCount(), 1);
     EXPECT_TRUE(empty->FTotalsDone());
     EXPECT_EQ(empty->FSize, 0);
-    EXPECT_EQ(empty->FFileCount, 0);
+    EXPECT_EQ(empty->FileCount(), 0);
 }
 
 TEST(FolderTotals, StoredTotalsAreReusedNotWalkedAgain) {
@@ -48,7 +48,7 @@ TEST(FolderTotals, StoredTotalsAreReusedNotWalkedAgain) {
     b->FSize = 4;
     FolderTotals(a);
     EXPECT_EQ(a->FSize, 4);
-    EXPECT_EQ(a->FFolderCount, 1);
+    EXPECT_EQ(a->FolderCount(), 1);
     FolderTotals(a);  // done: nothing changes
     EXPECT_EQ(a->FSize, 4);
 }
@@ -74,11 +74,11 @@ TEST(FolderTotals, FileWithSeveralNamesCountsOnceAndStoredTotalsFollowTheChoice)
     ASSERT_TRUE(t.report->SetLinksOnce(false));
     EXPECT_EQ(a->FSize, 10000);
     EXPECT_EQ(b->FSize, 5000);
-    EXPECT_EQ(c->FAllocSize, 12288);
+    EXPECT_EQ(c->AllocSize(), 12288);
     EXPECT_EQ(FolderTotals(t.report->FItems).size, 15010);
     ASSERT_TRUE(t.report->SetLinksOnce(true));
     EXPECT_EQ(FolderTotals(t.report->FItems).size, 5010);
-    EXPECT_EQ(c->FAllocSize, 4096);
+    EXPECT_EQ(c->AllocSize(), 4096);
     EXPECT_FALSE(t.report->SetLinksOnce(true));  // nothing to change
 }
 
@@ -91,9 +91,9 @@ TEST(FolderTotals, TreeTooDeepForRecursion) {
     t.File(node, "deep", 3);
     FolderTotals(top);
     EXPECT_EQ(top->FSize, 3);
-    EXPECT_EQ(top->FFileCount, 1);
-    EXPECT_EQ(top->FFolderCount, kDepth - 1);
-    EXPECT_EQ(node->FFolderCount, 0);
+    EXPECT_EQ(top->FileCount(), 1);
+    EXPECT_EQ(top->FolderCount(), kDepth - 1);
+    EXPECT_EQ(node->FolderCount(), 0);
 }
 
 TEST(FolderTotals, FilesAndEmptyLists) {

@@ -180,7 +180,7 @@ TEST(TreemapLayout, EmptyAndZeroSizeEntriesTakeNoRoom) {
     EXPECT_TRUE(BuildTreemap(TFoldList(), Request(100, 100)).cells.size() == 1);
     // A later name of a hard-linked file adds nothing to the totals, so it takes no room either.
     TFoldInfo* link = tree.File(nullptr, "data-link.bin", 1000.0);
-    link->FFolderCount = 1;  // the mark of a later name
+    link->SetLinkRepeat(true);
     ASSERT_TRUE(link->IsLinkRepeat());
     const TTreemapLayout linked = BuildTreemap(tree.report->FItems, Request(100, 100));
     ASSERT_EQ(linked.cells.size(), 2u);

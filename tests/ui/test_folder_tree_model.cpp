@@ -23,7 +23,7 @@ protected:
         TFoldInfo* folder = report_.NewFolder(parent, name);
         if (fileSize > 0) {
             TFoldInfo* file = report_.NewFile(folder, "file.bin");
-            file->FSize = file->FAllocSize = fileSize;
+            file->SetFileSizes(fileSize, fileSize);
         }
         return folder;
     }

@@ -22,7 +22,7 @@ TFoldInfo* AddFile(TFolioscope& report, TFoldInfo* parent, const char* name, dou
                    double alloc = -1) {
     TFoldInfo* file = report.NewFile(parent, name);
     file->FSize = size;
-    file->FAllocSize = alloc < 0 ? size : alloc;
+    file->SetAllocSize(alloc < 0 ? size : alloc);
     return file;
 }
 

@@ -50,8 +50,11 @@ TEST(Duplicates, EveryFileOfARepeatedKeyIsListed) {
     EXPECT_EQ(bySize[3]->FSize, 1);
     EXPECT_EQ(bySize[4]->FSize, 1);
 
-    // Creation times compare exactly: a millisecond apart is not equal.
-    a2->FCreated = a1->FCreated + 1.0 / 86400000;
+    // Creation times compare to the second, as they are shown and saved: a second apart is
+    // not equal, a fraction of one is.
+    const TDateTime created = a1->FCreated;
+    a2->FCreated = created + 1.0 / 86400;
+    a3->FCreated = created + 0.4 / 86400;
     const auto byDate = FindDupsByNameDate(AllFiles(t));
     EXPECT_EQ(NamesOf(byDate), (V{"a.txt", "a.txt", "b.txt", "b.txt", "b.txt"}));
     EXPECT_EQ(byDate[0], a1);

@@ -27,9 +27,9 @@ void CopyEntryDetails(TFoldInfo& node, const TDirEntry& e) {
         }
         node.FOwnerId = lastId;
     }
-    node.FAccessed = FileTimeToDateTime(e.accessed.seconds, e.accessed.nanoseconds);
-    node.FModified = FileTimeToDateTime(e.modified.seconds, e.modified.nanoseconds);
-    node.FCreated = FileTimeToDateTime(e.created.seconds, e.created.nanoseconds);
+    node.FAccessed.SetFileTime(e.accessed);
+    node.FModified.SetFileTime(e.modified);
+    node.FCreated.SetFileTime(e.created);
 }
 
 std::string_view TFoldInfo::FExt() const {
@@ -90,17 +90,36 @@ TDateTime FromWholeSeconds(long long seconds) {
 }  // namespace
 
 TNodeTime& TNodeTime::operator=(TDateTime value) {
-    uint32_t code = kOverflowCode;
-    const std::optional<long long> whole = WholeSecondsOf(value);
     if (value == kInvalidDateTime) {
-        code = kInvalidCode;
-    } else if (whole && *whole >= kFirstSecond && *whole - kFirstSecond < kOverflowCode - 1) {
-        code = static_cast<uint32_t>(*whole - kFirstSecond + 1);
+        constexpr uint32_t code = kInvalidCode;
+        std::memcpy(code_, &code, sizeof code);
+    } else if (const std::optional<long long> whole = WholeSecondsOf(value)) {
+        SetWholeSeconds(*whole);
     } else {
-        NodeOverflow::Put(this, whole ? FromWholeSeconds(*whole) : value);
+        constexpr uint32_t code = kOverflowCode;
+        std::memcpy(code_, &code, sizeof code);
+        NodeOverflow::Put(this, value);
     }
-    std::memcpy(code_, &code, sizeof code);
     return *this;
+}
+
+void TNodeTime::SetWholeSeconds(long long seconds) {
+    uint32_t code = kOverflowCode;
+    if (seconds >= kFirstSecond && seconds - kFirstSecond < kOverflowCode - 1)
+        code = static_cast<uint32_t>(seconds - kFirstSecond + 1);
+    else
+        NodeOverflow::Put(this, FromWholeSeconds(seconds));
+    std::memcpy(code_, &code, sizeof code);
+}
+
+void TNodeTime::SetFileTime(const TFileTime& time) {
+    // The scan's path: whole seconds straight from the listing, without the double when the
+    // result is certain to be the same.
+    int64_t whole;
+    if (FileTimeToWholeLocalSeconds(time.seconds, time.nanoseconds, whole))
+        SetWholeSeconds(whole);
+    else
+        *this = FileTimeToDateTime(time.seconds, time.nanoseconds);
 }
 
 TNodeTime::operator TDateTime() const {

@@ -58,6 +58,10 @@ public:
     TNodeTime& operator=(const TNodeTime&) = delete;
     TNodeTime& operator=(TDateTime value);
     operator TDateTime() const;
+    // The time of a whole second, counted from 1899-12-30.
+    void SetWholeSeconds(long long seconds);
+    // A time as a listing gives it (UTC seconds and nanoseconds), in local time.
+    void SetFileTime(const TFileTime& time);
 
 private:
     unsigned char code_[4] = {};  // 0: kInvalidDateTime; all ones: in the overflow table

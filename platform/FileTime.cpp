@@ -48,6 +48,20 @@ TDateTime FileTimeToDateTime(int64_t seconds, uint32_t nanoseconds) {
     return static_cast<double>(days) + kUnixEpochDays + frac;
 }
 
+bool FileTimeToWholeLocalSeconds(int64_t seconds, uint32_t nanoseconds, int64_t& whole) {
+    // A date-time shows its second truncated after a few microseconds of slack for the error
+    // of the double (WholeSecondsOf). Below 2^16 days (the year 2079) that error stays under
+    // two microseconds, so below this fraction the truncation is certain.
+    constexpr uint32_t kCertainBelow = 999990000;
+    constexpr int64_t kCertainDays = 65536;
+    if (seconds < kMinSeconds || seconds > kMaxSeconds || nanoseconds >= kCertainBelow)
+        return false;
+    long offset = 0;
+    if (!LocalOffset(seconds, offset)) return false;
+    whole = seconds + offset + static_cast<int64_t>(kUnixEpochDays) * 86400;
+    return whole >= 0 && whole < kCertainDays * 86400;
+}
+
 int64_t DateTimeToUnixSeconds(TDateTime value) {
     // The calendar fields of the local date-time, handed to mktime, which reads them as local.
     auto local = static_cast<std::time_t>(std::llround((value - kUnixEpochDays) * 86400.0));

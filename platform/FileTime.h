@@ -18,6 +18,12 @@ inline constexpr double kUnixEpochDays = 25569.0;
 // is cached per quarter hour so a scan does not pay for a time-zone look-up per file.
 TDateTime FileTimeToDateTime(int64_t seconds, uint32_t nanoseconds);
 
+// The whole local second FileTimeToDateTime(seconds, nanoseconds) shows (and is saved as), as
+// seconds since 1899-12-30, found without going through the double; false when only the
+// double can say: a time out of range or without a local offset, or a fraction so close to
+// the next second that rounding decides.
+bool FileTimeToWholeLocalSeconds(int64_t seconds, uint32_t nanoseconds, int64_t& whole);
+
 // Local date-time -> UTC seconds since 1970 (nearest second); for writing times back to disk.
 int64_t DateTimeToUnixSeconds(TDateTime value);
 

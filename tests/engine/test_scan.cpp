@@ -186,6 +186,19 @@ TEST(Model, TimesKeepWholeSecondsAndAnyValueOutsideTheirRange) {
     EXPECT_EQ(file->FCreated, early);
     file->FCreated = std::numeric_limits<double>::quiet_NaN();
     EXPECT_TRUE(std::isnan(file->FCreated));
+
+    // A listing's time stored straight as whole seconds is the time the date-time gives.
+    for (const int64_t seconds : {int64_t{0}, int64_t{-1}, int64_t{1236556740},
+                                  int64_t{-11644473600}, int64_t{253402300799},
+                                  int64_t{253402300800}, int64_t{4102444800}, int64_t{3453148799},
+                                  int64_t{3453148800}}) {
+        for (const uint32_t nanoseconds : {0u, 1u, 500000000u, 999989999u, 999990000u,
+                                           999994000u, 999995000u, 999999999u}) {
+            file->FAccessed.SetFileTime({seconds, nanoseconds});
+            file->FModified = FileTimeToDateTime(seconds, nanoseconds);
+            EXPECT_EQ(file->FAccessed, file->FModified) << seconds << "." << nanoseconds;
+        }
+    }
 }
 
 TEST(Model, NamesOfAnyLengthSurviveRenames) {

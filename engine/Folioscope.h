@@ -32,8 +32,8 @@ struct TScanSettings {
 // followed by "|", so a path that itself contains "|" still works.
 std::vector<std::string> SplitExcludedPaths(std::string_view exPaths);
 
-// What a running scan shows: the folder being entered and the counts so far. Written by the
-// worker, polled by the window about ten times a second.
+// What a running scan shows: the folder being entered. Written by the worker, polled by the
+// window about ten times a second.
 class TScanProgress {
 public:
     void SetFolder(const std::string& path) {
@@ -53,9 +53,6 @@ public:
             wanted_.exchange(false, std::memory_order_relaxed))
             SetFolder(path);
     }
-    std::atomic<int64_t> files{0};
-    std::atomic<int64_t> folders{0};
-
 private:
     // On a line of its own: every walker thread reads it for every folder.
     alignas(64) mutable std::atomic<bool> wanted_{true};

@@ -184,13 +184,7 @@ void TTreeWalk::RunTask(Task& task, Worker& w, bool onCaller) {
         childPath.reserve(f.path.size() + e.name.size() + 1);
         childPath.append(f.path).append(e.name).push_back('/');
         ++w.folders;
-        if (progress) {
-            progress->OfferFolder(childPath);
-            progress->folders.fetch_add(1, std::memory_order_relaxed);
-            // Each thread adds what it found since its last folder: the record shows the sum.
-            progress->files.fetch_add(w.files - w.filesShown, std::memory_order_relaxed);
-            w.filesShown = w.files;
-        }
+        if (progress) progress->OfferFolder(childPath);
         if (r_.IsExcludedPath(childPath)) {
             if (pump) r_.FMessagePump();
             continue;

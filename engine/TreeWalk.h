@@ -82,7 +82,6 @@ private:
         std::vector<TFoldList*> lists;
         int32_t files = 0;
         int32_t folders = 0;
-        int32_t filesShown = 0;  // files already added to the progress record
         std::vector<std::pair<const TFoldInfo*, TFileId>> links;  // files with several names
         long waits = 0;        // this thread's voluntary context switches at the last check
         unsigned entries = 0;  // entries since the last check

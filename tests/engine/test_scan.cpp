@@ -381,7 +381,6 @@ TEST(Scan, ProgressShowsAFolderEnteredSinceItWasLastRead) {
     shown.push_back(r.FProgressLabel->Folder());
     // "c" was entered after "b" with no read in between: the record kept "b".
     EXPECT_EQ(shown, (std::vector<std::string>{"/fake/a/", "/fake/b/"}));
-    EXPECT_EQ(r.FProgressLabel->folders, 3);
 }
 
 TEST(Scan, MalformedExcludeMaskRaisesAtFirstFile) {

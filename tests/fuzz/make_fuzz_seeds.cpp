@@ -47,7 +47,7 @@ void FillReport(TFolioscope& report, int variant) {
         TFoldInfo* file = report.NewFile(parents[i % 3], name);
         file->SetType(i % 2 ? "Text Document" : "a \"type\" & <more>", 6);
         file->FSize = i == 3 ? 9223372036854774784.0 : i * 1000.5;
-        file->FAllocSize = 4096.0 * i;
+        file->SetAllocSize(4096.0 * i);
         file->FAttr = static_cast<uint32_t>(0x21 * i);
         file->FModified = EncodeDateTime(2023, 12, 31, 23, 59, 59) + 0.7 / 86400;
         file->FCreated = EncodeDateTime(1900 + i, 1 + i % 12, 1 + i, i % 24, i, i);

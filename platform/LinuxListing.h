@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -31,6 +32,10 @@ inline size_t ListFolderNames(int fd, std::vector<char>& names) {
     for (;;) {
         const long n = syscall(SYS_getdents64, fd, buf, sizeof buf);
         if (n <= 0) break;
+        // Room for the batch at once (its names take fewer bytes than its records), so a
+        // small folder's listing allocates once; a large one still grows by doubling.
+        const size_t room = names.size() + static_cast<size_t>(n);
+        if (room > names.capacity()) names.reserve(std::max(room, 2 * names.capacity()));
         for (long off = 0; off < n;) {
             auto* d = reinterpret_cast<LinuxDirent64*>(buf + off);
             off += d->d_reclen;

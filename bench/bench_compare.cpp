@@ -33,7 +33,7 @@ void CollectFiles(TFoldList& list, std::vector<TFoldInfo*>& files) {
         stack.pop_back();
         for (TFoldInfo* node : *folder) {
             if (node->IsFolder())
-                stack.push_back(node->FItems);
+                stack.push_back(static_cast<TFoldList*>(node->FItems));
             else
                 files.push_back(node);
         }

@@ -34,7 +34,7 @@ void CollectFiles(fscope::TFoldList& list, std::vector<fscope::TFoldInfo*>& file
         stack.pop_back();
         for (fscope::TFoldInfo* node : *current) {
             if (node->IsFolder())
-                stack.push_back(node->FItems);
+                stack.push_back(static_cast<fscope::TFoldList*>(node->FItems));
             else
                 files.push_back(node);
         }

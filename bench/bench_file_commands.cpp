@@ -36,7 +36,7 @@ void CollectFiles(TFoldList& list, std::vector<TFoldInfo*>& files, TFoldInfo*& b
         size_t here = 0;
         for (TFoldInfo* node : *current) {
             if (node->IsFolder())
-                stack.push_back(node->FItems);
+                stack.push_back(static_cast<TFoldList*>(node->FItems));
             else
                 files.push_back(node), ++here;
         }

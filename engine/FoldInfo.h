@@ -107,7 +107,8 @@ private:
 // that is the one folder test everywhere. Created only by its report (TFolioscope::NewFile,
 // NewFolder), with its name right behind it; the report frees every node and child list at
 // once. Packed to one-byte alignment, so neither the node nor its name carries padding: the
-// memory target is per entry. Not copyable (the name and overflowing values stay with the
+// memory target is per entry: bind no reference to its fields (a container's push_back or
+// emplace would), pass a copy. Not copyable (the name and overflowing values stay with the
 // node's address).
 class __attribute__((packed)) TFoldInfo {
 public:

@@ -126,7 +126,7 @@ private:
             pending.pop_back();
             for (const TFoldInfo* node : list.items()) {
                 if (node->IsFolder()) {
-                    pending.push_back(node->FItems);
+                    pending.push_back(static_cast<TFoldList*>(node->FItems));
                     continue;
                 }
                 TExtInfo* info = report_.FindExt(node->FExt());

@@ -19,7 +19,7 @@ TSubtreeShare WalkSubtree(const TFoldInfo& folder, OnFile&& onFile) {
         for (const TFoldInfo* node : *list) {
             if (node->IsFolder()) {
                 ++share.folders;
-                stack.push_back(node->FItems);
+                stack.push_back(static_cast<TFoldList*>(node->FItems));
             } else {
                 share.size += node->CountedSize();
                 share.alloc += node->CountedAlloc();

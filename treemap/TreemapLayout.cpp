@@ -261,7 +261,7 @@ TTreemapInput GatherTreemap(const TFoldList& list, const TTreemapRequest& reques
         for (int32_t k = first; k < end; ++k) {
             const TTreemapInput::Item& item = in.items[static_cast<size_t>(k)];
             if (item.colourClass == kFolderClass && item.node->FItems)
-                pending.emplace_back(k, item.node->FItems);
+                pending.emplace_back(k, static_cast<const TFoldList*>(item.node->FItems));
         }
     }
     return in;

@@ -24,9 +24,11 @@ struct TFolderPaths {
 
     TFolderPaths(const std::vector<TFoldInfo*>& files, const TFolioscope& report) {
         std::vector<std::pair<std::string, const TFoldInfo*>> named;
-        for (const TFoldInfo* f : files)
-            if (indexOf.emplace(f->FParent, 0).second)
-                named.emplace_back(UpperAscii(report.GetItemPath(f)), f->FParent);
+        for (const TFoldInfo* f : files) {
+            const TFoldInfo* parent = f->FParent;
+            if (indexOf.emplace(parent, 0).second)
+                named.emplace_back(UpperAscii(report.GetItemPath(f)), parent);
+        }
         std::sort(named.begin(), named.end());
         for (const auto& [path, folder] : named) {
             if (paths.empty() || paths.back() != path) paths.push_back(path);

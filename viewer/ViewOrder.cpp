@@ -100,9 +100,10 @@ void SortViewItems(std::vector<TFoldInfo*>& files, const TFolioscope& report, in
         // files ordered by their folder's rank (the key is the folder path alone).
         std::unordered_map<const TFoldInfo*, size_t> rankOf;
         std::vector<std::pair<std::string, const TFoldInfo*>> folders;
-        for (const TFoldInfo* f : files)
-            if (rankOf.emplace(f->FParent, 0).second)
-                folders.emplace_back(report.GetItemPath(f), f->FParent);
+        for (const TFoldInfo* f : files) {
+            const TFoldInfo* parent = f->FParent;
+            if (rankOf.emplace(parent, 0).second) folders.emplace_back(report.GetItemPath(f), parent);
+        }
         std::stable_sort(folders.begin(), folders.end(), [&](const auto& a, const auto& b) {
             return sign * CompareUpper(a.first, b.first) < 0;
         });
@@ -114,7 +115,10 @@ void SortViewItems(std::vector<TFoldInfo*>& files, const TFolioscope& report, in
         }
         std::vector<std::pair<size_t, TFoldInfo*>> keyed;
         keyed.reserve(files.size());
-        for (TFoldInfo* f : files) keyed.emplace_back(rankOf[f->FParent], f);
+        for (TFoldInfo* f : files) {
+            const TFoldInfo* parent = f->FParent;
+            keyed.emplace_back(rankOf[parent], f);
+        }
         std::stable_sort(keyed.begin(), keyed.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         for (size_t i = 0; i < files.size(); ++i) files[i] = keyed[i].second;

@@ -62,7 +62,7 @@ void ExpectIdentical(const TFolioscope& a, const TFolioscope& b) {
             if (p) {
                 EXPECT_EQ(*p, *q);
             }
-            if (m->IsFolder()) stack.push_back({m->FItems, n->FItems});
+            if (m->IsFolder()) stack.push_back({static_cast<TFoldList*>(m->FItems), static_cast<TFoldList*>(n->FItems)});
         }
     }
 }
@@ -116,7 +116,7 @@ void ExpectConsistent(const TFolioscope& report) {
             ASSERT_EQ(name.find('\0'), std::string_view::npos);
             if (node->IsFolder()) {
                 for (const TFoldInfo* child : *node->FItems) ASSERT_EQ(child->FParent, node);
-                stack.push_back(node->FItems);
+                stack.push_back(static_cast<TFoldList*>(node->FItems));
             } else {
                 ++files;
             }

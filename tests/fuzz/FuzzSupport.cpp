@@ -63,7 +63,7 @@ void RequireTotalsMatchFiles(const TFolioscope& report) {
         pending.pop_back();
         for (const TFoldInfo* node : list->items()) {
             if (node->IsFolder()) {
-                pending.push_back(node->FItems);
+                pending.push_back(static_cast<TFoldList*>(node->FItems));
                 continue;
             }
             TSum& sum = sums[report.FindExt(node->FExt())];

@@ -80,15 +80,6 @@ constexpr uint32_t kInvalidCode = 0;
 constexpr uint32_t kOverflowCode = 0xFFFFFFFFu;
 }  // namespace
 
-namespace {
-// The same sum as a time read from the disk or from a saved report: whole days, then the
-// second of the day, so equal seconds give equal values.
-TDateTime FromWholeSeconds(long long seconds) {
-    const long long days = seconds >= 0 ? seconds / 86400 : -((-seconds - 1) / 86400) - 1;
-    return static_cast<double>(days) + static_cast<double>(seconds - days * 86400) / 86400.0;
-}
-}  // namespace
-
 TNodeTime& TNodeTime::operator=(TDateTime value) {
     if (value == kInvalidDateTime) {
         constexpr uint32_t code = kInvalidCode;
@@ -108,7 +99,7 @@ void TNodeTime::SetWholeSeconds(long long seconds) {
     if (seconds >= kFirstSecond && seconds - kFirstSecond < kOverflowCode - 1)
         code = static_cast<uint32_t>(seconds - kFirstSecond + 1);
     else
-        NodeOverflow::Put(this, FromWholeSeconds(seconds));
+        NodeOverflow::Put(this, DateTimeOfWholeSeconds(seconds));
     std::memcpy(code_, &code, sizeof code);
 }
 
@@ -127,7 +118,7 @@ TNodeTime::operator TDateTime() const {
     std::memcpy(&code, code_, sizeof code);
     if (code == kInvalidCode) return kInvalidDateTime;
     if (code == kOverflowCode) return NodeOverflow::Get(this);
-    return FromWholeSeconds(kFirstSecond + code - 1);
+    return DateTimeOfWholeSeconds(kFirstSecond + code - 1);
 }
 
 void TInlineName::Init(std::string_view name) {

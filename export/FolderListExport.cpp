@@ -53,10 +53,6 @@ constexpr std::array<TColumnSpec, kFolderListColumnCount> kColumns{{
 constexpr std::string_view kHtmlPercentPicture = "###########0.00 %";
 constexpr std::string_view kCsvPercentPicture = "########0.00 %";
 
-// Folder and file counts of a row: the subtree totals of a folder, 0 for a file.
-long long FolderCountOf(const TFoldInfo& node) { return node.IsFolder() ? node.FolderCount() : 0; }
-long long FileCountOf(const TFoldInfo& node) { return node.IsFolder() ? node.FileCount() : 0; }
-
 // The text of one cell, before escaping or quoting.
 std::string CellText(Column column, const TFoldInfo& node, const TFolderListRows& list,
                      const TExportSettings& settings, std::string_view percentPicture) {
@@ -70,9 +66,9 @@ std::string CellText(Column column, const TFoldInfo& node, const TFolderListRows
         case Column::SizeOnDisk:
             return SizeCell(settings, kSizeMask, node.AllocSize());
         case Column::Folders:
-            return std::to_string(FolderCountOf(node));
+            return std::to_string(node.FolderCount());
         case Column::Files:
-            return std::to_string(FileCountOf(node));
+            return std::to_string(node.FileCount());
         case Column::Type:
             return node.FTypeName();
         case Column::LastModified:
@@ -97,8 +93,8 @@ struct TTotals {
         // A folder's FSize is already its counted total; a later name of a file counts nothing.
         size += node.IsFolder() ? node.FSize : node.CountedSize();
         allocSize += node.IsFolder() ? node.AllocSize() : node.CountedAlloc();
-        folders += FolderCountOf(node);
-        files += FileCountOf(node);
+        folders += node.FolderCount();
+        files += node.FileCount();
     }
     std::string Text(ETotal total, const TExportSettings& settings) const {
         switch (total) {

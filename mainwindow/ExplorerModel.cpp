@@ -19,9 +19,6 @@ namespace {
 
 constexpr const char* kListSizeMask = "##########0";
 
-// Folders below a row: a file's count field holds its hard-link mark instead.
-int32_t FoldersOf(const TFoldInfo& item) { return item.IsFolder() ? item.FolderCount() : 0; }
-
 struct TColumnInfo {
     const char* caption;
     int width;
@@ -50,7 +47,7 @@ int CompareExplorerRows(const TFoldInfo& a, const TFoldInfo& b, int column, bool
         case TExplorerColumn::PercentOfParent:
         case TExplorerColumn::Size: result = Order(a.FSize, b.FSize); break;
         case TExplorerColumn::SizeOnDisk: result = Order(a.AllocSize(), b.AllocSize()); break;
-        case TExplorerColumn::Folders: result = Order(FoldersOf(a), FoldersOf(b)); break;
+        case TExplorerColumn::Folders: result = Order(a.FolderCount(), b.FolderCount()); break;
         case TExplorerColumn::Files: result = Order(a.FileCount(), b.FileCount()); break;
         case TExplorerColumn::Type: result = a.FTypeName().compare(b.FTypeName()); break;
         case TExplorerColumn::LastModified: result = Order(a.FModified, b.FModified); break;
@@ -159,8 +156,8 @@ QString TExplorerModel::Text(const TFoldInfo& item, TExplorerColumn column) cons
             return WithLinkMark(
                 item, FromUtf8(FormatSize(format.unit, kListSizeMask, format.decimals, value)));
         }
-        case TExplorerColumn::Folders: return QString::number(FoldersOf(item));
-        case TExplorerColumn::Files: return QString::number(item.IsFolder() ? item.FileCount() : 0);
+        case TExplorerColumn::Folders: return QString::number(item.FolderCount());
+        case TExplorerColumn::Files: return QString::number(item.FileCount());
         case TExplorerColumn::Type: return FromUtf8(item.FTypeName());
         case TExplorerColumn::LastModified: return FromUtf8(DateTimeToText(item.FModified));
         case TExplorerColumn::Attributes: return FromUtf8(AttrToText(item.FAttr));
@@ -203,7 +200,7 @@ QVariant TExplorerModel::data(const QModelIndex& index, int role) const {
                 case TExplorerColumn::PercentOfParent: return PercentOf(*item);
                 case TExplorerColumn::Size: return item->FSize;
                 case TExplorerColumn::SizeOnDisk: return item->AllocSize();
-                case TExplorerColumn::Folders: return qint64{FoldersOf(*item)};
+                case TExplorerColumn::Folders: return qint64{item->FolderCount()};
                 case TExplorerColumn::Files: return qint64{item->FileCount()};
                 case TExplorerColumn::LastModified: return TDateTime(item->FModified);
                 case TExplorerColumn::Created: return TDateTime(item->FCreated);

@@ -73,12 +73,24 @@ std::optional<long long> WholeSecondsOf(TDateTime value) {
     return static_cast<long long>(std::floor(seconds));
 }
 
+namespace {
+// Whole days of a count of seconds, rounded down also before 1899-12-30.
+long long FloorDays(long long seconds) {
+    return seconds >= 0 ? seconds / 86400 : -((-seconds - 1) / 86400) - 1;
+}
+}  // namespace
+
+TDateTime DateTimeOfWholeSeconds(long long seconds) {
+    const long long days = FloorDays(seconds);
+    return static_cast<double>(days) + static_cast<double>(seconds - days * 86400) / 86400.0;
+}
+
 TDateFields DecodeDateTime(TDateTime value) {
     TDateFields f;
     const std::optional<long long> whole = WholeSecondsOf(value);
     if (!whole) return f;
     const long long totalSeconds = *whole;
-    long long days = totalSeconds >= 0 ? totalSeconds / 86400 : -((-totalSeconds - 1) / 86400) - 1;
+    long long days = FloorDays(totalSeconds);
     long long secOfDay = totalSeconds - days * 86400;
     CivilFromDays(days - static_cast<long long>(kUnixEpochDays), f.year, f.month, f.day);
     f.hour = static_cast<int>(secOfDay / 3600);

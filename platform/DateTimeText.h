@@ -26,6 +26,9 @@ TDateFields DecodeDateTime(TDateTime value);
 // The date-time in whole seconds since 1899-12-30, truncated as DecodeDateTime truncates (what a
 // saved report keeps of a time); nullopt for a value that is not finite or beyond any calendar.
 std::optional<long long> WholeSecondsOf(TDateTime value);
+// The date-time of a whole second counted from 1899-12-30: whole days, then the second of the
+// day, the same sum as EncodeDateTime and a time read from the disk give.
+TDateTime DateTimeOfWholeSeconds(long long seconds);
 
 // "yyyy-mm-dd hh:nn:ss"; the space and the time are left out when the time is 00:00:00.
 std::string DateTimeToText(TDateTime value);

@@ -49,14 +49,14 @@ void TFoldInfo::SetAllocSize(double alloc) {
     }
     // Whole clusters of a power-of-two size: the rule is the largest power of two dividing
     // the size on disk, which fits exactly when the file's length needs every one of them.
-    constexpr double kExact = 9007199254740992.0;  // 2^53: every whole number below is exact
     const double size = FSize;
-    if (size >= 0 && size <= kExact && alloc >= size && alloc <= kExact &&
-        std::floor(size) == size && std::floor(alloc) == alloc) {
+    if (size >= 0 && alloc >= size && alloc < 0x1p53) {  // below 2^53 every whole number is exact
+        const auto length = static_cast<uint64_t>(size);
         const auto onDisk = static_cast<uint64_t>(alloc);
+        const bool whole =
+            static_cast<double>(length) == size && static_cast<double>(onDisk) == alloc;
         const int n = std::countr_zero(onDisk);
-        const uint64_t unit = uint64_t{1} << n;
-        if (n < kAllocNone && onDisk - unit < static_cast<uint64_t>(size)) {
+        if (whole && n < kAllocNone && onDisk - (uint64_t{1} << n) < length) {
             fileState_ |= static_cast<uint8_t>(n);
             return;
         }

@@ -42,7 +42,14 @@ uint32_t GetClusterSize(const std::string& path) {
 }
 
 double TFolioscope::AllocSizeOf(double size) const {
-    // Whole clusters, rounded up: an empty file takes none, a full cluster exactly one.
+    // Whole clusters, rounded up: an empty file takes none, a full cluster exactly one. A
+    // whole length with a power-of-two cluster (every scan's) is rounded without a division.
+    const uint64_t cluster = FClusterSize;
+    if (size >= 0 && size < 0x1p53 && cluster != 0 && (cluster & (cluster - 1)) == 0) {
+        const auto length = static_cast<uint64_t>(size);
+        if (static_cast<double>(length) == size)
+            return static_cast<double>((length + cluster - 1) & ~(cluster - 1));
+    }
     return std::ceil(size / FClusterSize) * FClusterSize;
 }
 

@@ -62,7 +62,7 @@ void TTreeWalk::MaybeAddThread(Worker& w) {
     helpers_.emplace_back([this, i] { WorkerLoop(*workers_[i], false); });
 }
 
-bool TTreeWalk::Stopping() const {
+inline bool TTreeWalk::Stopping() const {
     return r_.FStop.load(std::memory_order_relaxed) || abort_.load(std::memory_order_relaxed);
 }
 
@@ -83,17 +83,12 @@ void TTreeWalk::AddFile(Task& t, Worker& w, const TDirEntry& e, TFoldInfo* paren
     TFoldInfo* node = NewNode(w, parent, e.name, false);
     // The extension as stored in the node, so the task's cache may keep a view of it.
     const std::string_view ext = ExtOfName(node->FName.view());
-    TExtInfo* info = t.recent.Find(ext);
-    if (!info) info = t.exts.Find(ext);
-    if (info) {
-        t.recent.Put(ext, info);
-    } else {
-        // The report's own totals are read-only during the walk: a type it knows already keeps
-        // its name and icon, as a look-up in the report's list would give.
-        std::unique_ptr<TExtInfo> fresh = r_.NewExtInfo(ext);
-        info = t.exts.Append(std::move(fresh));
-        t.events.push_back({info, nullptr});
-        t.recent.Put(ext, info);
+    const RecentExts::Key key(ext);
+    TExtInfo* info = w.recent.Find(key, ext, &t);
+    if (!info) {
+        info = t.exts.Find(ext);
+        if (!info) info = NewTaskType(t, w, ext);
+        w.recent.Put(key, ext, &t, info);
     }
     ++info->FCount;
     info->FSize += size;
@@ -103,6 +98,16 @@ void TTreeWalk::AddFile(Task& t, Worker& w, const TDirEntry& e, TFoldInfo* paren
     CopyEntryDetails(*node, e);
     if (e.SharesFile()) w.links.push_back({node, {e.device, e.inode}});
     if (parent) ++parent->FItems->FFileCount;
+}
+
+TExtInfo* TTreeWalk::NewTaskType(Task& t, Worker& w, std::string_view ext) {
+    // The report's own totals are read-only during the walk: a type it knows already keeps its
+    // name and icon, as a look-up in the report's list would give.
+    auto known = w.types.find(ext);
+    if (known == w.types.end()) known = w.types.emplace(ext, r_.NewExtInfo(ext)).first;
+    TExtInfo* info = t.exts.Append(std::make_unique<TExtInfo>(*known->second));
+    t.events.push_back({info, nullptr});
+    return info;
 }
 
 bool TTreeWalk::ShouldSpawn(const Task&, int depth, const std::string& path) const {
@@ -139,10 +144,13 @@ void TTreeWalk::RunTask(Task& task, Worker& w, bool onCaller) {
     struct Frame {
         std::unique_ptr<IFolderReader> reader;
         TFoldInfo* parent;
-        std::string path;
+        size_t pathSize;  // this folder's path is the first pathSize bytes of `path`
         int depth;
         bool first;
     };
+    // One path for the whole stack: a folder's path is its parent's plus its name, so the
+    // frames share it instead of each keeping (and allocating) its own.
+    std::string path = std::move(task.path);
     std::vector<Frame> stack;
     // Readers must close child first (a deep child reopens its parent's descriptor), also when
     // an error unwinds the walk.
@@ -152,7 +160,7 @@ void TTreeWalk::RunTask(Task& task, Worker& w, bool onCaller) {
             while (!s.empty()) s.pop_back();
         }
     } popInOrder{stack};
-    stack.push_back({std::move(task.reader), task.parent, std::move(task.path), task.depth, true});
+    stack.push_back({std::move(task.reader), task.parent, path.size(), task.depth, true});
     TScanProgress* progress = r_.FProgressLabel.get();
     const bool pump = onCaller && r_.FMessagePump;
     const bool mayAddThreads = started_.load(std::memory_order_relaxed) < threads_;
@@ -180,12 +188,11 @@ void TTreeWalk::RunTask(Task& task, Worker& w, bool onCaller) {
             if (pump) r_.FMessagePump();
             continue;
         }
-        std::string childPath;
-        childPath.reserve(f.path.size() + e.name.size() + 1);
-        childPath.append(f.path).append(e.name).push_back('/');
+        path.resize(f.pathSize);
+        path.append(e.name).push_back('/');
         ++w.folders;
-        if (progress) progress->OfferFolder(childPath);
-        if (r_.IsExcludedPath(childPath)) {
+        if (progress) progress->OfferFolder(path);
+        if (r_.IsExcludedPath(path)) {
             if (pump) r_.FMessagePump();
             continue;
         }
@@ -195,10 +202,10 @@ void TTreeWalk::RunTask(Task& task, Worker& w, bool onCaller) {
         std::unique_ptr<IFolderReader> child = f.reader->OpenChild(e);
         const int depth = f.depth + 1;
         if (pump) r_.FMessagePump();
-        if (ShouldSpawn(task, depth, childPath))
-            Spawn(task, std::move(child), node, std::move(childPath), depth);
+        if (ShouldSpawn(task, depth, path))
+            Spawn(task, std::move(child), node, path, depth);
         else
-            stack.push_back({std::move(child), node, std::move(childPath), depth, true});
+            stack.push_back({std::move(child), node, path.size(), depth, true});
     }
 }
 

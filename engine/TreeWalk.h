@@ -4,6 +4,7 @@
 // listing order, and the type totals are merged afterwards in depth-first order, so their
 // first-met order, counts and sums are those of a plain depth-first walk.
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -13,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/FoldInfo.h"
@@ -44,30 +46,53 @@ private:
         TExtInfo* ext;  // a type entry this task met first here...
         Task* child;    // ...or the place of a subfolder walked as its own task
     };
-    // The type entries of the extensions a task met last, by exact spelling: most files
-    // repeat a recent extension, which this finds without the list's case-folded hash look-up.
+    // The type entries of the extensions a thread's tasks met last, by exact spelling: most
+    // files repeat a recent extension, which this finds without the list's case-folded hash
+    // look-up. A slot answers only the task that filled it, whose totals its entry holds.
     class RecentExts {
     public:
-        TExtInfo* Find(std::string_view ext) const {
-            const Slot& s = slots_[SlotOf(ext)];
-            return s.info && s.ext == ext ? s.info : nullptr;
+        // An extension's first eight bytes as a number, which hashes and compares short
+        // extensions (nearly all) without a byte loop.
+        struct Key {
+            explicit Key(std::string_view ext) : size(ext.size()) {
+                for (size_t i = 0; i < std::min<size_t>(size, 8); ++i)
+                    head |= uint64_t{static_cast<unsigned char>(ext[i])} << (8 * i);
+            }
+            uint64_t head = 0;
+            size_t size;
+        };
+        TExtInfo* Find(const Key& key, std::string_view ext, const void* task) const {
+            const Slot& s = slots_[SlotOf(key)];
+            const bool same = s.task == task && s.head == key.head && s.ext.size() == key.size &&
+                              (key.size <= 8 || s.ext == ext);
+            return same ? s.info : nullptr;
         }
-        void Put(std::string_view ext, TExtInfo* info) { slots_[SlotOf(ext)] = {ext, info}; }
+        void Put(const Key& key, std::string_view ext, const void* task, TExtInfo* info) {
+            slots_[SlotOf(key)] = {ext, key.head, task, info};
+        }
 
     private:
         struct Slot {
             std::string_view ext;  // a view of a node's name, which the arena keeps
+            uint64_t head = 0;
+            const void* task = nullptr;
             TExtInfo* info = nullptr;
         };
-        static size_t SlotOf(std::string_view ext) {
-            if (ext.size() < 2) return 0;
-            return (ext.size() * 7 + static_cast<unsigned char>(ext[1]) * 3 +
-                    static_cast<unsigned char>(ext.back())) %
-                   kSlots;
+        static size_t SlotOf(const Key& key) {
+            return static_cast<size_t>(((key.head + key.size) * 0x9E3779B97F4A7C15ull) >>
+                                       (64 - kSlotBits));
         }
-        static constexpr size_t kSlots = 32;
-        Slot slots_[kSlots];
+        static constexpr int kSlotBits = 8;
+        Slot slots_[size_t{1} << kSlotBits];
     };
+    // Type entries by exact spelling, as the report's registry gave them: a thread asks the
+    // registry once per spelling and walk, however many tasks meet the extension.
+    struct SpellingHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using TypeTemplates = std::unordered_map<std::string, std::unique_ptr<TExtInfo>,
+                                             SpellingHash, std::equal_to<>>;
     struct Task {
         std::unique_ptr<IFolderReader> reader;
         TFoldInfo* parent;
@@ -75,7 +100,6 @@ private:
         int depth;
         std::vector<Event> events;
         TExtList exts;  // this task's own totals, merged at the end
-        RecentExts recent;
     };
     struct Worker {
         TNodeArena arena;
@@ -83,6 +107,8 @@ private:
         int32_t files = 0;
         int32_t folders = 0;
         std::vector<std::pair<const TFoldInfo*, TFileId>> links;  // files with several names
+        TypeTemplates types;
+        RecentExts recent;
         long waits = 0;        // this thread's voluntary context switches at the last check
         unsigned entries = 0;  // entries since the last check
     };
@@ -94,6 +120,7 @@ private:
     void MaybeAddThread(Worker& worker);
     TFoldInfo* NewNode(Worker& worker, TFoldInfo* parent, std::string_view name, bool folder);
     void AddFile(Task& task, Worker& worker, const TDirEntry& entry, TFoldInfo* parent);
+    TExtInfo* NewTaskType(Task& task, Worker& worker, std::string_view ext);
     bool ShouldSpawn(const Task& task, int depth, const std::string& path) const;
     void Spawn(Task& from, std::unique_ptr<IFolderReader> reader, TFoldInfo* node, std::string path,
                int depth);

@@ -89,6 +89,35 @@ void FillEntry(std::string_view name, const struct statx& st, TDirEntry& e) {
     e.links = (st.stx_mask & STATX_NLINK) ? st.stx_nlink : 0;
 }
 
+// Listing buffers a thread keeps for its next folders: a walk lists every folder once, and a
+// reused buffer saves an allocation (and its first-touch page faults) per folder. Very large
+// ones are let go, so one huge folder does not pin its listing's memory for the program's life.
+class ListingBuffers {
+public:
+    static std::vector<char> Take() {
+        std::vector<std::vector<char>>& pool = Pool();
+        if (pool.empty()) return {};
+        std::vector<char> buffer = std::move(pool.back());
+        pool.pop_back();
+        return buffer;
+    }
+    static void Give(std::vector<char>&& buffer) {
+        std::vector<std::vector<char>>& pool = Pool();
+        if (buffer.capacity() == 0 || buffer.capacity() > kMaxKeptBytes || pool.size() >= kMaxKept)
+            return;
+        buffer.clear();
+        pool.push_back(std::move(buffer));
+    }
+
+private:
+    static constexpr size_t kMaxKept = 32;
+    static constexpr size_t kMaxKeptBytes = 256 << 10;
+    static std::vector<std::vector<char>>& Pool() {
+        thread_local std::vector<std::vector<char>> pool;
+        return pool;
+    }
+};
+
 class EmptyReader final : public IFolderReader {
 public:
     bool Next(TDirEntry&) override { return false; }
@@ -106,6 +135,7 @@ public:
     ~DiskFolderReader() override {
         if (parent_ && parent_->fd_ < 0 && fd_ >= 0) parent_->ReopenFrom(fd_);
         if (fd_ >= 0) close(fd_);
+        ListingBuffers::Give(std::move(names_));
     }
 
     bool Next(TDirEntry& entry) override {
@@ -162,6 +192,7 @@ public:
 private:
     void ReadListing() const {
         listed_ = true;
+        names_ = ListingBuffers::Take();
         count_ = ListFolderNames(fd_, names_);
     }
     // Called by a finished child: reopen this folder as the child's "..", if it is still us.

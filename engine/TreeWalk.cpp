@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/Folioscope.h"
+#include "engine/TextHelpers.h"
 #include "platform/TypeNames.h"
 
 namespace fscope {
@@ -84,30 +85,41 @@ void TTreeWalk::AddFile(Task& t, Worker& w, const TDirEntry& e, TFoldInfo* paren
     // The extension as stored in the node, so the task's cache may keep a view of it.
     const std::string_view ext = ExtOfName(node->FName.view());
     const RecentExts::Key key(ext);
-    TExtInfo* info = w.recent.Find(key, ext, &t);
-    if (!info) {
-        info = t.exts.Find(ext);
-        if (!info) info = NewTaskType(t, w, ext);
-        w.recent.Put(key, ext, &t, info);
+    int32_t index = w.recent.Find(key, ext, &t);
+    if (index < 0) {
+        index = TotalsIndex(t, w, ext);
+        w.recent.Put(key, ext, &t, index);
     }
-    ++info->FCount;
-    info->FSize += size;
-    info->FAllocSize += alloc;
-    node->FTypeId = info->FTypeId;
+    TypeTotals& totals = t.totals[static_cast<size_t>(index)];
+    ++totals.count;
+    totals.size += size;
+    totals.alloc += alloc;
+    node->FTypeId = totals.type->FTypeId;
     node->SetFileSizes(size, alloc);
     CopyEntryDetails(*node, e);
     if (e.SharesFile()) w.links.push_back({node, {e.device, e.inode}});
     if (parent) ++parent->FItems->FFileCount;
 }
 
-TExtInfo* TTreeWalk::NewTaskType(Task& t, Worker& w, std::string_view ext) {
-    // The report's own totals are read-only during the walk: a type it knows already keeps its
-    // name and icon, as a look-up in the report's list would give.
-    auto known = w.types.find(ext);
-    if (known == w.types.end()) known = w.types.emplace(ext, r_.NewExtInfo(ext)).first;
-    TExtInfo* info = t.exts.Append(std::make_unique<TExtInfo>(*known->second));
-    t.events.push_back({info, nullptr});
-    return info;
+int32_t TTreeWalk::TotalsIndex(Task& t, Worker& w, std::string_view ext) {
+    auto spelling = w.spellings.find(ext);
+    if (spelling == w.spellings.end()) {
+        // The report's own totals are read-only during the walk: a type it knows already keeps
+        // its name and icon, as a look-up in the report's list would give.
+        const uint32_t next = static_cast<uint32_t>(w.foldedNumbers.size());
+        const uint32_t folded = w.foldedNumbers.try_emplace(UpperAscii(ext), next).first->second;
+        spelling = w.spellings.emplace(ext, SpellingType{r_.NewExtInfo(ext), folded}).first;
+    }
+    const SpellingType& met = spelling->second;
+    if (t.totalsOfFolded.size() <= met.folded) t.totalsOfFolded.resize(met.folded + 1, -1);
+    int32_t& index = t.totalsOfFolded[met.folded];
+    if (index < 0) {
+        // First met in this task, under this spelling, whatever case later files use.
+        index = static_cast<int32_t>(t.totals.size());
+        t.totals.push_back({met.type.get()});
+        t.events.push_back({met.type.get(), nullptr});
+    }
+    return index;
 }
 
 bool TTreeWalk::ShouldSpawn(const Task&, int depth, const std::string& path) const {
@@ -291,21 +303,18 @@ void TTreeWalk::Merge(TFoldList& target, size_t firstNew) {
         const Event ev = task->events[i++];
         if (ev.child) {
             stack.push_back({ev.child, 0});
-        } else if (!r_.FExtList.Find(ev.ext->FExt)) {
-            auto entry = std::make_unique<TExtInfo>(*ev.ext);
-            entry->FCount = 0;
-            entry->FSize = entry->FAllocSize = 0;
-            r_.FExtList.Append(std::move(entry));
+        } else if (!r_.FExtList.Find(ev.type->FExt)) {
+            r_.FExtList.Append(std::make_unique<TExtInfo>(*ev.type));
         }
     }
     bool typesDiffer = false;
     for (auto& task : tasks_) {
-        for (auto& local : task->exts) {
-            TExtInfo* global = r_.FExtList.Find(local->FExt);
-            global->FCount += local->FCount;
-            global->FSize += local->FSize;
-            global->FAllocSize += local->FAllocSize;
-            typesDiffer |= global->FTypeId != local->FTypeId;
+        for (const TypeTotals& local : task->totals) {
+            TExtInfo* global = r_.FExtList.Find(local.type->FExt);
+            global->FCount += local.count;
+            global->FSize += local.size;
+            global->FAllocSize += local.alloc;
+            typesDiffer |= global->FTypeId != local.type->FTypeId;
         }
     }
     if (typesDiffer) FixTypes(target, firstNew);

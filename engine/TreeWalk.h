@@ -43,8 +43,8 @@ public:
 private:
     struct Task;
     struct Event {
-        TExtInfo* ext;  // a type entry this task met first here...
-        Task* child;    // ...or the place of a subfolder walked as its own task
+        const TExtInfo* type;  // a type this task met first here, as spelled here...
+        Task* child;           // ...or the place of a subfolder walked as its own task
     };
     // The type entries of the extensions a thread's tasks met last, by exact spelling: most
     // files repeat a recent extension, which this finds without the list's case-folded hash
@@ -61,14 +61,15 @@ private:
             uint64_t head = 0;
             size_t size;
         };
-        TExtInfo* Find(const Key& key, std::string_view ext, const void* task) const {
+        // The index of the task's totals for the extension, or -1.
+        int32_t Find(const Key& key, std::string_view ext, const void* task) const {
             const Slot& s = slots_[SlotOf(key)];
             const bool same = s.task == task && s.head == key.head && s.ext.size() == key.size &&
                               (key.size <= 8 || s.ext == ext);
-            return same ? s.info : nullptr;
+            return same ? s.totals : -1;
         }
-        void Put(const Key& key, std::string_view ext, const void* task, TExtInfo* info) {
-            slots_[SlotOf(key)] = {ext, key.head, task, info};
+        void Put(const Key& key, std::string_view ext, const void* task, int32_t totals) {
+            slots_[SlotOf(key)] = {ext, key.head, task, totals};
         }
 
     private:
@@ -76,7 +77,7 @@ private:
             std::string_view ext;  // a view of a node's name, which the arena keeps
             uint64_t head = 0;
             const void* task = nullptr;
-            TExtInfo* info = nullptr;
+            int32_t totals = -1;
         };
         static size_t SlotOf(const Key& key) {
             return static_cast<size_t>(((key.head + key.size) * 0x9E3779B97F4A7C15ull) >>
@@ -85,21 +86,34 @@ private:
         static constexpr int kSlotBits = 8;
         Slot slots_[size_t{1} << kSlotBits];
     };
-    // Type entries by exact spelling, as the report's registry gave them: a thread asks the
-    // registry once per spelling and walk, however many tasks meet the extension.
+    // The registry's type entry for each spelling a thread met in this walk, and the number of
+    // the extension regardless of letter case: a thread asks the registry once per spelling,
+    // however many tasks meet it, and a task finds its totals by that number.
     struct SpellingHash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    using TypeTemplates = std::unordered_map<std::string, std::unique_ptr<TExtInfo>,
-                                             SpellingHash, std::equal_to<>>;
+    template <typename T>
+    using BySpelling = std::unordered_map<std::string, T, SpellingHash, std::equal_to<>>;
+    struct SpellingType {
+        std::unique_ptr<TExtInfo> type;  // counts stay zero
+        uint32_t folded;
+    };
+    // A task's totals of one extension, under the spelling it met first.
+    struct TypeTotals {
+        const TExtInfo* type;
+        int32_t count = 0;
+        double size = 0;
+        double alloc = 0;
+    };
     struct Task {
         std::unique_ptr<IFolderReader> reader;
         TFoldInfo* parent;
         std::string path;
         int depth;
         std::vector<Event> events;
-        TExtList exts;  // this task's own totals, merged at the end
+        std::vector<TypeTotals> totals;  // this task's own, merged at the end
+        std::vector<int32_t> totalsOfFolded;  // by the worker's extension number; -1 for none
     };
     struct Worker {
         TNodeArena arena;
@@ -107,7 +121,8 @@ private:
         int32_t files = 0;
         int32_t folders = 0;
         std::vector<std::pair<const TFoldInfo*, TFileId>> links;  // files with several names
-        TypeTemplates types;
+        BySpelling<SpellingType> spellings;
+        BySpelling<uint32_t> foldedNumbers;
         RecentExts recent;
         long waits = 0;        // this thread's voluntary context switches at the last check
         unsigned entries = 0;  // entries since the last check
@@ -120,7 +135,7 @@ private:
     void MaybeAddThread(Worker& worker);
     TFoldInfo* NewNode(Worker& worker, TFoldInfo* parent, std::string_view name, bool folder);
     void AddFile(Task& task, Worker& worker, const TDirEntry& entry, TFoldInfo* parent);
-    TExtInfo* NewTaskType(Task& task, Worker& worker, std::string_view ext);
+    int32_t TotalsIndex(Task& task, Worker& worker, std::string_view ext);
     bool ShouldSpawn(const Task& task, int depth, const std::string& path) const;
     void Spawn(Task& from, std::unique_ptr<IFolderReader> reader, TFoldInfo* node, std::string path,
                int depth);

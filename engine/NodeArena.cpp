@@ -6,14 +6,15 @@
 namespace fscope {
 
 void* TNodeArena::Allocate(size_t bytes, size_t align) {
-    size_t pad = (align - reinterpret_cast<uintptr_t>(cur_) % align) % align;
+    // Alignments are powers of two: the padding is a mask, not a division.
+    size_t pad = -reinterpret_cast<uintptr_t>(cur_) & (align - 1);
     if (!cur_ || pad + bytes > left_) {
         size_t size = bytes + align > kBlockSize ? bytes + align : kBlockSize;
         blocks_.push_back({std::make_unique_for_overwrite<std::byte[]>(size), size});
         cur_ = blocks_.back().bytes.get();
         left_ = size;
         reserved_ += size;
-        pad = (align - reinterpret_cast<uintptr_t>(cur_) % align) % align;
+        pad = -reinterpret_cast<uintptr_t>(cur_) & (align - 1);
     }
     std::byte* p = cur_ + pad;
     cur_ = p + bytes;

@@ -18,18 +18,23 @@ struct OffsetCacheEntry {
     bool ok = false;
 };
 
-bool LocalOffset(int64_t seconds, long& offset) {
+// Fills the cache entry of the quarter hour `bucket` from the time-zone rules.
+[[gnu::noinline]] void FillOffset(OffsetCacheEntry& e, int64_t bucket) {
+    std::time_t t = static_cast<std::time_t>(bucket * kBucketSeconds);
+    std::tm tm{};
+    e.bucket = bucket;
+    e.ok = localtime_r(&t, &tm) != nullptr;
+    e.offset = e.ok ? tm.tm_gmtoff : 0;
+}
+
+// Runs three times for every entry a scan records: the cached case stays small enough to
+// inline, the time-zone look-up lives apart.
+inline bool LocalOffset(int64_t seconds, long& offset) {
     thread_local std::array<OffsetCacheEntry, 256> cache;
     int64_t bucket =
         seconds >= 0 ? seconds / kBucketSeconds : -((-seconds - 1) / kBucketSeconds) - 1;
     OffsetCacheEntry& e = cache[static_cast<size_t>(bucket) & 255];
-    if (e.bucket != bucket) {
-        std::time_t t = static_cast<std::time_t>(bucket * kBucketSeconds);
-        std::tm tm{};
-        e.bucket = bucket;
-        e.ok = localtime_r(&t, &tm) != nullptr;
-        e.offset = e.ok ? tm.tm_gmtoff : 0;
-    }
+    if (e.bucket != bucket) FillOffset(e, bucket);
     offset = e.offset;
     return e.ok;
 }

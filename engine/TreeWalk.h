@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -51,15 +52,29 @@ private:
     // look-up. A slot answers only the task that filled it, whose totals its entry holds.
     class RecentExts {
     public:
-        // An extension's first eight bytes as a number, which hashes and compares short
-        // extensions (nearly all) without a byte loop.
+        // Up to eight bytes of an extension packed in a number, which with the length tells
+        // short extensions (nearly all) apart, so they hash and compare without a byte loop.
+        // Two overlapping loads cover lengths 4 to 8, three single bytes lengths 1 to 3.
         struct Key {
             explicit Key(std::string_view ext) : size(ext.size()) {
-                for (size_t i = 0; i < std::min<size_t>(size, 8); ++i)
-                    head |= uint64_t{static_cast<unsigned char>(ext[i])} << (8 * i);
+                const char* p = ext.data();
+                if (size >= 4) {
+                    const size_t tail = std::min<size_t>(size, 8) - 4;
+                    head = Load32(p) | uint64_t{Load32(p + tail)} << 32;
+                } else if (size > 0) {
+                    head = Byte(p[0]) | Byte(p[size / 2]) << 8 | Byte(p[size - 1]) << 16;
+                }
             }
             uint64_t head = 0;
             size_t size;
+
+        private:
+            static uint64_t Byte(char c) { return static_cast<unsigned char>(c); }
+            static uint32_t Load32(const char* p) {
+                uint32_t v;
+                std::memcpy(&v, p, sizeof v);
+                return v;
+            }
         };
         // The index of the task's totals for the extension, or -1.
         int32_t Find(const Key& key, std::string_view ext, const void* task) const {

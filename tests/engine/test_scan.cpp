@@ -44,8 +44,13 @@ TEST(AllocSize, WholeClustersRoundedUp) {
                                {4096.0, 4096.0},
                                {4097.0, 8192.0},
                                {6144.0, 8192.0},
-                               {1e15, 1e15}})
+                               {1e15, 1e15},
+                               {1.5, 4096.0}})
         EXPECT_EQ(r.AllocSizeOf(size), alloc) << size;
+    // A loaded report may name any cluster size, not only a power of two.
+    r.FClusterSize = 3000;
+    for (auto [size, alloc] : {std::pair{1.0, 3000.0}, {3000.0, 3000.0}, {4000.0, 6000.0}})
+        EXPECT_EQ(r.AllocSizeOf(size), alloc) << size << " in clusters of 3000";
 }
 
 TEST(ClusterSize, TableByFileSystemAndVolumeSize) {

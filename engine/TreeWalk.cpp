@@ -82,7 +82,8 @@ void TTreeWalk::AddFile(Task& t, Worker& w, const TDirEntry& e, TFoldInfo* paren
     const double size = static_cast<double>(e.size);
     const double alloc = r_.AllocSizeOf(size);
     TFoldInfo* node = NewNode(w, parent, e.name, false);
-    // The extension as stored in the node, so the task's cache may keep a view of it.
+    // The extension as stored in the node, so the thread's recent-extension table may keep a
+    // view of it.
     const std::string_view ext = ExtOfName(node->FName.view());
     const RecentExts::Key key(ext);
     int32_t index = w.recent.Find(key, ext, &t);

@@ -47,9 +47,9 @@ private:
         const TExtInfo* type;  // a type this task met first here, as spelled here...
         Task* child;           // ...or the place of a subfolder walked as its own task
     };
-    // The type entries of the extensions a thread's tasks met last, by exact spelling: most
-    // files repeat a recent extension, which this finds without the list's case-folded hash
-    // look-up. A slot answers only the task that filled it, whose totals its entry holds.
+    // Where a thread's tasks keep the totals of the extensions they met last, by exact
+    // spelling: most files repeat a recent extension, which this finds without a hash look-up.
+    // A slot answers only the task that filled it, whose totals it points to.
     class RecentExts {
     public:
         // Up to eight bytes of an extension packed in a number, which with the length tells

@@ -61,4 +61,10 @@ double ProcessCpu() {
     return CpuSeconds(ru);
 }
 
+double ProcessSystemCpu() {
+    struct rusage ru {};
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
+}
+
 }  // namespace fscope::bench

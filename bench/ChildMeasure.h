@@ -24,5 +24,7 @@ TMeasure Best(const std::string& cmd, int runs);
 void Print(const char* label, const TMeasure& m);
 // CPU seconds this process has used so far.
 double ProcessCpu();
+// Of those, the seconds spent in the kernel.
+double ProcessSystemCpu();
 
 }  // namespace fscope::bench

@@ -42,9 +42,10 @@ void PrintLoad(const char* when) {
     std::system("cut -d' ' -f1-3 /proc/loadavg");
 }
 
-// Wall and CPU seconds of every round of one row.
+// Wall and CPU seconds of every round of one row, and the kernel's part of the CPU seconds
+// where the row runs in this process.
 struct Samples {
-    std::vector<double> wall, cpu;
+    std::vector<double> wall, cpu, system;
     void Add(double w, double c) {
         wall.push_back(w);
         cpu.push_back(c);
@@ -57,7 +58,10 @@ struct Samples {
             std::printf("  %-30s failed\n", label);
             return;
         }
-        std::printf("  %-30s %7.3f s wall  %7.3f s cpu\n", label, Wall(), Cpu());
+        std::printf("  %-30s %7.3f s wall  %7.3f s cpu", label, Wall(), Cpu());
+        if (!system.empty())
+            std::printf(" (%.3f s system)", Median(system.data(), static_cast<int>(system.size())));
+        std::printf("\n");
     }
 };
 
@@ -84,16 +88,20 @@ TreeFigures MeasureTree(uint64_t count, int runs, bool peers) {
         for (int i = 0; i < 2; ++i) {
             const size_t before = HeapInUse();
             const double c0 = ProcessCpu();
+            double s0 = ProcessSystemCpu();
             auto t0 = Clock::now();
             auto report = std::make_unique<TFolioscope>();
             report->SetWalkThreads(threadCounts[i]);
             report->Scan(root + "/");
             ours[i].Add(Seconds(t0, Clock::now()), ProcessCpu() - c0);
+            ours[i].system.push_back(ProcessSystemCpu() - s0);
             bytes = HeapInUse() - before;
             entries = static_cast<size_t>(report->FFileCount) + report->FFolderCount;
             report.reset();
+            s0 = ProcessSystemCpu();
             const TLimitWalkResult l = LimitWalk(root, threadCounts[i], true);
             limit[i].Add(l.wall, l.cpu);
+            limit[i].system.push_back(ProcessSystemCpu() - s0);
             limitEntries = l.entries;
             limitBytes = static_cast<double>(l.storedBytes) / l.entries;
         }

@@ -82,16 +82,16 @@ void TTreeWalk::AddFile(Task& t, Worker& w, const TDirEntry& e, TFoldInfo* paren
     const double size = static_cast<double>(e.size);
     const double alloc = r_.AllocSizeOf(size);
     TFoldInfo* node = NewNode(w, parent, e.name, false);
-    // The extension as stored in the node, so the thread's recent-extension table may keep a
-    // view of it.
+    // The extension as stored in the node, so the thread's recent spellings may keep a view
+    // of it.
     const std::string_view ext = ExtOfName(node->FName.view());
     const RecentExts::Key key(ext);
-    int32_t index = w.recent.Find(key, ext, &t);
-    if (index < 0) {
-        index = TotalsIndex(t, w, ext);
-        w.recent.Put(key, ext, &t, index);
+    const SpellingType* met = w.recent.Find(key, ext);
+    if (!met) {
+        met = &SpellingOf(w, ext);
+        w.recent.Put(key, ext, met);
     }
-    TypeTotals& totals = t.totals[static_cast<size_t>(index)];
+    TypeTotals& totals = TotalsOf(t, *met);
     ++totals.count;
     totals.size += size;
     totals.alloc += alloc;
@@ -102,7 +102,7 @@ void TTreeWalk::AddFile(Task& t, Worker& w, const TDirEntry& e, TFoldInfo* paren
     if (parent) ++parent->FItems->FFileCount;
 }
 
-int32_t TTreeWalk::TotalsIndex(Task& t, Worker& w, std::string_view ext) {
+const TTreeWalk::SpellingType& TTreeWalk::SpellingOf(Worker& w, std::string_view ext) {
     auto spelling = w.spellings.find(ext);
     if (spelling == w.spellings.end()) {
         // The report's own totals are read-only during the walk: a type it knows already keeps
@@ -111,16 +111,23 @@ int32_t TTreeWalk::TotalsIndex(Task& t, Worker& w, std::string_view ext) {
         const uint32_t folded = w.foldedNumbers.try_emplace(UpperAscii(ext), next).first->second;
         spelling = w.spellings.emplace(ext, SpellingType{r_.NewExtInfo(ext), folded}).first;
     }
-    const SpellingType& met = spelling->second;
-    if (t.totalsOfFolded.size() <= met.folded) t.totalsOfFolded.resize(met.folded + 1, -1);
-    int32_t& index = t.totalsOfFolded[met.folded];
-    if (index < 0) {
-        // First met in this task, under this spelling, whatever case later files use.
-        index = static_cast<int32_t>(t.totals.size());
-        t.totals.push_back({met.type.get()});
-        t.events.push_back({met.type.get(), nullptr});
+    return spelling->second;
+}
+
+inline TTreeWalk::TypeTotals& TTreeWalk::TotalsOf(Task& t, const SpellingType& met) {
+    if (met.folded < t.totalsOfFolded.size()) {
+        const int32_t index = t.totalsOfFolded[met.folded];
+        if (index >= 0) return t.totals[static_cast<size_t>(index)];
     }
-    return index;
+    return AddTotals(t, met);
+}
+
+TTreeWalk::TypeTotals& TTreeWalk::AddTotals(Task& t, const SpellingType& met) {
+    // First met in this task, under this spelling, whatever case later files use.
+    if (t.totalsOfFolded.size() <= met.folded) t.totalsOfFolded.resize(met.folded + 1, -1);
+    t.totalsOfFolded[met.folded] = static_cast<int32_t>(t.totals.size());
+    t.events.push_back({met.type.get(), nullptr});
+    return t.totals.emplace_back(TypeTotals{met.type.get()});
 }
 
 bool TTreeWalk::ShouldSpawn(const Task&, int depth, const std::string& path) const {

@@ -47,9 +47,28 @@ private:
         const TExtInfo* type;  // a type this task met first here, as spelled here...
         Task* child;           // ...or the place of a subfolder walked as its own task
     };
-    // Where a thread's tasks keep the totals of the extensions they met last, by exact
-    // spelling: most files repeat a recent extension, which this finds without a hash look-up.
-    // A slot answers only the task that filled it, whose totals it points to.
+    // The registry's type entry for each spelling a thread met in this walk, and the number of
+    // the extension regardless of letter case: a thread asks the registry once per spelling,
+    // however many tasks meet it, and a task finds its totals by that number.
+    struct SpellingHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    template <typename T>
+    using BySpelling = std::unordered_map<std::string, T, SpellingHash, std::equal_to<>>;
+    struct SpellingType {
+        std::unique_ptr<TExtInfo> type;  // counts stay zero
+        uint32_t folded;
+    };
+    // A task's totals of one extension, under the spelling it met first.
+    struct TypeTotals {
+        const TExtInfo* type;
+        int32_t count = 0;
+        double size = 0;
+        double alloc = 0;
+    };
+    // The spellings a thread met last: most files repeat a recent extension, which this finds
+    // without a hash look-up.
     class RecentExts {
     public:
         // Up to eight bytes of an extension packed in a number, which with the length tells
@@ -76,23 +95,21 @@ private:
                 return v;
             }
         };
-        // The index of the task's totals for the extension, or -1.
-        int32_t Find(const Key& key, std::string_view ext, const void* task) const {
+        const SpellingType* Find(const Key& key, std::string_view ext) const {
             const Slot& s = slots_[SlotOf(key)];
-            const bool same = s.task == task && s.head == key.head && s.ext.size() == key.size &&
-                              (key.size <= 8 || s.ext == ext);
-            return same ? s.totals : -1;
+            const bool same =
+                s.head == key.head && s.ext.size() == key.size && (key.size <= 8 || s.ext == ext);
+            return same ? s.met : nullptr;
         }
-        void Put(const Key& key, std::string_view ext, const void* task, int32_t totals) {
-            slots_[SlotOf(key)] = {ext, key.head, task, totals};
+        void Put(const Key& key, std::string_view ext, const SpellingType* met) {
+            slots_[SlotOf(key)] = {ext, key.head, met};
         }
 
     private:
         struct Slot {
             std::string_view ext;  // a view of a node's name, which the arena keeps
             uint64_t head = 0;
-            const void* task = nullptr;
-            int32_t totals = -1;
+            const SpellingType* met = nullptr;
         };
         static size_t SlotOf(const Key& key) {
             return static_cast<size_t>(((key.head + key.size) * 0x9E3779B97F4A7C15ull) >>
@@ -100,26 +117,6 @@ private:
         }
         static constexpr int kSlotBits = 8;
         Slot slots_[size_t{1} << kSlotBits];
-    };
-    // The registry's type entry for each spelling a thread met in this walk, and the number of
-    // the extension regardless of letter case: a thread asks the registry once per spelling,
-    // however many tasks meet it, and a task finds its totals by that number.
-    struct SpellingHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    template <typename T>
-    using BySpelling = std::unordered_map<std::string, T, SpellingHash, std::equal_to<>>;
-    struct SpellingType {
-        std::unique_ptr<TExtInfo> type;  // counts stay zero
-        uint32_t folded;
-    };
-    // A task's totals of one extension, under the spelling it met first.
-    struct TypeTotals {
-        const TExtInfo* type;
-        int32_t count = 0;
-        double size = 0;
-        double alloc = 0;
     };
     struct Task {
         std::unique_ptr<IFolderReader> reader;
@@ -150,7 +147,9 @@ private:
     void MaybeAddThread(Worker& worker);
     TFoldInfo* NewNode(Worker& worker, TFoldInfo* parent, std::string_view name, bool folder);
     void AddFile(Task& task, Worker& worker, const TDirEntry& entry, TFoldInfo* parent);
-    int32_t TotalsIndex(Task& task, Worker& worker, std::string_view ext);
+    const SpellingType& SpellingOf(Worker& worker, std::string_view ext);
+    static TypeTotals& TotalsOf(Task& task, const SpellingType& met);
+    static TypeTotals& AddTotals(Task& task, const SpellingType& met);
     bool ShouldSpawn(const Task& task, int depth, const std::string& path) const;
     void Spawn(Task& from, std::unique_ptr<IFolderReader> reader, TFoldInfo* node, std::string path,
                int depth);

@@ -92,6 +92,7 @@ void TFolioscope::RefreshItems(TFoldList& list) {
             items[i] = nullptr;
             continue;
         }
+        if (err == 0) CopyEntryDetails(*node, e);  // its own times, attributes and owner as now
         stack.push_back({node->FItems, 0, node, std::move(own)});  // `level` is stale now
     }
 }

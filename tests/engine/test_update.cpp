@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -6,6 +8,7 @@
 #include "FakeEntrySource.h"
 #include "engine/Folioscope.h"
 #include "engine/ReportRecount.h"
+#include "platform/FileTime.h"
 #include "support/TempTree.h"
 
 using namespace fscope;
@@ -38,6 +41,8 @@ TEST(Update, FollowsTheDiskInPlace) {
     t.File("sub/new.log", 7);
     t.File("newdir/inner.txt", 2);
     t.File("excluded/x.txt", 2);
+    const struct timespec then[2] = {{981158400, 0}, {981158400, 0}};  // 2001-02-03 00:00 UTC
+    ASSERT_EQ(utimensat(AT_FDCWD, t.Path("sub").c_str(), then, 0), 0);
     r.UpdateReport();
 
     std::vector<std::string> expected;
@@ -55,6 +60,8 @@ TEST(Update, FollowsTheDiskInPlace) {
     EXPECT_EQ(grows->FSize, 5000);
     EXPECT_EQ(grows->AllocSize(), r.AllocSizeOf(5000));
     EXPECT_EQ(Order(*sub->FItems), (std::vector<std::string>{"old.log", "new.log"}));
+    // A kept folder's own details follow the disk too.
+    EXPECT_EQ(static_cast<TDateTime>(sub->FModified), FileTimeToDateTime(981158400, 0));
     // Type totals are rebuilt from kept and new files.
     EXPECT_EQ(r.FindExt(".txt")->FCount, 3);  // grows, stays, inner
     EXPECT_EQ(r.FindExt(".log")->FCount, 2);

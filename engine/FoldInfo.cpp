@@ -1,7 +1,6 @@
 #include "engine/FoldInfo.h"
 
 #include <bit>
-#include <cmath>
 #include <cstring>
 #include <optional>
 

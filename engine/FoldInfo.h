@@ -49,8 +49,8 @@ private:
 
 // A file time kept in four bytes: whole seconds, as every view and the saved report show it
 // (a fraction of a second is dropped). Times outside 1950-2086 and values that are no time at
-// all go to the overflow table. Not copyable: the overflow is found by
-// the field's address, so read it into a TDateTime.
+// all go to the overflow table. Not copyable: the overflow is found by the field's address, so
+// read it into a TDateTime.
 class __attribute__((packed)) TNodeTime {
 public:
     TNodeTime() = default;
@@ -106,10 +106,10 @@ private:
 // One file or folder. A node is a folder exactly when it has a child list (FItems non-null);
 // that is the one folder test everywhere. Created only by its report (TFolioscope::NewFile,
 // NewFolder), with its name right behind it; the report frees every node and child list at
-// once. Packed to one-byte alignment, so neither the node nor its name carries padding: the
-// memory target is per entry: bind no reference to its fields (a container's push_back or
-// emplace would), pass a copy. Not copyable (the name and overflowing values stay with the
-// node's address).
+// once. Packed to one-byte alignment, so neither the node nor its name carries padding (the
+// memory target is per entry). Bind no reference to its fields (a container's push_back or
+// emplace would): pass a copy. Not copyable: the name and overflowing values stay with the
+// node's address.
 class __attribute__((packed)) TFoldInfo {
 public:
     TFoldInfo() = default;

@@ -73,15 +73,8 @@ std::optional<long long> WholeSecondsOf(TDateTime value) {
     return static_cast<long long>(std::floor(seconds));
 }
 
-namespace {
-// Whole days of a count of seconds, rounded down also before 1899-12-30.
-long long FloorDays(long long seconds) {
-    return seconds >= 0 ? seconds / 86400 : -((-seconds - 1) / 86400) - 1;
-}
-}  // namespace
-
 TDateTime DateTimeOfWholeSeconds(long long seconds) {
-    const long long days = FloorDays(seconds);
+    const long long days = FloorDiv(seconds, 86400);
     return static_cast<double>(days) + static_cast<double>(seconds - days * 86400) / 86400.0;
 }
 
@@ -90,7 +83,7 @@ TDateFields DecodeDateTime(TDateTime value) {
     const std::optional<long long> whole = WholeSecondsOf(value);
     if (!whole) return f;
     const long long totalSeconds = *whole;
-    long long days = FloorDays(totalSeconds);
+    long long days = FloorDiv(totalSeconds, 86400);
     long long secOfDay = totalSeconds - days * 86400;
     CivilFromDays(days - static_cast<long long>(kUnixEpochDays), f.year, f.month, f.day);
     f.hour = static_cast<int>(secOfDay / 3600);

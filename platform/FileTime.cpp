@@ -31,8 +31,7 @@ struct OffsetCacheEntry {
 // inline, the time-zone look-up lives apart.
 inline bool LocalOffset(int64_t seconds, long& offset) {
     thread_local std::array<OffsetCacheEntry, 256> cache;
-    int64_t bucket =
-        seconds >= 0 ? seconds / kBucketSeconds : -((-seconds - 1) / kBucketSeconds) - 1;
+    const int64_t bucket = FloorDiv(seconds, kBucketSeconds);
     OffsetCacheEntry& e = cache[static_cast<size_t>(bucket) & 255];
     if (e.bucket != bucket) FillOffset(e, bucket);
     offset = e.offset;
@@ -47,7 +46,7 @@ TDateTime FileTimeToDateTime(int64_t seconds, uint32_t nanoseconds) {
     int64_t local = seconds + offset;
     if (local < kMinSeconds || local > kMaxSeconds) return kInvalidDateTime;
     // Whole days and the second of the day separately, so the fraction is exact to the second.
-    int64_t days = local >= 0 ? local / 86400 : -((-local - 1) / 86400) - 1;
+    int64_t days = FloorDiv(local, 86400);
     int64_t secOfDay = local - days * 86400;
     double frac = (static_cast<double>(secOfDay) + nanoseconds * 1e-9) / 86400.0;
     return static_cast<double>(days) + kUnixEpochDays + frac;

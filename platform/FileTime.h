@@ -13,6 +13,12 @@ inline constexpr TDateTime kInvalidDateTime = 2.0;
 // Days between 1899-12-30 and 1970-01-01.
 inline constexpr double kUnixEpochDays = 25569.0;
 
+// a / b rounded towards minus infinity (b > 0): the day or quarter hour of a count of seconds
+// also before the count's origin.
+inline constexpr int64_t FloorDiv(int64_t a, int64_t b) {
+    return a >= 0 ? a / b : -((-a - 1) / b) - 1;
+}
+
 // UTC seconds + nanoseconds since 1970 -> local date-time. Times before 1601 or after 9999,
 // and times the C library cannot convert, give kInvalidDateTime. Thread-safe; the local offset
 // is cached per quarter hour so a scan does not pay for a time-zone look-up per file.

@@ -86,16 +86,13 @@ void TTreeWalk::AddFile(Task& t, Worker& w, const TDirEntry& e, TFoldInfo* paren
     // of it.
     const std::string_view ext = ExtOfName(node->FName.view());
     const RecentExts::Key key(ext);
-    const SpellingType* met = w.recent.Find(key, ext);
-    if (!met) {
-        met = &SpellingOf(w, ext);
-        w.recent.Put(key, ext, met);
-    }
+    const RecentExts::Slot* met = w.recent.Find(key, ext);
+    if (!met) met = &w.recent.Put(key, ext, SpellingOf(w, ext));
     TypeTotals& totals = TotalsOf(t, *met);
     ++totals.count;
     totals.size += size;
     totals.alloc += alloc;
-    node->FTypeId = totals.type->FTypeId;
+    node->FTypeId = totals.typeId;
     node->SetFileSizes(size, alloc);
     CopyEntryDetails(*node, e);
     if (e.SharesFile()) w.links.push_back({node, {e.device, e.inode}});
@@ -114,12 +111,12 @@ const TTreeWalk::SpellingType& TTreeWalk::SpellingOf(Worker& w, std::string_view
     return spelling->second;
 }
 
-inline TTreeWalk::TypeTotals& TTreeWalk::TotalsOf(Task& t, const SpellingType& met) {
+inline TTreeWalk::TypeTotals& TTreeWalk::TotalsOf(Task& t, const RecentExts::Slot& met) {
     if (met.folded < t.totalsOfFolded.size()) {
         const int32_t index = t.totalsOfFolded[met.folded];
         if (index >= 0) return t.totals[static_cast<size_t>(index)];
     }
-    return AddTotals(t, met);
+    return AddTotals(t, *met.met);
 }
 
 TTreeWalk::TypeTotals& TTreeWalk::AddTotals(Task& t, const SpellingType& met) {
@@ -127,7 +124,7 @@ TTreeWalk::TypeTotals& TTreeWalk::AddTotals(Task& t, const SpellingType& met) {
     if (t.totalsOfFolded.size() <= met.folded) t.totalsOfFolded.resize(met.folded + 1, -1);
     t.totalsOfFolded[met.folded] = static_cast<int32_t>(t.totals.size());
     t.events.push_back({met.type.get(), nullptr});
-    return t.totals.emplace_back(TypeTotals{met.type.get()});
+    return t.totals.emplace_back(TypeTotals{met.type.get(), met.type->FTypeId});
 }
 
 bool TTreeWalk::ShouldSpawn(const Task&, int depth, const std::string& path) const {

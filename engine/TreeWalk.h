@@ -60,15 +60,18 @@ private:
         std::unique_ptr<TExtInfo> type;  // counts stay zero
         uint32_t folded;
     };
-    // A task's totals of one extension, under the spelling it met first.
+    // A task's totals of one extension, under the spelling it met first. The spelling's type id
+    // is kept beside them, so a file takes its type without reading the type entry.
     struct TypeTotals {
         const TExtInfo* type;
+        uint32_t typeId;
         int32_t count = 0;
         double size = 0;
         double alloc = 0;
     };
     // The spellings a thread met last: most files repeat a recent extension, which this finds
-    // without a hash look-up.
+    // without a hash look-up. A slot holds what a file needs (the extension's number), so a
+    // hit reads one cache line.
     class RecentExts {
     public:
         // Up to eight bytes of an extension packed in a number, which with the length tells
@@ -95,28 +98,41 @@ private:
                 return v;
             }
         };
-        const SpellingType* Find(const Key& key, std::string_view ext) const {
-            const Slot& s = slots_[SlotOf(key)];
-            const bool same =
-                s.head == key.head && s.ext.size() == key.size && (key.size <= 8 || s.ext == ext);
-            return same ? s.met : nullptr;
+        struct Slot {
+            uint64_t head = 0;
+            const char* ext = nullptr;  // a node's name bytes, which the arena keeps
+            uint32_t size = 0;
+            uint32_t folded = 0;  // SpellingType::folded
+            const SpellingType* met = nullptr;
+            bool Holds(const Key& key, std::string_view ext) const {
+                return met && head == key.head && size == key.size &&
+                       (key.size <= 8 || std::string_view(this->ext, size) == ext);
+            }
+        };
+        static_assert(sizeof(Slot) == 32, "two slots to a cache line");
+        // Two slots to a set, in one cache line: extensions whose numbers meet in a set do
+        // not keep pushing each other out.
+        const Slot* Find(const Key& key, std::string_view ext) const {
+            const Slot* set = &slots_[FirstOfSet(key)];
+            if (set[0].Holds(key, ext)) return &set[0];
+            return set[1].Holds(key, ext) ? &set[1] : nullptr;
         }
-        void Put(const Key& key, std::string_view ext, const SpellingType* met) {
-            slots_[SlotOf(key)] = {ext, key.head, met};
+        // The spelling put last goes first in its set, the one before it second.
+        const Slot& Put(const Key& key, std::string_view ext, const SpellingType& met) {
+            Slot* set = &slots_[FirstOfSet(key)];
+            set[1] = set[0];
+            set[0] = {key.head, ext.data(), static_cast<uint32_t>(ext.size()), met.folded, &met};
+            return set[0];
         }
 
     private:
-        struct Slot {
-            std::string_view ext;  // a view of a node's name, which the arena keeps
-            uint64_t head = 0;
-            const SpellingType* met = nullptr;
-        };
-        static size_t SlotOf(const Key& key) {
-            return static_cast<size_t>(((key.head + key.size) * 0x9E3779B97F4A7C15ull) >>
-                                       (64 - kSlotBits));
+        static size_t FirstOfSet(const Key& key) {
+            const auto set = static_cast<size_t>(((key.head + key.size) * 0x9E3779B97F4A7C15ull) >>
+                                                 (64 - kSetBits));
+            return 2 * set;
         }
-        static constexpr int kSlotBits = 8;
-        Slot slots_[size_t{1} << kSlotBits];
+        static constexpr int kSetBits = 7;
+        alignas(64) Slot slots_[size_t{2} << kSetBits];
     };
     struct Task {
         std::unique_ptr<IFolderReader> reader;
@@ -148,7 +164,7 @@ private:
     TFoldInfo* NewNode(Worker& worker, TFoldInfo* parent, std::string_view name, bool folder);
     void AddFile(Task& task, Worker& worker, const TDirEntry& entry, TFoldInfo* parent);
     const SpellingType& SpellingOf(Worker& worker, std::string_view ext);
-    static TypeTotals& TotalsOf(Task& task, const SpellingType& met);
+    static TypeTotals& TotalsOf(Task& task, const RecentExts::Slot& met);
     static TypeTotals& AddTotals(Task& task, const SpellingType& met);
     bool ShouldSpawn(const Task& task, int depth, const std::string& path) const;
     void Spawn(Task& from, std::unique_ptr<IFolderReader> reader, TFoldInfo* node, std::string path,

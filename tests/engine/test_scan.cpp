@@ -244,6 +244,22 @@ TEST(Scan, TypeTotalsFollowFirstMetOrder) {
     EXPECT_EQ(order, (std::vector<std::string>{"one.b", "sub", "three.a", "four.B"}));
 }
 
+TEST(Scan, LongExtensionsAlikeInTheirFirstBytesStayApart) {
+    // The walk recognises a recent extension by its first eight bytes and its length; longer
+    // ones that agree there are still different extensions.
+    FakeEntrySource src;
+    for (const char* name :
+         {"a.abcdefgh1", "b.abcdefgh2", "c.abcdefgh1", "d.ABCDEFGH2", "e.abcdefgh12"})
+        src.root.AddFile(name, 10);
+    TFolioscope r;
+    r.SetEntrySource(&src);
+    r.Scan(src.rootPath);
+    std::vector<std::pair<std::string, int>> totals;
+    for (auto& e : r.FExtList) totals.emplace_back(e->FExt, e->FCount);
+    EXPECT_EQ(totals, (std::vector<std::pair<std::string, int>>{
+                          {".abcdefgh1", 2}, {".abcdefgh2", 2}, {".abcdefgh12", 1}}));
+}
+
 TEST(Scan, ExclusionsCompareWholePathsAndMasks) {
     TempTree t;
     t.File("a/b/c/inside.txt");

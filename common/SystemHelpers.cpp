@@ -9,17 +9,9 @@
 #include <cstdlib>
 
 #include "common/AppPaths.h"
+#include "common/PathText.h"
 
 namespace fscope {
-
-namespace {
-
-std::string FromQString(const QString& text) { return QFile::encodeName(text).toStdString(); }
-QString ToQString(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
-
-}  // namespace
 
 std::string GetSpecialFolderPath(int csidl) {
     if (csidl != CSIDL_INTERNET_CACHE) return "";
@@ -31,11 +23,11 @@ std::vector<std::string> FindTerminal() {
     const char* terminal = std::getenv("TERMINAL");
     if (terminal && *terminal) {
         for (const QString& part : QProcess::splitCommand(QString::fromLocal8Bit(terminal)))
-            command.push_back(FromQString(part));
+            command.push_back(PathBytes(part));
         if (!command.empty()) {
-            const QString found = QStandardPaths::findExecutable(ToQString(command[0]));
+            const QString found = QStandardPaths::findExecutable(PathText(command[0]));
             if (!found.isEmpty()) {
-                command[0] = FromQString(found);
+                command[0] = PathBytes(found);
                 return command;
             }
             command.clear();  // a $TERMINAL that is not installed: look for another
@@ -44,7 +36,7 @@ std::vector<std::string> FindTerminal() {
     for (const char* name :
          {"x-terminal-emulator", "gnome-terminal", "konsole", "xfce4-terminal", "xterm"}) {
         const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
-        if (!found.isEmpty()) return {FromQString(found)};
+        if (!found.isEmpty()) return {PathBytes(found)};
     }
     return {};
 }
@@ -61,8 +53,8 @@ bool OpenCommandPrompt(const std::string& folder, std::string& error) {
         return false;
     }
     QStringList arguments;
-    for (size_t i = 1; i < command.size(); ++i) arguments << ToQString(command[i]);
-    if (!QProcess::startDetached(ToQString(command[0]), arguments, ToQString(folder))) {
+    for (size_t i = 1; i < command.size(); ++i) arguments << PathText(command[i]);
+    if (!QProcess::startDetached(PathText(command[0]), arguments, PathText(folder))) {
         error = "The terminal " + command[0] + " could not be started.";
         return false;
     }

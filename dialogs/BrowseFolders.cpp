@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "common/PathText.h"
 #include "dialogs/FolderTreeNodes.h"
 #include "platform/DirEntry.h"
 #include "platform/Paths.h"
@@ -60,7 +61,7 @@ void TfrmBrowse::FillTree() {
     tvwFolders_->clear();
     const QIcon rootIcon = style()->standardIcon(QStyle::SP_DriveHDIcon);
     QTreeWidgetItem* root = FolderTreeNodes::AddFolderNode(
-        *tvwFolders_, nullptr, QFile::decodeName(QByteArray::fromStdString(startPath_)), startPath_,
+        *tvwFolders_, nullptr, PathText(startPath_), startPath_,
         rootIcon);
     root->setExpanded(true);  // filled on expansion
     tvwFolders_->setCurrentItem(root);

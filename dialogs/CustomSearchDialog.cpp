@@ -20,6 +20,7 @@
 
 #include "common/CustomTypes.h"
 #include "common/Options.h"
+#include "common/PathText.h"
 #include "common/Prompt.h"
 #include "dialogs/FolderPickers.h"
 #include "dialogs/NamedWidget.h"
@@ -33,12 +34,6 @@
 namespace fscope {
 
 namespace {
-
-QString Decoded(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
-
-std::string Encoded(const QString& text) { return QFile::encodeName(text).toStdString(); }
 
 TDateTime DayOf(const QDate& date) {
     return EncodeDateTime(date.year(), date.month(), date.day(), 0, 0, 0);
@@ -213,7 +208,7 @@ TfrmSearch::TfrmSearch(std::vector<std::string>& recentPaths, QWidget* parent)
     // Every showing: the settings' font, the custom types, the recent paths.
     ApplyWindowFont(*this, Options().Reginfo.FontName, Options().Reginfo.FontSize);
     FillTypes();
-    for (const std::string& path : recentPaths_) cbPath_->addItem(Decoded(path));
+    for (const std::string& path : recentPaths_) cbPath_->addItem(PathText(path));
     resize(680, 560);
 
     connect(lvwTypes_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
@@ -233,7 +228,7 @@ TfrmSearch::TfrmSearch(std::vector<std::string>& recentPaths, QWidget* parent)
 void TfrmSearch::FillTypes() {
     lvwTypes_->clear();
     for (const TCustTypeInfo& type : CustTypes())
-        new QTreeWidgetItem(lvwTypes_, {Decoded(type.FName), Decoded(type.FMasks)});
+        new QTreeWidgetItem(lvwTypes_, {PathText(type.FName), PathText(type.FMasks)});
 }
 
 void TfrmSearch::Preset() {
@@ -249,7 +244,7 @@ void TfrmSearch::Preset() {
 void TfrmSearch::btnBrowseClick() {
     // The answer already ends in '/' (a root keeps its single one).
     const std::string chosen = BrowseScanFolders(std::string(1, PathDelim));
-    if (!chosen.empty()) cbPath_->setEditText(Decoded(chosen));
+    if (!chosen.empty()) cbPath_->setEditText(PathText(chosen));
 }
 
 void TfrmSearch::cbAAllFilesClick(bool checked) {
@@ -270,7 +265,7 @@ std::string TfrmSearch::CheckInput() const {
         const std::optional<double> size = ReadSizeText(edSize_->text());
         if (!size || *size <= 0) return kBadSize;
     }
-    const std::string masks = Encoded(edSearch_->text());
+    const std::string masks = PathBytes(edSearch_->text());
     if (TrimBlanks(masks).empty()) return kNoCriteria;
     // A malformed mask would stop the scan at its first file: say so before it starts.
     for (const std::string& mask : SplitText(masks, " ")) {
@@ -284,7 +279,7 @@ std::string TfrmSearch::CheckInput() const {
 }
 
 void TfrmSearch::RememberPath() {
-    const std::string path = std::string(TrimBlanks(Encoded(cbPath_->currentText())));
+    const std::string path = std::string(TrimBlanks(PathBytes(cbPath_->currentText())));
     if (std::find(recentPaths_.begin(), recentPaths_.end(), path) != recentPaths_.end()) return;
     if (static_cast<int>(recentPaths_.size()) >= kRecentPaths)
         recentPaths_.erase(recentPaths_.begin());
@@ -303,13 +298,13 @@ void TfrmSearch::btScanClick() {
 }
 
 std::string TfrmSearch::ScanPath() const {
-    const std::string typed = PathAsTyped(Encoded(cbPath_->currentText()));
+    const std::string typed = PathAsTyped(PathBytes(cbPath_->currentText()));
     return WithTrailingDelim(NormalisePath(typed));
 }
 
 void TfrmSearch::CopyCriteriaTo(TFolioscope& report) const {
     report.CustScan = true;
-    report.Criteria = Encoded(edSearch_->text());
+    report.Criteria = PathBytes(edSearch_->text());
     report.FAllFiles = rbSAllFiles_->isChecked();
     report.FileSize = ReadSizeText(edSize_->text()).value_or(0);
     report.FileUnit = cbSize_->currentText().toStdString();

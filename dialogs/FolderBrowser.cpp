@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "common/Options.h"
+#include "common/PathText.h"
 #include "common/Prompt.h"
 #include "dialogs/FolderPickers.h"
 #include "dialogs/FolderTreeNodes.h"
@@ -28,10 +29,6 @@ namespace {
 
 constexpr size_t kHistoryLimit = 10;
 constexpr char kHistorySeparator = ';';
-
-QString DecodedPath(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 QWidget* MakeHeader(QWidget* parent) {
     auto* header = new QFrame(parent);
@@ -138,7 +135,7 @@ void TfrmFoldBrow::showEvent(QShowEvent* event) {
     if (event->spontaneous()) return;
     cbPath_->clear();
     for (const std::string& path : history_)
-        cbPath_->addItem(DecodedPath(path), QByteArray::fromStdString(path));
+        cbPath_->addItem(PathText(path), QByteArray::fromStdString(path));
     cbPath_->setEditText(QString());
     ApplyWindowFont(*this, Options().Reginfo.FontName, Options().Reginfo.FontSize);
     shellTree_->setFocus();
@@ -146,21 +143,21 @@ void TfrmFoldBrow::showEvent(QShowEvent* event) {
 
 void TfrmFoldBrow::shellTreeChange(QTreeWidgetItem* node) {
     treePath_ = FolderTreeNodes::WithoutTrailingDelim(FolderTreeNodes::PathOf(node));
-    cbPath_->setEditText(DecodedPath(treePath_));
+    cbPath_->setEditText(PathText(treePath_));
 }
 
 std::string TfrmFoldBrow::PathFromText(const QString& text) const {
     // The box shows decoded text; a name that is not valid UTF-8 would not survive a
     // round trip through it, so paths that came from the tree or the list keep their bytes.
-    if (!treePath_.empty() && text == DecodedPath(treePath_)) return treePath_;
+    if (!treePath_.empty() && text == PathText(treePath_)) return treePath_;
     for (const std::string& path : history_)
-        if (text == DecodedPath(path)) return path;
-    return QFile::encodeName(text).toStdString();
+        if (text == PathText(path)) return path;
+    return PathBytes(text);
 }
 
 std::string TfrmFoldBrow::SelectedPath() const {
     const QString text = cbPath_->currentText();
-    if (!treePath_.empty() && text == DecodedPath(treePath_)) return treePath_;
+    if (!treePath_.empty() && text == PathText(treePath_)) return treePath_;
     return PathAsTyped(PathFromText(text));
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/PathText.h"
 #include "platform/DirEntry.h"
 #include "platform/Paths.h"
 #include "platform/Volume.h"
@@ -18,10 +19,6 @@ namespace fscope::FolderTreeNodes {
 namespace {
 
 constexpr int kPathRole = Qt::UserRole + 1;
-
-QString DisplayName(std::string_view name) {
-    return QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size())));
-}
 
 void AddPlaceholder(QTreeWidgetItem* node) {
     node->addChild(new QTreeWidgetItem(QStringList{QString::fromLatin1(kPlaceholder)}));
@@ -53,7 +50,7 @@ std::string WithoutTrailingDelim(const std::string& folderPath) {
 }
 
 QString DisplayPath(const std::string& folderPath) {
-    return DisplayName(WithoutTrailingDelim(folderPath));
+    return PathText(WithoutTrailingDelim(folderPath));
 }
 
 bool HoldsPlaceholder(const QTreeWidgetItem* node) {
@@ -75,7 +72,7 @@ void FillNode(QTreeWidget& tree, QTreeWidgetItem* node, const QIcon& folderIcon,
         TDirEntry entry;
         while (reader->Next(entry)) {
             if (!entry.IsDirectory() || entry.name == "." || entry.name == "..") continue;
-            folders.push_back({DisplayName(entry.name), std::string(entry.name)});
+            folders.push_back({PathText(entry.name), std::string(entry.name)});
         }
     }
     std::sort(folders.begin(), folders.end(), [](const Folder& a, const Folder& b) {
@@ -103,7 +100,7 @@ QTreeWidgetItem* AddComputerNode(QTreeWidget& tree) {
     computer->setIcon(0, style->standardIcon(QStyle::SP_ComputerIcon));
     tree.addTopLevelItem(computer);
 
-    const std::string home = QFile::encodeName(QDir::homePath()).toStdString();
+    const std::string home = PathBytes(QDir::homePath());
     if (!home.empty() && home != "/")
         AddFolderNode(tree, computer, QObject::tr("Home"), WithTrailingDelim(home),
                       style->standardIcon(QStyle::SP_DirHomeIcon));
@@ -112,7 +109,7 @@ QTreeWidgetItem* AddComputerNode(QTreeWidget& tree) {
     for (const TMountEntry& mount : BlockDeviceMounts(ReadMountTable())) {
         if (mount.mountPoint == "/") continue;
         AddFolderNode(tree, computer,
-                      QFile::decodeName(QByteArray::fromStdString(mount.mountPoint)),
+                      PathText(mount.mountPoint),
                       WithTrailingDelim(mount.mountPoint), driveIcon);
     }
     computer->setExpanded(true);

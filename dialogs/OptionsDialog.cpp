@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <optional>
 
+#include "common/PathText.h"
 #include "common/Prompt.h"
 #include "dialogs/NamedWidget.h"
 #include "dialogs/ShBrowse.h"
@@ -30,10 +31,6 @@ namespace fscope {
 
 namespace {
 
-QString Decoded(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
-std::string Encoded(const QString& text) { return QFile::encodeName(text).toStdString(); }
 std::string Std(const QString& text) { return text.toStdString(); }
 
 QComboBox* NewCombo(const char* name, const QString& accessible, const QStringList& items) {
@@ -380,7 +377,7 @@ void TfrmOptions::ShowForm() {
     SelectText(*lbFontSize_, form_.fontSize);
     rbSep_[static_cast<int>(form_.sep)]->setChecked(true);
     edSep_->setText(QString::fromStdString(form_.otherSep));
-    edDefPath_->setText(Decoded(form_.defPath));
+    edDefPath_->setText(PathText(form_.defPath));
     ShowTypes();
     ShowChecks(*cbColumns_, form_.columns);
     ShowChecks(*cbVColumns_, form_.vColumns);
@@ -389,16 +386,16 @@ void TfrmOptions::ShowForm() {
 
 void TfrmOptions::ShowExcludeLists() {
     lbExPaths_->clear();
-    for (const std::string& path : form_.exPaths) lbExPaths_->addItem(Decoded(path));
+    for (const std::string& path : form_.exPaths) lbExPaths_->addItem(PathText(path));
     lbExFiles_->clear();
-    for (const std::string& mask : form_.exFiles) lbExFiles_->addItem(Decoded(mask));
+    for (const std::string& mask : form_.exFiles) lbExFiles_->addItem(PathText(mask));
 }
 
 void TfrmOptions::ShowTypes() {
     const int current = lvwTypes_->indexOfTopLevelItem(lvwTypes_->currentItem());
     lvwTypes_->clear();
     for (const TCustTypeInfo& type : form_.types)
-        new QTreeWidgetItem(lvwTypes_, {Decoded(type.FName), Decoded(type.FMasks)});
+        new QTreeWidgetItem(lvwTypes_, {PathText(type.FName), PathText(type.FMasks)});
     if (current >= 0 && current < lvwTypes_->topLevelItemCount())
         lvwTypes_->setCurrentItem(lvwTypes_->topLevelItem(current));
 }
@@ -422,7 +419,7 @@ void TfrmOptions::ReadControls() {
     for (int n = 0; n < 4; ++n)
         if (rbSep_[n]->isChecked()) form_.sep = static_cast<TCsvSepChoice>(n);
     form_.otherSep = Std(edSep_->text());
-    form_.defPath = Encoded(edDefPath_->text());
+    form_.defPath = PathBytes(edDefPath_->text());
     form_.columns = Checks(*cbColumns_);
     form_.vColumns = Checks(*cbVColumns_);
     form_.allFoldColumns = Checks(*cbAllFold_);
@@ -450,7 +447,7 @@ void TfrmOptions::AddPath() {
 }
 
 void TfrmOptions::AddMask() {
-    const std::string message = AddExcludedMask(form_.exFiles, Encoded(edExFiles_->text()));
+    const std::string message = AddExcludedMask(form_.exFiles, PathBytes(edExFiles_->text()));
     Say(message);
     if (message.empty()) ShowExcludeLists();
 }
@@ -475,13 +472,13 @@ void TfrmOptions::EditType() {
     const auto answer =
         editor_.Edit(lvwTypes_->indexOfTopLevelItem(lvwTypes_->currentItem()), name, masks);
     if (!answer.message.empty()) return Say(answer.message);
-    edFilter_->setText(Decoded(name));
-    edFilterType_->setText(Decoded(masks));
+    edFilter_->setText(PathText(name));
+    edFilterType_->setText(PathText(masks));
     edFilter_->setEnabled(editor_.NameEditable());
 }
 
 void TfrmOptions::SaveType() {
-    const auto answer = editor_.Save(Encoded(edFilter_->text()), Encoded(edFilterType_->text()));
+    const auto answer = editor_.Save(PathBytes(edFilter_->text()), PathBytes(edFilterType_->text()));
     if (!answer.message.empty()) {
         Say(answer.message);
         if (answer.focus == TCustTypeEditor::TFocus::Name) edFilter_->setFocus();
@@ -502,10 +499,10 @@ void TfrmOptions::RemoveType() {
 
 void TfrmOptions::BrowseExportFolder() {
     auto folder = PickFolder("Browse for Folder", "Please select a drive or folder",
-                             Encoded(edDefPath_->text()));
+                             PathBytes(edDefPath_->text()));
     if (!folder) return;
     if (folder->empty() || folder->back() != '/') *folder += '/';
-    edDefPath_->setText(Decoded(*folder));
+    edDefPath_->setText(PathText(*folder));
 }
 
 }  // namespace fscope

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "common/Options.h"
+#include "common/PathText.h"
 #include "common/Prompt.h"
 #include "dialogs/NamedWidget.h"
 #include "dialogs/WindowFont.h"
@@ -52,7 +53,7 @@ TfrmAddZip::TfrmAddZip(TFolioscope& report, std::vector<TFoldInfo*> entries, TAd
     lvwFiles_->header()->resizeSection(0, 260);
     for (const TFoldInfo* entry : entries_)
         new QTreeWidgetItem(lvwFiles_,
-                            {QFile::decodeName(QByteArray::fromStdString(entry->FName.str())),
+                            {PathText(entry->FName.str()),
                              QString::fromStdString(entry->FTypeName())});
 
     auto* options = new QGroupBox("Options", this);
@@ -114,7 +115,7 @@ void TfrmAddZip::Compress() {
         return;
     }
     const std::optional<TSaveChoice> chosen = AskSaveFile(
-        "Save As", QFile::encodeName(QDir::homePath()).toStdString() + "/", "ZIP Files (*.zip)");
+        "Save As", PathBytes(QDir::homePath()) + "/", "ZIP Files (*.zip)");
     if (!chosen || chosen->path.empty()) return;
     btnZip_->setEnabled(false);
     TZipPlan plan;

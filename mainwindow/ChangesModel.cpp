@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/PathText.h"
 #include "common/SizeFormat.h"
 #include "mainwindow/ExplorerModel.h"
 
@@ -16,10 +17,6 @@ namespace {
 constexpr const char* kSizeMask = "##########0";
 constexpr const char* kCaptions[kChangesColumnCount] = {"Folder", "Then",  "Now",    "Change",
                                                         "Change %", "New", "Removed"};
-
-QString FromBytes(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
 
 // "3", or "3 (+1 folder)" when folders came or went as well.
 std::string CountText(int64_t files, int64_t folders) {
@@ -127,14 +124,14 @@ QString TChangesModel::Text(uint32_t folder, TChangesColumn column) const {
     const TFolderChange& change = tree_->Folders()[folder];
     switch (column) {
         case TChangesColumn::Folder:
-            return FromBytes(folder == top_ ? tree_->FolderPath(folder)
+            return PathText(folder == top_ ? tree_->FolderPath(folder)
                                             : std::string(change.Name()));
         case TChangesColumn::Then:
-            return FromBytes(Size(change.then.size));
+            return PathText(Size(change.then.size));
         case TChangesColumn::Now:
-            return FromBytes(Size(change.now.size));
+            return PathText(Size(change.now.size));
         case TChangesColumn::Change:
-            return FromBytes(ChangeText(change.SizeChange()));
+            return PathText(ChangeText(change.SizeChange()));
         case TChangesColumn::ChangePercent:
             return QString::fromStdString(PercentText(change.then.size, change.now.size));
         case TChangesColumn::New:
@@ -157,7 +154,7 @@ QVariant TChangesModel::data(const QModelIndex& index, int role) const {
             return Text(folder, column);
         case Qt::ToolTipRole:
             if (column == TChangesColumn::Folder) {
-                const QString path = FromBytes(tree_->FolderPath(folder));
+                const QString path = PathText(tree_->FolderPath(folder));
                 if (change.presence == TFolderPresence::OnlyNewer) return path + " (new folder)";
                 if (change.presence == TFolderPresence::OnlyOlder) return path + " (removed)";
                 return path;

@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "common/Options.h"
+#include "common/PathText.h"
 #include "common/Prompt.h"
 #include "compare/ChangeText.h"
 #include "compare/CompareReports.h"
@@ -34,10 +35,6 @@ namespace {
 
 constexpr const char* kCsvFilter = "CSV file (*.csv)";
 constexpr int kColumnWidths[kChangesColumnCount] = {200, 85, 85, 125, 70, 75, 90};
-
-QString Decoded(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
 
 bool Shown(TFileChangeKind kind) {
     return kind == TFileChangeKind::New || kind == TFileChangeKind::Grown ||
@@ -191,23 +188,23 @@ void TChangesTab::FollowSelection() {
     const TScope scope = view_.SelectedScope();
     if (scope != TScope::Report && scope != TScope::Folder) return;  // "My Reports": kept
     const TChangeTree& tree = comparison_->tree;
-    const QString since = Decoded(comparison_->olderCaption);
+    const QString since = PathText(comparison_->olderCaption);
     if (view_.SelectedReport() != comparison_->newer) {
         model_->ShowNothing();
         lblChanges_->setText("This comparison is of the report of \"" +
-                             Decoded(comparison_->newer->FRootPath) + "\" with " + since +
+                             PathText(comparison_->newer->FRootPath) + "\" with " + since +
                              ": select that report or one of its folders in the folder tree.");
     } else if (const auto found = byNode_.find(view_.SelectedFolder()); found == byNode_.end()) {
         model_->ShowNothing();
-        lblChanges_->setText("Nothing changed in \"" + Decoded(view_.CurrentPath()) +
+        lblChanges_->setText("Nothing changed in \"" + PathText(view_.CurrentPath()) +
                              "\" since " + since + ".");
     } else {
         model_->Show(&tree, found->second);
         const TFolderChange& folder = tree.Folders()[found->second];
         const TChangeCounts& counts = folder.changes;
         lblChanges_->setText(
-            "Changes in \"" + Decoded(tree.FolderPath(found->second)) + "\" since " + since +
-            ": " + Decoded(model_->ChangeText(folder.SizeChange())) + "; " +
+            "Changes in \"" + PathText(tree.FolderPath(found->second)) + "\" since " + since +
+            ": " + PathText(model_->ChangeText(folder.SizeChange())) + "; " +
             QString::number(counts.newFiles) + " new, " + QString::number(counts.removedFiles) +
             " removed and " + QString::number(counts.ChangedFiles()) + " changed files.");
         const QModelIndex top = model_->TopIndex();

@@ -7,18 +7,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/PathText.h"
 #include "engine/Folioscope.h"
 #include "platform/Paths.h"
 
 namespace fscope {
-
-namespace {
-
-QString Decoded(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
-
-}  // namespace
 
 std::string ReportCaption(const TFolioscope& report) {
     if (!report.FFileName.empty()) return std::string(BaseName(report.FFileName));
@@ -30,7 +23,7 @@ TfrmCompareWith::TfrmCompareWith(const std::string& folder,
     : QDialog(parent), candidates_(std::move(candidates)) {
     setObjectName("frmCompareWith");
     setWindowTitle("Compare Analysis");
-    auto* prompt = new QLabel("Compare the report of \"" + Decoded(folder) +
+    auto* prompt = new QLabel("Compare the report of \"" + PathText(folder) +
                                   "\" with the state it had in:",
                               this);
     prompt->setTextFormat(Qt::PlainText);
@@ -41,7 +34,7 @@ TfrmCompareWith::TfrmCompareWith(const std::string& folder,
     prompt->setBuddy(lvwCompareWith_);
     new QListWidgetItem("A saved disk report file (.mxf)...", lvwCompareWith_);
     for (const TFolioscope* report : candidates_)
-        new QListWidgetItem("The report in the folder tree: " + Decoded(ReportCaption(*report)),
+        new QListWidgetItem("The report in the folder tree: " + PathText(ReportCaption(*report)),
                             lvwCompareWith_);
     lvwCompareWith_->setCurrentRow(0);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

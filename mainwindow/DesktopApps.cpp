@@ -1,4 +1,5 @@
 #include "mainwindow/DesktopApps.h"
+#include "common/PathText.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -108,7 +109,7 @@ std::optional<TDesktopApp> ReadApp(const std::string& id, const QString& path) {
     if (value("Type") != "Application" || value("Hidden") == "true" || value("Exec").isEmpty())
         return std::nullopt;
     return TDesktopApp{id, Unescaped(value("Name")), Unescaped(value("Exec")).toStdString(),
-                       value("Icon"), QFile::encodeName(path).toStdString()};
+                       value("Icon"), PathBytes(path)};
 }
 
 // Splits a command line by the desktop entry quoting: blanks separate, "..." groups, and inside
@@ -146,8 +147,6 @@ TLauncher& InstalledLauncher() {
     static TLauncher launcher;
     return launcher;
 }
-
-std::string Encoded(const QString& text) { return QFile::encodeName(text).toStdString(); }
 
 }  // namespace
 
@@ -202,13 +201,13 @@ std::vector<TDesktopApp> AppsForMimeType(const QString& mimeType) {
 std::vector<std::string> ExecArguments(const TDesktopApp& app, const std::string& path) {
     QStringList words;
     if (!SplitQuoted(QString::fromStdString(app.exec), words) || words.isEmpty()) return {};
-    const QString file = QFile::decodeName(QByteArray::fromStdString(path));
+    const QString file = PathText(path);
     std::vector<std::string> arguments;
     bool tookFile = false;
     for (const QString& word : words) {
         if (word == "%i") {
             if (!app.icon.isEmpty())
-                arguments.insert(arguments.end(), {"--icon", Encoded(app.icon)});
+                arguments.insert(arguments.end(), {"--icon", PathBytes(app.icon)});
             continue;
         }
         if (word == "%f" || word == "%F") {
@@ -222,7 +221,7 @@ std::vector<std::string> ExecArguments(const TDesktopApp& app, const std::string
             continue;
         }
         std::string out;
-        const std::string bytes = Encoded(word);
+        const std::string bytes = PathBytes(word);
         for (size_t i = 0; i < bytes.size(); ++i) {
             if (bytes[i] != '%' || i + 1 == bytes.size()) {
                 out += bytes[i];
@@ -238,7 +237,7 @@ std::vector<std::string> ExecArguments(const TDesktopApp& app, const std::string
                 out += QUrl::fromLocalFile(file).toEncoded().toStdString();
                 tookFile = true;
             } else if (code == 'c') {
-                out += Encoded(app.name);
+                out += PathBytes(app.name);
             } else if (code == 'k') {
                 out += app.file;
             }
@@ -260,7 +259,7 @@ std::vector<std::string> CommandArguments(const QString& command, const std::str
             arguments.push_back(path);
             tookFile = true;
         } else {
-            arguments.push_back(Encoded(word));
+            arguments.push_back(PathBytes(word));
         }
     }
     if (!tookFile) arguments.push_back(path);
@@ -273,7 +272,7 @@ bool LaunchProgram(const std::vector<std::string>& arguments, std::string& error
         error = "No program was given.";
         return false;
     }
-    const QString program = QFile::decodeName(QByteArray::fromStdString(arguments.front()));
+    const QString program = PathText(arguments.front());
     const QString found = program.contains('/') ? program : QStandardPaths::findExecutable(program);
     if (found.isEmpty()) {
         error = "The program " + arguments.front() + " was not found.";
@@ -281,7 +280,7 @@ bool LaunchProgram(const std::vector<std::string>& arguments, std::string& error
     }
     QStringList rest;
     for (size_t n = 1; n < arguments.size(); ++n)
-        rest << QFile::decodeName(QByteArray::fromStdString(arguments[n]));
+        rest << PathText(arguments[n]);
     if (!QProcess::startDetached(found, rest)) {
         error = "The program " + arguments.front() + " could not be started.";
         return false;

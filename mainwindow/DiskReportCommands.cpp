@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "common/Options.h"
+#include "common/PathText.h"
 #include "common/Prompt.h"
 #include "engine/ReportArchive.h"
 #include "mainwindow/AppTexts.h"
@@ -17,7 +18,7 @@
 
 namespace fscope {
 
-std::string HomeFolder() { return QFile::encodeName(QDir::homePath()).toStdString() + "/"; }
+std::string HomeFolder() { return PathBytes(QDir::homePath()) + "/"; }
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QHeaderView>
 
+#include "common/PathText.h"
 #include "common/SizeFormat.h"
 #include "mainwindow/ExplorerModel.h"
 #include "mainwindow/ShareBar.h"
@@ -36,7 +37,7 @@ void TDrivesSummary::FillDrivesSummary() {
         const double total = static_cast<double>(volume.totalBytes);
         const double available = static_cast<double>(volume.freeBytes);
         auto* row = new QTreeWidgetItem(this);
-        row->setText(0, " " + QFile::decodeName(QByteArray::fromStdString(mount.mountPoint)));
+        row->setText(0, " " + PathText(mount.mountPoint));
         row->setIcon(0, driveIcon);
         row->setText(1, gigabytes(total));
         row->setText(3, gigabytes(total - available));

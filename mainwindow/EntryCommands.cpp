@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "common/PathText.h"
 #include "common/Prompt.h"
 #include "common/Trash.h"
 #include "dialogs/ShBrowse.h"
@@ -21,9 +22,8 @@ TTrashFunction& InstalledTrash() {
     return trash;
 }
 
-std::string Decoded(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes)).toStdString();
-}
+// A name or path as UTF-8 text, for a message.
+std::string Decoded(const std::string& bytes) { return PathText(bytes).toStdString(); }
 
 // "path: reason" lines of the entries left as they were.
 std::vector<std::string> FailureLines(const TFolioscope& report,
@@ -68,7 +68,7 @@ bool TransferEntriesAsked(QWidget* owner, TFolioscope& report, std::span<TFoldIn
     browse.Caption = move ? "Move files" : "Copy files";
     browse.Title = "Please select Destination Folder !";
     browse.Options = {TShBrowseOption::ReturnOnlyFsDirs};
-    browse.InitialFolder = QFile::encodeName(QDir::homePath()).toStdString();
+    browse.InitialFolder = PathBytes(QDir::homePath());
     if (!browse.Execute() || browse.Folder.empty()) return false;
     const std::string destination = browse.Folder;
     if (!ConfirmWarning(std::string(move ? "Are you sure to move selected item(s) to "
@@ -85,7 +85,7 @@ bool TransferEntriesAsked(QWidget* owner, TFolioscope& report, std::span<TFoldIn
 
 bool RenameEntryOrSay(TFolioscope& report, TFoldInfo* node, const QString& newName) {
     std::string error;
-    if (RenameItem(report, node, QFile::encodeName(newName).toStdString(), error)) return true;
+    if (RenameItem(report, node, PathBytes(newName), error)) return true;
     Prompt().MessageBox(error, "Message", TMsgIcon::Information);
     return false;
 }

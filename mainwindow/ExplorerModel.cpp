@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "common/PathText.h"
 #include "common/SizeFormat.h"
 #include "engine/TextHelpers.h"
 #include "mainwindow/FileIcons.h"
@@ -147,7 +148,7 @@ int TExplorerModel::columnCount(const QModelIndex& parent) const {
 
 QString TExplorerModel::Text(const TFoldInfo& item, TExplorerColumn column) const {
     switch (column) {
-        case TExplorerColumn::Name: return QFile::decodeName(QByteArray::fromStdString(item.FName.str()));
+        case TExplorerColumn::Name: return PathText(item.FName.str());
         case TExplorerColumn::PercentOfParent: return FromUtf8(PercentText(PercentOf(item)));
         case TExplorerColumn::Size:
         case TExplorerColumn::SizeOnDisk: {
@@ -164,9 +165,7 @@ QString TExplorerModel::Text(const TFoldInfo& item, TExplorerColumn column) cons
         case TExplorerColumn::Created: return FromUtf8(DateTimeToText(item.FCreated));
         case TExplorerColumn::LastAccessed: return FromUtf8(DateTimeToText(item.FAccessed));
         case TExplorerColumn::DosName:
-            return report_ ? QFile::decodeName(
-                                 QByteArray::fromStdString(ShortPathName(report_->FullPathOf(&item))))
-                           : QString();
+            return report_ ? PathText(ShortPathName(report_->FullPathOf(&item))) : QString();
         case TExplorerColumn::Count: break;
     }
     return {};

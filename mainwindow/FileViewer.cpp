@@ -20,6 +20,7 @@
 #include <variant>
 
 #include "common/Options.h"
+#include "common/PathText.h"
 #include "common/Prompt.h"
 #include "common/ShellServices.h"
 #include "common/SizeFormat.h"
@@ -34,8 +35,8 @@
 #include "mainwindow/ModalHost.h"
 #include "mainwindow/Utf8Text.h"
 #include "mainwindow/ViewerExportPanel.h"
-#include "mainwindow/ViewerFilterPanel.h"
 #include "mainwindow/ViewerFileCommands.h"
+#include "mainwindow/ViewerFilterPanel.h"
 #include "mainwindow/ViewerModel.h"
 #include "mainwindow/WaitCursor.h"
 #include "viewer/ContentDuplicates.h"
@@ -411,7 +412,7 @@ void TfrmView::CopySelectedPaths() {
     const std::optional<std::string> text = ViewerPathsText(view.list);
     if (!text) return;
     TWaitCursor wait;
-    QApplication::clipboard()->setText(QFile::decodeName(QByteArray::fromStdString(*text)));
+    QApplication::clipboard()->setText(PathText(*text));
 }
 
 void TfrmView::Export() {
@@ -507,7 +508,7 @@ void TfrmView::ChooseTypes() {
 
 void TfrmView::ChoosePath() {
     pnlFilter_->SetPathText(
-        QFile::decodeName(QByteArray::fromStdString(BrowseScanFolders(main_.CurrentPath()))));
+        PathText(BrowseScanFolders(main_.CurrentPath())));
 }
 
 // ---- column layout -------------------------------------------------------------------------

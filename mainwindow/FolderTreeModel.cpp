@@ -8,6 +8,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "common/PathText.h"
 #include "reports/FolderTotals.h"
 
 namespace fscope {
@@ -84,7 +85,7 @@ QModelIndex TFolderTreeModel::AddReport(TFolioscope* report, const std::string& 
     node->row = static_cast<int>(root_->children.size());
     node->report = report;
     node->path = path;
-    node->name = QFile::decodeName(QByteArray::fromStdString(path));
+    node->name = PathText(path);
     node->loaded = loaded;
     const int row = node->row;
     insertingRows_ = true;
@@ -172,7 +173,7 @@ std::unique_ptr<TFolderTreeModel::TNode> TFolderTreeModel::NewFolderNode(
     child->row = row;
     child->item = item;
     child->prefix = TreePrefixText(*item, settings.prefix);
-    child->name = QFile::decodeName(QByteArray::fromStdString(item->FName.str()));
+    child->name = PathText(item->FName.str());
     return child;
 }
 
@@ -259,7 +260,7 @@ void TFolderTreeModel::SyncChildren(TNode& node, const TTreeSettings& settings) 
     for (int row = static_cast<int>(node.children.size()) - 1; row >= 0; --row) {
         TNode& child = *node.children[static_cast<size_t>(row)];
         if (folders.erase(child.item)) {
-            child.name = QFile::decodeName(QByteArray::fromStdString(child.item->FName.str()));
+            child.name = PathText(child.item->FName.str());
             continue;
         }
         beginRemoveRows(parent, row, row);

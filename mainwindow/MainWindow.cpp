@@ -19,6 +19,7 @@
 
 #include "common/CustomTypes.h"
 #include "common/Options.h"
+#include "common/PathText.h"
 #include "common/Prompt.h"
 #include "dialogs/WindowFont.h"
 #include "mainwindow/ActionTable.h"
@@ -29,11 +30,11 @@
 #include "mainwindow/DrivesSummary.h"
 #include "mainwindow/ExplorerModel.h"
 #include "mainwindow/ExplorerTab.h"
-#include "mainwindow/FileCommands.h"
 #include "mainwindow/ExportCommands.h"
+#include "mainwindow/FileCommands.h"
+#include "mainwindow/FileViewer.h"
 #include "mainwindow/FolderTreeModel.h"
 #include "mainwindow/FolderTreePanel.h"
-#include "mainwindow/FileViewer.h"
 #include "mainwindow/FolderTreeView.h"
 #include "mainwindow/HelpCommands.h"
 #include "mainwindow/ListCommands.h"
@@ -59,10 +60,6 @@ constexpr int kTreePanelWidth = 324;
 const char* const kSizeUnitActions[] = {"actAuto", "actBytes", "actKBytes", "actMBytes",
                                         "actGBytes"};
 const char* const kSizeUnits[] = {"GEN", "B", "KB", "MB", "GB"};
-
-QString Decoded(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
 
 // The progress window of a job, shown while it runs.
 class TProgressPresenter : public IJobProgress {
@@ -331,7 +328,7 @@ void TfrmMain::ShowSelectedNode() {
         return;
     shown_ = node;
     store_->SetCurReport(treeModel_->ReportOf(node));
-    edPath_->setText(Decoded(CurrentPath()));
+    edPath_->setText(PathText(CurrentPath()));
     statusBar_->ShowPath(edPath_->text());
     QRadioButton& allFiles = explorerTab_->AllFilesButton();
     if (allFiles.isChecked())

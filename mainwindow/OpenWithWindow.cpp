@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/PathText.h"
 #include "common/Prompt.h"
 #include "mainwindow/AppTexts.h"
 #include "mainwindow/ModalHost.h"
@@ -21,7 +22,7 @@ TfrmOpenWith::TfrmOpenWith(const std::string& path, QWidget* parent)
     : QDialog(parent), path_(path) {
     setObjectName("frmOpenWith");
     setWindowTitle("Open With");
-    const QString file = QFile::decodeName(QByteArray::fromStdString(path));
+    const QString file = PathText(path);
     // The type by the name and, when the name says nothing, by the first bytes (no link followed:
     // the path is the entry's own).
     const QMimeType type = QMimeDatabase().mimeTypeForFile(file);
@@ -29,7 +30,7 @@ TfrmOpenWith::TfrmOpenWith(const std::string& path, QWidget* parent)
 
     auto* prompt =
         new QLabel("Choose the program to open \"" +
-                       QFile::decodeName(QByteArray::fromStdString(std::string(BaseName(path)))) +
+                       PathText(std::string(BaseName(path))) +
                        "\" (" + type.comment() + "):",
                    this);
     prompt->setTextFormat(Qt::PlainText);

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "common/PathText.h"
 #include "common/SizeFormat.h"
 #include "fileops/FilePreview.h"
 #include "mainwindow/ModalHost.h"
@@ -54,7 +55,7 @@ private:
 TfrmPreview::TfrmPreview(const std::string& path, QWidget* parent) : QDialog(parent) {
     setObjectName("frmPreview");
     setWindowTitle("File Preview - " +
-                   QFile::decodeName(QByteArray::fromStdString(std::string(BaseName(path)))));
+                   PathText(std::string(BaseName(path))));
     pages_ = new QStackedWidget(this);
     atvPreview_ = new QPlainTextEdit(pages_);
     atvPreview_->setObjectName("atvPreview");

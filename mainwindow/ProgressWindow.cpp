@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include "common/Options.h"
+#include "common/PathText.h"
 #include "dialogs/WindowFont.h"
 #include "engine/Folioscope.h"
 
@@ -55,7 +56,7 @@ void TfrmProg::SetHeadline(const QString& headline) { Label1_->setText(headline)
 void TfrmProg::SetFolder(const std::string& folder) {
     if (folder == shownFolder_) return;
     shownFolder_ = folder;
-    const QString text = QFile::decodeName(QByteArray::fromStdString(folder));
+    const QString text = PathText(folder);
     lblSearch_->setText(
         lblSearch_->fontMetrics().elidedText(text, Qt::ElideMiddle, lblSearch_->width()));
     lblSearch_->setToolTip(text);

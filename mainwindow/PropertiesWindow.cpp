@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/PathText.h"
 #include "common/SizeFormat.h"
 #include "common/SystemHelpers.h"
 #include "engine/Folioscope.h"
@@ -22,10 +23,6 @@
 namespace fscope {
 
 namespace {
-
-QString Decoded(std::string_view bytes) {
-    return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
 
 // "1.95 KB (2,000 bytes)".
 QString SizeText(double bytes) {
@@ -65,15 +62,15 @@ TfrmProperties::TfrmProperties(const TFolioscope& report, const TFoldInfo* node,
     std::string path = node ? EntryPath(report, node) : report.FRootPath;
     if (path.size() > 1 && path.back() == '/') path.pop_back();
     const bool folder = !node || node->IsFolder();
-    const QString name = Decoded(node ? node->FName.view() : BaseName(path));
+    const QString name = PathText(node ? node->FName.view() : BaseName(path));
     setWindowTitle(name + " Properties");
 
     form_ = new QFormLayout;
     form_->setLabelAlignment(Qt::AlignRight);
-    AddRow("lblName", "Name:", name.isEmpty() ? Decoded(path) : name);
+    AddRow("lblName", "Name:", name.isEmpty() ? PathText(path) : name);
     const std::string location = path == "/" ? "" : path.substr(0, path.rfind('/') + 1);
-    AddRow("lblLocation", "Location:", Decoded(location));
-    AddRow("lblType", "Type:", node ? Decoded(node->FTypeName()) : "File Folder");
+    AddRow("lblLocation", "Location:", PathText(location));
+    AddRow("lblType", "Type:", node ? PathText(node->FTypeName()) : "File Folder");
 
     double size = node ? node->FSize : 0, alloc = node ? node->AllocSize() : 0;
     if (folder) {
@@ -105,7 +102,7 @@ TfrmProperties::TfrmProperties(const TFolioscope& report, const TFoldInfo* node,
         AddRow("lblModified", "Modified:", QString::fromStdString(DateTimeToText(node->FModified)));
         AddRow("lblAccessed", "Accessed:", QString::fromStdString(DateTimeToText(node->FAccessed)));
         AddRow("lblAttributes", "Attributes:", QString::fromStdString(AttrToText(node->FAttr)));
-        AddRow("lblOwner", "Owner:", Decoded(node->FOwner()));
+        AddRow("lblOwner", "Owner:", PathText(node->FOwner()));
         AddRow("lblPermissions", "Permissions:", "The entry is no longer on disk.");
     }
 

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QScreen>
 
+#include "common/PathText.h"
 #include "dialogs/BrowseFolders.h"
 #include "dialogs/FolderBrowser.h"
 #include "dialogs/ShBrowse.h"
@@ -18,11 +19,6 @@ namespace fscope {
 namespace {
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
-// Paths are bytes: decoded for display, encoded back as the file system spells them.
-QString PathText(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-std::string PathBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 QMessageBox::Icon BoxIcon(TMsgIcon icon) {
     switch (icon) {

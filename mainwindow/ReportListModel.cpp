@@ -4,6 +4,7 @@
 #include <array>
 
 #include "common/Options.h"
+#include "common/PathText.h"
 #include "mainwindow/ExplorerModel.h"
 #include "mainwindow/FileIcons.h"
 #include "reports/ReportRows.h"
@@ -80,10 +81,6 @@ TRowFigures FiguresOf(const TReports& reports, TReportKind kind, size_t row) {
     }
     const TAllFoldInfo& r = *reports.AllFoldList()[row];
     return {r.FFileCount, r.FSize, r.FAllocSize, r.FModified};
-}
-
-QString Decoded(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
 }
 
 }  // namespace
@@ -179,8 +176,8 @@ QVariant TReportListModel::data(const QModelIndex& index, int role) const {
     const TReportColumn& def = columns[static_cast<size_t>(column)];
     switch (role) {
         case Qt::DisplayRole:
-            if (def.role == R::Percent) return Decoded(PercentText(PercentOf(row)));
-            return Decoded(
+            if (def.role == R::Percent) return PathText(PercentText(PercentOf(row)));
+            return PathText(
                 ReportCellText(reports_, kind_, static_cast<size_t>(row), column, Options()));
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::AlignVCenter |

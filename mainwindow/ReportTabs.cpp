@@ -10,6 +10,7 @@
 
 #include "common/CustomTypes.h"
 #include "common/Options.h"
+#include "common/PathText.h"
 #include "common/Prompt.h"
 #include "common/ShellServices.h"
 #include "common/SystemHelpers.h"
@@ -19,9 +20,9 @@
 #include "mainwindow/AppTexts.h"
 #include "mainwindow/ColumnLayout.h"
 #include "mainwindow/MainView.h"
+#include "mainwindow/PropertiesWindow.h"
 #include "mainwindow/ReportJobs.h"
 #include "mainwindow/ReportRowFiles.h"
-#include "mainwindow/PropertiesWindow.h"
 #include "mainwindow/ReportStore.h"
 #include "mainwindow/ReportTab.h"
 #include "reports/FileCategories.h"
@@ -232,7 +233,7 @@ void TReportTabs::CopyFolderPaths() {
     for (size_t row : Tab(TReportKind::AllFolders).SelectedRows())
         if (row < reports_->AllFoldList().size()) selected.push_back(reports_->AllFoldList()[row]);
     const std::string text = CopyAllFolderPathsToClipboard(selected);
-    QApplication::clipboard()->setText(QFile::decodeName(QByteArray::fromStdString(text)));
+    QApplication::clipboard()->setText(PathText(text));
 }
 
 // ---- column layout ------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QFile>
 
+#include "common/PathText.h"
 #include "common/Prompt.h"
 #include "common/ShellServices.h"
 #include "common/SystemHelpers.h"
@@ -66,7 +67,7 @@ void TShellCommands::CopySelectedPaths() {
     const TFolioscope* report = IdleReport(view_);
     if (!report) return;
     const std::string text = CopyPathsToClipboard(*report, view_.SelectedExplorerItems());
-    QApplication::clipboard()->setText(QFile::decodeName(QByteArray::fromStdString(text)));
+    QApplication::clipboard()->setText(PathText(text));
 }
 
 }  // namespace fscope

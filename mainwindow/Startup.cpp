@@ -8,6 +8,7 @@
 #include "common/AppPaths.h"
 #include "common/CustomTypes.h"
 #include "common/Options.h"
+#include "common/PathText.h"
 #include "common/Prompt.h"
 #include "common/ShellServices.h"
 #include "mainwindow/AppTexts.h"
@@ -80,7 +81,7 @@ std::unique_ptr<TfrmMain> StartProgram(const QStringList& arguments, const TStar
         window->RunCommand([&window] { window->ScanCommands().AnalyzeDrive(); });
     }
     if (!arguments.isEmpty()) {
-        const std::string path = QFile::encodeName(arguments.front()).toStdString();
+        const std::string path = PathBytes(arguments.front());
         // A saved snapshot (opened from the file manager) is loaded; anything else is scanned.
         // Either waits for a scan started from the Getting Started window.
         TfrmMain* frame = window.get();

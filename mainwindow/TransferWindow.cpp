@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/PathText.h"
 #include "mainwindow/ModalHost.h"
 
 namespace fscope {
@@ -16,10 +17,6 @@ namespace fscope {
 namespace {
 
 constexpr int kBarSteps = 1000;
-
-QString Decoded(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
 
 class TfrmTransfer : public QDialog {
 public:
@@ -50,7 +47,7 @@ public:
 
     // The copy core's progress: shown, then pending events run (Cancel among them).
     bool Progress(const TCopyProgress& progress) {
-        current_->setText(Decoded(progress.current));
+        current_->setText(PathText(progress.current));
         bar_->setValue(progress.bytesTotal == 0
                            ? 0
                            : static_cast<int>(static_cast<double>(progress.bytesDone) * kBarSteps /
@@ -73,8 +70,8 @@ private:
 TConflictAnswer AskConflict(QWidget* owner, const std::string& source,
                             const std::string& destination) {
     QMessageBox box(QMessageBox::Question, "Confirm Replace",
-                    "The destination already holds " + Decoded(destination) +
-                        ".\n\nReplace it with " + Decoded(source) + "?",
+                    "The destination already holds " + PathText(destination) +
+                        ".\n\nReplace it with " + PathText(source) + "?",
                     QMessageBox::NoButton, owner);
     box.setObjectName("dlgConflict");
     QPushButton* overwrite = box.addButton("&Overwrite", QMessageBox::YesRole);

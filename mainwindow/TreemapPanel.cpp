@@ -10,6 +10,7 @@
 
 #include "common/CustomTypes.h"
 #include "common/Options.h"
+#include "common/PathText.h"
 #include "engine/Folioscope.h"
 #include "mainwindow/ActionTable.h"
 #include "mainwindow/ExplorerTab.h"
@@ -179,7 +180,7 @@ void TTreemapPanel::ShowMap() {
     TTreemapRequest request = RequestFromSettings();
     shownSize_ = request.size;
     map_->ShowTree(report_, &items, std::move(request));
-    path_->setText(TreemapPathText(zoom_ ? report_->FullPathOf(zoom_) : report_->FRootPath));
+    path_->setText(PathText(zoom_ ? report_->FullPathOf(zoom_) : report_->FRootPath));
     actions_.Update();
 }
 

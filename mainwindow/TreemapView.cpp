@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "common/Options.h"
+#include "common/PathText.h"
 #include "common/SizeFormat.h"
 #include "engine/Folioscope.h"
 
@@ -36,10 +37,6 @@ QColor TextColourOn(const QColor& colour) {
 }
 
 }  // namespace
-
-QString TreemapPathText(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
 
 QString TreemapSizeText(double size) {
     return QString::fromStdString(
@@ -253,7 +250,7 @@ void TTreemapView::DrawLabels(QImage& picture) const {
             if (!layout_->HasHeader(static_cast<int32_t>(i))) continue;
             // Name and total; the name alone, shortened, where both do not fit.
             textRect = QRect(r.left() + 3, r.top() + 1, r.width() - 6, line + 1);
-            name = TreemapPathText(cell.node->FName.str());
+            name = PathText(cell.node->FName.str());
             const QString withSize =
                 name + "  " + TreemapSizeText(TreemapSizeOf(*cell.node, request_.size));
             if (metrics.horizontalAdvance(withSize) <= textRect.width()) name = withSize;
@@ -263,7 +260,7 @@ void TTreemapView::DrawLabels(QImage& picture) const {
             if (const TMergedArea* merged = layout_->MergedAt(static_cast<int32_t>(i)))
                 name = QString("%1 small entries").arg(merged->count);
             else
-                name = TreemapPathText(cell.node->FName.str());
+                name = PathText(cell.node->FName.str());
             textRect = r.adjusted(3, 2, -3, -2);
             background = ClassColour(*layout_, cell);
             if (r.height() >= 2 * line + 6 && !cell.IsMerged())
@@ -356,7 +353,7 @@ QString TTreemapView::TipAt(QPoint point) const {
         const std::string folder = cell.node ? report_->FullPathOf(cell.node) : report_->FRootPath;
         return QString("%1 small entries in %2\n%3")
             .arg(merged->count)
-            .arg(TreemapPathText(folder), TreemapSizeText(merged->size));
+            .arg(PathText(folder), TreemapSizeText(merged->size));
     }
     const TFoldInfo& node = *cell.node;
     QString type;
@@ -371,7 +368,7 @@ QString TTreemapView::TipAt(QPoint point) const {
         }
     }
     return QString("%1\n%2\n%3")
-        .arg(TreemapPathText(report_->FullPathOf(&node)),
+        .arg(PathText(report_->FullPathOf(&node)),
              TreemapSizeText(TreemapSizeOf(node, request_.size)), type);
 }
 

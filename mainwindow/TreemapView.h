@@ -96,8 +96,7 @@ private:
 // The picture of a layout's rectangles (no text): folders framed by depth, files in their class
 // colours with cushion shading, merged areas hatched. Reads no entry, so any thread may call it.
 QImage RenderTreemap(const TTreemapLayout& layout, QSize size);
-// A name or path as the file system's bytes decode; a size in the unit that fits it.
-QString TreemapPathText(const std::string& bytes);
+// A size in the unit that fits it.
 QString TreemapSizeText(double size);
 // A cell's rectangle snapped to whole pixels: neighbours share their edges exactly.
 QRect SnappedRect(const TTreemapCell& cell);

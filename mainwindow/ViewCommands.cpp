@@ -9,6 +9,7 @@
 
 #include "common/AppPaths.h"
 #include "common/Options.h"
+#include "common/PathText.h"
 #include "mainwindow/FolderTreeModel.h"
 #include "mainwindow/MainView.h"
 #include "mainwindow/WaitCursor.h"
@@ -60,7 +61,7 @@ void ApplyTheme() {
     QString sheet;
     if (!skins.empty()) {
         QFile file(
-            QFile::decodeName(QByteArray::fromStdString(skins + "/" + kSkinNames[theme] + ".qss")));
+            PathText(skins + "/" + kSkinNames[theme] + ".qss"));
         if (file.open(QIODevice::ReadOnly)) sheet = QString::fromUtf8(file.readAll());
     }
     if (QStyle* fusion = QStyleFactory::create("Fusion")) QApplication::setStyle(fusion);

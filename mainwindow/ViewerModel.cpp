@@ -7,6 +7,7 @@
 #include <QFont>
 #include <unordered_map>
 
+#include "common/PathText.h"
 #include "common/SizeFormat.h"
 #include "export/ViewerExport.h"
 #include "mainwindow/LinkMark.h"
@@ -33,10 +34,6 @@ constexpr TColumnInfo kColumns[kViewerColumnCount] = {
     {"Size on Disk", 100},  {"Last Modified", 130}, {"Attributes", 70}, {"Created Date", 90},
     {"Last Accessed", 130}, {"DOS Name", 130},
 };
-
-QString Decoded(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
 
 bool IsSizeColumn(int column) {
     return column == static_cast<int>(EViewerColumn::Size) ||
@@ -118,9 +115,9 @@ QString TViewerModel::Text(const TFoldInfo& item, int column) const {
     }
     switch (static_cast<EViewerColumn>(column)) {
         case EViewerColumn::Name:
-            return Decoded(item.FName.str());
+            return PathText(item.FName.str());
         case EViewerColumn::Path:
-            return report ? Decoded(report->GetItemPath(&item)) : QString();
+            return report ? PathText(report->GetItemPath(&item)) : QString();
         case EViewerColumn::Type: {
             // A file typed only "File" shows the type of its extension; the node stays as is.
             const std::string& type = item.FTypeName();
@@ -143,7 +140,7 @@ QString TViewerModel::Text(const TFoldInfo& item, int column) const {
         case EViewerColumn::LastAccessed:
             return FromUtf8(DateTimeToText(item.FAccessed));
         case EViewerColumn::DosName:
-            return report ? Decoded(ShortPathName(report->FullPathOf(&item))) : QString();
+            return report ? PathText(ShortPathName(report->FullPathOf(&item))) : QString();
     }
     return {};
 }

@@ -61,8 +61,7 @@ void TfrmBrowse::FillTree() {
     tvwFolders_->clear();
     const QIcon rootIcon = style()->standardIcon(QStyle::SP_DriveHDIcon);
     QTreeWidgetItem* root = FolderTreeNodes::AddFolderNode(
-        *tvwFolders_, nullptr, PathText(startPath_), startPath_,
-        rootIcon);
+        *tvwFolders_, nullptr, PathText(startPath_), startPath_, rootIcon);
     root->setExpanded(true);  // filled on expansion
     tvwFolders_->setCurrentItem(root);
 }

@@ -108,8 +108,7 @@ QTreeWidgetItem* AddComputerNode(QTreeWidget& tree) {
     // Local disks from the mount table: a hung network mount is never touched.
     for (const TMountEntry& mount : BlockDeviceMounts(ReadMountTable())) {
         if (mount.mountPoint == "/") continue;
-        AddFolderNode(tree, computer,
-                      PathText(mount.mountPoint),
+        AddFolderNode(tree, computer, PathText(mount.mountPoint),
                       WithTrailingDelim(mount.mountPoint), driveIcon);
     }
     computer->setExpanded(true);

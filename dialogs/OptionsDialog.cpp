@@ -478,7 +478,8 @@ void TfrmOptions::EditType() {
 }
 
 void TfrmOptions::SaveType() {
-    const auto answer = editor_.Save(PathBytes(edFilter_->text()), PathBytes(edFilterType_->text()));
+    const auto answer =
+        editor_.Save(PathBytes(edFilter_->text()), PathBytes(edFilterType_->text()));
     if (!answer.message.empty()) {
         Say(answer.message);
         if (answer.focus == TCustTypeEditor::TFocus::Name) edFilter_->setFocus();

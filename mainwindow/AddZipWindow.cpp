@@ -52,9 +52,8 @@ TfrmAddZip::TfrmAddZip(TFolioscope& report, std::vector<TFoldInfo*> entries, TAd
     lvwFiles_->setRootIsDecorated(false);
     lvwFiles_->header()->resizeSection(0, 260);
     for (const TFoldInfo* entry : entries_)
-        new QTreeWidgetItem(lvwFiles_,
-                            {PathText(entry->FName.str()),
-                             QString::fromStdString(entry->FTypeName())});
+        new QTreeWidgetItem(
+            lvwFiles_, {PathText(entry->FName.str()), QString::fromStdString(entry->FTypeName())});
 
     auto* options = new QGroupBox("Options", this);
     options->setObjectName("gbOptions");
@@ -114,8 +113,8 @@ void TfrmAddZip::Compress() {
         ShowMessageBox("Please select at least one file in order to create ZIP file !");
         return;
     }
-    const std::optional<TSaveChoice> chosen = AskSaveFile(
-        "Save As", PathBytes(QDir::homePath()) + "/", "ZIP Files (*.zip)");
+    const std::optional<TSaveChoice> chosen =
+        AskSaveFile("Save As", PathBytes(QDir::homePath()) + "/", "ZIP Files (*.zip)");
     if (!chosen || chosen->path.empty()) return;
     btnZip_->setEnabled(false);
     TZipPlan plan;

@@ -125,7 +125,7 @@ QString TChangesModel::Text(uint32_t folder, TChangesColumn column) const {
     switch (column) {
         case TChangesColumn::Folder:
             return PathText(folder == top_ ? tree_->FolderPath(folder)
-                                            : std::string(change.Name()));
+                                           : std::string(change.Name()));
         case TChangesColumn::Then:
             return PathText(Size(change.then.size));
         case TChangesColumn::Now:

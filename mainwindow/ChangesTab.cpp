@@ -196,8 +196,8 @@ void TChangesTab::FollowSelection() {
                              ": select that report or one of its folders in the folder tree.");
     } else if (const auto found = byNode_.find(view_.SelectedFolder()); found == byNode_.end()) {
         model_->ShowNothing();
-        lblChanges_->setText("Nothing changed in \"" + PathText(view_.CurrentPath()) +
-                             "\" since " + since + ".");
+        lblChanges_->setText("Nothing changed in \"" + PathText(view_.CurrentPath()) + "\" since " +
+                             since + ".");
     } else {
         model_->Show(&tree, found->second);
         const TFolderChange& folder = tree.Folders()[found->second];

@@ -23,9 +23,8 @@ TfrmCompareWith::TfrmCompareWith(const std::string& folder,
     : QDialog(parent), candidates_(std::move(candidates)) {
     setObjectName("frmCompareWith");
     setWindowTitle("Compare Analysis");
-    auto* prompt = new QLabel("Compare the report of \"" + PathText(folder) +
-                                  "\" with the state it had in:",
-                              this);
+    auto* prompt = new QLabel(
+        "Compare the report of \"" + PathText(folder) + "\" with the state it had in:", this);
     prompt->setTextFormat(Qt::PlainText);
     prompt->setWordWrap(true);
     lvwCompareWith_ = new QListWidget(this);

@@ -1,5 +1,4 @@
 #include "mainwindow/DesktopApps.h"
-#include "common/PathText.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -13,6 +12,8 @@
 #include <map>
 #include <optional>
 #include <set>
+
+#include "common/PathText.h"
 
 namespace fscope {
 
@@ -279,8 +280,7 @@ bool LaunchProgram(const std::vector<std::string>& arguments, std::string& error
         return false;
     }
     QStringList rest;
-    for (size_t n = 1; n < arguments.size(); ++n)
-        rest << PathText(arguments[n]);
+    for (size_t n = 1; n < arguments.size(); ++n) rest << PathText(arguments[n]);
     if (!QProcess::startDetached(found, rest)) {
         error = "The program " + arguments.front() + " could not be started.";
         return false;

@@ -148,7 +148,8 @@ int TExplorerModel::columnCount(const QModelIndex& parent) const {
 
 QString TExplorerModel::Text(const TFoldInfo& item, TExplorerColumn column) const {
     switch (column) {
-        case TExplorerColumn::Name: return PathText(item.FName.str());
+        case TExplorerColumn::Name:
+            return PathText(item.FName.str());
         case TExplorerColumn::PercentOfParent: return FromUtf8(PercentText(PercentOf(item)));
         case TExplorerColumn::Size:
         case TExplorerColumn::SizeOnDisk: {

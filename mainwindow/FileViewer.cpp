@@ -507,8 +507,7 @@ void TfrmView::ChooseTypes() {
 }
 
 void TfrmView::ChoosePath() {
-    pnlFilter_->SetPathText(
-        PathText(BrowseScanFolders(main_.CurrentPath())));
+    pnlFilter_->SetPathText(PathText(BrowseScanFolders(main_.CurrentPath())));
 }
 
 // ---- column layout -------------------------------------------------------------------------

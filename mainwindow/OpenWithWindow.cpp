@@ -29,8 +29,7 @@ TfrmOpenWith::TfrmOpenWith(const std::string& path, QWidget* parent)
     apps_ = AppsForMimeType(type.name());
 
     auto* prompt =
-        new QLabel("Choose the program to open \"" +
-                       PathText(std::string(BaseName(path))) +
+        new QLabel("Choose the program to open \"" + PathText(std::string(BaseName(path))) +
                        "\" (" + type.comment() + "):",
                    this);
     prompt->setTextFormat(Qt::PlainText);

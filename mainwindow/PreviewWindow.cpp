@@ -54,8 +54,7 @@ private:
 
 TfrmPreview::TfrmPreview(const std::string& path, QWidget* parent) : QDialog(parent) {
     setObjectName("frmPreview");
-    setWindowTitle("File Preview - " +
-                   PathText(std::string(BaseName(path))));
+    setWindowTitle("File Preview - " + PathText(std::string(BaseName(path))));
     pages_ = new QStackedWidget(this);
     atvPreview_ = new QPlainTextEdit(pages_);
     atvPreview_->setObjectName("atvPreview");

@@ -60,8 +60,7 @@ void ApplyTheme() {
     const std::string skins = DataFilePath("Skins");
     QString sheet;
     if (!skins.empty()) {
-        QFile file(
-            PathText(skins + "/" + kSkinNames[theme] + ".qss"));
+        QFile file(PathText(skins + "/" + kSkinNames[theme] + ".qss"));
         if (file.open(QIODevice::ReadOnly)) sheet = QString::fromUtf8(file.readAll());
     }
     if (QStyle* fusion = QStyleFactory::create("Fusion")) QApplication::setStyle(fusion);

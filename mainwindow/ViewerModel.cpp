@@ -2,9 +2,9 @@
 
 #include <QColor>
 #include <QFile>
+#include <QFont>
 #include <QGuiApplication>
 #include <QPalette>
-#include <QFont>
 #include <unordered_map>
 
 #include "common/PathText.h"

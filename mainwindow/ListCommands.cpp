@@ -72,7 +72,8 @@ void TListCommands::CustomTypesReports() {
 
 void TListCommands::ContentDuplicates() {
     if (view_.Reports().Empty()) {
-        Prompt().MessageBox(std::string(kNoReportMessage), kListMessageCaption, TMsgIcon::Warning);
+        Prompt().MessageBox(std::string(kNoReportListMessage), kListMessageCaption,
+                            TMsgIcon::Warning);
         return;
     }
     const TReportScope source = SourceOf(view_);

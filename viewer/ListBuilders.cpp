@@ -102,7 +102,7 @@ TFileList FilesByOwner(const TReportScope& source, std::string_view owner,
 
 TListOutcome SpecialFiles(bool reportsLoaded, const TReportScope& source, std::string_view key,
                           const TOptions& options, const TListEnvironment& env) {
-    if (!reportsLoaded) return TListOutcome::Message(std::string(kNoReportMessage));
+    if (!reportsLoaded) return TListOutcome::Message(std::string(kNoReportListMessage));
     if (source.Empty()) return TListOutcome::Nothing();
     const TReginfo& reg = options.Reginfo;
     if (key == "JUNK")

@@ -48,11 +48,11 @@ TFileList FilesByTime(const TReportScope& source, int dateKind, int index, std::
 TFileList FilesByOwner(const TReportScope& source, std::string_view owner, const TOptions& options);
 
 // ---- special lists ---------------------------------------------------------------------
-inline constexpr std::string_view kNoReportMessage =
+inline constexpr std::string_view kNoReportListMessage =
     "Please search a path from \"File menu -> Start file search command\" first of all !";
 inline constexpr std::string_view kScanFirstMessage = "Please scan the drive/folder first of all !";
 
-// ShowSpecialFiles: with no report loaded, the message kNoReportMessage; with no folder
+// ShowSpecialFiles: with no report loaded, the message kNoReportListMessage; with no folder
 // selected (an empty `source`) or an unknown key, nothing; otherwise the list of `key` (JUNK,
 // ZFILES, TEMP, COMPRESSED, FILESWE, BIG, OLD, IMAGE, ALLFILES, AUD, VID, NETTEMP, and the
 // duplicate lists DUPSN, DUPSS, DUPSD, which keep their own order).

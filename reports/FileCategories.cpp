@@ -140,22 +140,27 @@ TCustTypeMatchers::TCustTypeMatchers(const std::vector<TNamedMasks>& types) {
         if (types_[i].second.HasOtherMasks()) withOtherMasks_.push_back(i);
 }
 
-const std::string* TCustTypeMatchers::FirstMatch(const TFoldInfo& file) const {
-    size_t first = types_.size();
-    if (!firstByExt_.empty()) {
-        const std::string ext = FoldedExtOf(file);
-        if (!ext.empty()) {
-            auto it = firstByExt_.find(ext);
-            if (it != firstByExt_.end()) first = it->second;
-        }
-    }
-    // A type before that one may still match through its other masks.
-    const std::string_view name = file.FName.view();
-    const bool utf8 = withOtherMasks_.empty() || IsValidUtf8(name);
+size_t TCustTypeMatchers::FirstByExtension(std::string_view foldedExt) const {
+    if (foldedExt.empty()) return types_.size();
+    auto it = firstByExt_.find(std::string(foldedExt));
+    return it != firstByExt_.end() ? it->second : types_.size();
+}
+
+size_t TCustTypeMatchers::FirstMatching(std::string_view name, size_t byExtension) const {
+    // A type before the extension's one may still match through its other masks.
+    if (withOtherMasks_.empty() || withOtherMasks_.front() >= byExtension) return byExtension;
+    const bool utf8 = IsValidUtf8(name);
     for (size_t i : withOtherMasks_) {
-        if (i >= first) break;
-        if (types_[i].second.OtherMasksMatch(name, utf8)) return &types_[i].first;
+        if (i >= byExtension) break;
+        if (types_[i].second.OtherMasksMatch(name, utf8)) return i;
     }
+    return byExtension;
+}
+
+const std::string* TCustTypeMatchers::FirstMatch(const TFoldInfo& file) const {
+    const size_t byExtension =
+        firstByExt_.empty() ? types_.size() : FirstByExtension(FoldedExtOf(file));
+    const size_t first = FirstMatching(file.FName.view(), byExtension);
     return first < types_.size() ? &types_[first].first : nullptr;
 }
 

@@ -87,6 +87,13 @@ public:
     // The name of the first type whose masks match the file; null when none does.
     const std::string* FirstMatch(const TFoldInfo& file) const;
 
+    // FirstMatch in two steps by position in the list (size() for none), for callers that
+    // keep the first step per extension: the first type whose "*.ext" masks hold the
+    // case-folded extension `foldedExt`, then the first type up to that one matching `name`.
+    size_t FirstByExtension(std::string_view foldedExt) const;
+    size_t FirstMatching(std::string_view name, size_t byExtension) const;
+    size_t size() const { return types_.size(); }
+
 private:
     std::vector<std::pair<std::string, TTypeMatcher>> types_;
     // Extension -> the first type whose "*.ext" masks hold it: one look-up per file.

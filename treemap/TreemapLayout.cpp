@@ -95,38 +95,20 @@ void Squarify(const std::vector<double>& sizes, TRect r, std::vector<TRect>& out
 }
 
 // The first custom type matching a file, as TCustTypeMatchers::FirstMatch finds it, with the
-// extension's part looked up once per distinct extension: the map asks for every file that gets
+// extension's part looked up once per distinct spelling: the map asks for every file that gets
 // a pixel.
 class TTypeClassifier {
 public:
-    explicit TTypeClassifier(const std::vector<TNamedMasks>& types) {
-        matchers_.reserve(types.size());
-        for (const TNamedMasks& type : types) {
-            const size_t index = matchers_.size();
-            matchers_.emplace_back(type.masks);
-            for (const std::string& ext : matchers_.back().Extensions()) byExt_.emplace(ext, index);
-            if (matchers_.back().HasOtherMasks()) withOtherMasks_.push_back(index);
-        }
-    }
+    explicit TTypeClassifier(const std::vector<TNamedMasks>& types) : matchers_(types) {}
     // The type's index in the list; the list's size when none matches.
     size_t Classify(std::string_view name) {
         const std::string_view ext = ExtOfName(name);
         auto cached = cache_.find(ext);
-        if (cached == cache_.end()) {
-            size_t first = matchers_.size();
-            if (!ext.empty())
-                if (const auto found = byExt_.find(FoldCaseText(ext)); found != byExt_.end())
-                    first = found->second;
-            cached = cache_.emplace(std::string(ext), first).first;
-        }
-        const size_t first = cached->second;
-        if (withOtherMasks_.empty() || withOtherMasks_.front() >= first) return first;
-        const bool utf8 = IsValidUtf8(name);
-        for (size_t i : withOtherMasks_) {
-            if (i >= first) break;
-            if (matchers_[i].OtherMasksMatch(name, utf8)) return i;
-        }
-        return first;
+        if (cached == cache_.end())
+            cached =
+                cache_.emplace(std::string(ext), matchers_.FirstByExtension(FoldCaseText(ext)))
+                    .first;
+        return matchers_.FirstMatching(name, cached->second);
     }
 
 private:
@@ -134,9 +116,7 @@ private:
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    std::vector<TTypeMatcher> matchers_;
-    std::unordered_map<std::string, size_t> byExt_;
-    std::vector<size_t> withOtherMasks_;
+    TCustTypeMatchers matchers_;
     std::unordered_map<std::string, size_t, Hash, std::equal_to<>> cache_;
 };
 

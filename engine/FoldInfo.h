@@ -11,6 +11,7 @@
 #include "engine/NodeArena.h"
 #include "engine/NodeOverflow.h"
 #include "engine/SharedStrings.h"
+#include "engine/TextHelpers.h"
 #include "platform/DirEntry.h"
 #include "platform/FileTime.h"
 
@@ -227,13 +228,9 @@ public:
     void Clear();
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
     Items items_;
     Items removed_;
-    std::unordered_map<std::string, TExtInfo*, Hash, std::equal_to<>> index_;
+    TStringMap<TExtInfo*> index_;
 };
 
 }  // namespace fscope

@@ -5,9 +5,18 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace fscope {
+
+// A map keyed by strings that finds by std::string_view, without building a key string.
+struct TStringViewHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+template <class T>
+using TStringMap = std::unordered_map<std::string, T, TStringViewHash, std::equal_to<>>;
 
 // Splits `text` at every `separator`. A trailing separator adds no empty piece; two separators
 // in a row add an empty piece (except for " ", whose blanks are absorbed). Blanks (bytes up to

@@ -319,7 +319,7 @@ void TTreeWalk::Merge(TFoldList& target, size_t firstNew) {
             global->FCount += local.count;
             global->FSize += local.size;
             global->FAllocSize += local.alloc;
-            typesDiffer |= global->FTypeId != local.type->FTypeId;
+            typesDiffer |= global->FTypeId != local.typeId;
         }
     }
     if (typesDiffer) FixTypes(target, firstNew);

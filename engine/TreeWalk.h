@@ -21,6 +21,7 @@
 #include "engine/FoldInfo.h"
 #include "engine/HardLinks.h"
 #include "engine/NodeArena.h"
+#include "engine/TextHelpers.h"
 #include "platform/DirEntry.h"
 
 namespace fscope {
@@ -50,12 +51,6 @@ private:
     // The registry's type entry for each spelling a thread met in this walk, and the number of
     // the extension regardless of letter case: a thread asks the registry once per spelling,
     // however many tasks meet it, and a task finds its totals by that number.
-    struct SpellingHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    template <typename T>
-    using BySpelling = std::unordered_map<std::string, T, SpellingHash, std::equal_to<>>;
     struct SpellingType {
         std::unique_ptr<TExtInfo> type;  // counts stay zero
         uint32_t folded;
@@ -149,8 +144,8 @@ private:
         int32_t files = 0;
         int32_t folders = 0;
         std::vector<std::pair<const TFoldInfo*, TFileId>> links;  // files with several names
-        BySpelling<SpellingType> spellings;
-        BySpelling<uint32_t> foldedNumbers;
+        TStringMap<SpellingType> spellings;
+        TStringMap<uint32_t> foldedNumbers;
         RecentExts recent;
         long waits = 0;        // this thread's voluntary context switches at the last check
         unsigned entries = 0;  // entries since the last check

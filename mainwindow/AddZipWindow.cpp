@@ -53,7 +53,7 @@ TfrmAddZip::TfrmAddZip(TFolioscope& report, std::vector<TFoldInfo*> entries, TAd
     lvwFiles_->header()->resizeSection(0, 260);
     for (const TFoldInfo* entry : entries_)
         new QTreeWidgetItem(
-            lvwFiles_, {PathText(entry->FName.str()), QString::fromStdString(entry->FTypeName())});
+            lvwFiles_, {PathText(entry->FName.view()), QString::fromStdString(entry->FTypeName())});
 
     auto* options = new QGroupBox("Options", this);
     options->setObjectName("gbOptions");

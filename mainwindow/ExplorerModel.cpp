@@ -149,7 +149,7 @@ int TExplorerModel::columnCount(const QModelIndex& parent) const {
 QString TExplorerModel::Text(const TFoldInfo& item, TExplorerColumn column) const {
     switch (column) {
         case TExplorerColumn::Name:
-            return PathText(item.FName.str());
+            return PathText(item.FName.view());
         case TExplorerColumn::PercentOfParent: return FromUtf8(PercentText(PercentOf(item)));
         case TExplorerColumn::Size:
         case TExplorerColumn::SizeOnDisk: {

@@ -173,7 +173,7 @@ std::unique_ptr<TFolderTreeModel::TNode> TFolderTreeModel::NewFolderNode(
     child->row = row;
     child->item = item;
     child->prefix = TreePrefixText(*item, settings.prefix);
-    child->name = PathText(item->FName.str());
+    child->name = PathText(item->FName.view());
     return child;
 }
 
@@ -260,7 +260,7 @@ void TFolderTreeModel::SyncChildren(TNode& node, const TTreeSettings& settings) 
     for (int row = static_cast<int>(node.children.size()) - 1; row >= 0; --row) {
         TNode& child = *node.children[static_cast<size_t>(row)];
         if (folders.erase(child.item)) {
-            child.name = PathText(child.item->FName.str());
+            child.name = PathText(child.item->FName.view());
             continue;
         }
         beginRemoveRows(parent, row, row);

@@ -250,7 +250,7 @@ void TTreemapView::DrawLabels(QImage& picture) const {
             if (!layout_->HasHeader(static_cast<int32_t>(i))) continue;
             // Name and total; the name alone, shortened, where both do not fit.
             textRect = QRect(r.left() + 3, r.top() + 1, r.width() - 6, line + 1);
-            name = PathText(cell.node->FName.str());
+            name = PathText(cell.node->FName.view());
             const QString withSize =
                 name + "  " + TreemapSizeText(TreemapSizeOf(*cell.node, request_.size));
             if (metrics.horizontalAdvance(withSize) <= textRect.width()) name = withSize;
@@ -260,7 +260,7 @@ void TTreemapView::DrawLabels(QImage& picture) const {
             if (const TMergedArea* merged = layout_->MergedAt(static_cast<int32_t>(i)))
                 name = QString("%1 small entries").arg(merged->count);
             else
-                name = PathText(cell.node->FName.str());
+                name = PathText(cell.node->FName.view());
             textRect = r.adjusted(3, 2, -3, -2);
             background = ClassColour(*layout_, cell);
             if (r.height() >= 2 * line + 6 && !cell.IsMerged())

@@ -115,7 +115,7 @@ QString TViewerModel::Text(const TFoldInfo& item, int column) const {
     }
     switch (static_cast<EViewerColumn>(column)) {
         case EViewerColumn::Name:
-            return PathText(item.FName.str());
+            return PathText(item.FName.view());
         case EViewerColumn::Path:
             return report ? PathText(report->GetItemPath(&item)) : QString();
         case EViewerColumn::Type: {

@@ -142,7 +142,7 @@ TCustTypeMatchers::TCustTypeMatchers(const std::vector<TNamedMasks>& types) {
 
 size_t TCustTypeMatchers::FirstByExtension(std::string_view foldedExt) const {
     if (foldedExt.empty()) return types_.size();
-    auto it = firstByExt_.find(std::string(foldedExt));
+    auto it = firstByExt_.find(foldedExt);
     return it != firstByExt_.end() ? it->second : types_.size();
 }
 

@@ -97,7 +97,7 @@ public:
 private:
     std::vector<std::pair<std::string, TTypeMatcher>> types_;
     // Extension -> the first type whose "*.ext" masks hold it: one look-up per file.
-    std::unordered_map<std::string, size_t> firstByExt_;
+    TStringMap<size_t> firstByExt_;
     std::vector<size_t> withOtherMasks_;  // types that also have other masks, in list order
 };
 

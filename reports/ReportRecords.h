@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/FoldInfo.h"
+#include "engine/TextHelpers.h"
 #include "platform/FileTime.h"
 
 namespace fscope {
@@ -108,12 +109,8 @@ public:
     void Append(std::unique_ptr<Record> record) { items_.push_back(std::move(record)); }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
     Items items_;
-    std::unordered_map<std::string, Record*, Hash, std::equal_to<>> index_;
+    TStringMap<Record*> index_;
 };
 
 // AddToBucket for the records whose label is FName (all but the owner report).

@@ -6,6 +6,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "engine/TextHelpers.h"
 #include "platform/Utf8.h"
 #include "reports/FolderTotals.h"
 
@@ -112,12 +113,8 @@ public:
     }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
     TCustTypeMatchers matchers_;
-    std::unordered_map<std::string, size_t, Hash, std::equal_to<>> cache_;
+    TStringMap<size_t> cache_;
 };
 
 }  // namespace

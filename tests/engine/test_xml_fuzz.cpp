@@ -62,7 +62,9 @@ void ExpectIdentical(const TFolioscope& a, const TFolioscope& b) {
             if (p) {
                 EXPECT_EQ(*p, *q);
             }
-            if (m->IsFolder()) stack.push_back({static_cast<TFoldList*>(m->FItems), static_cast<TFoldList*>(n->FItems)});
+            if (m->IsFolder())
+                stack.push_back(
+                    {static_cast<TFoldList*>(m->FItems), static_cast<TFoldList*>(n->FItems)});
         }
     }
 }

@@ -13,13 +13,8 @@ namespace fscope {
 
 namespace {
 constexpr size_t kBufferSize = 1 << 16;
-
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
+// Marks the temporary files as this program's, so a cleaner can tell them from other files.
+constexpr const char* kTempMark = ".fscope-";
 
 std::string RandomSuffix() {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
@@ -27,22 +22,6 @@ std::string RandomSuffix() {
     std::string s;
     for (int i = 0; i < 10; ++i) s.push_back(digits[rng() % 36]);
     return s;
-}
-
-// The file a write to `path` must replace: `path` itself, or, when it is a symbolic link, the
-// file the link chain ends at (also when that does not exist yet), so the link stays and the
-// file it points to receives the new content. Relative targets are taken from the link's folder.
-std::string WriteTargetOf(std::string path) {
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st;
-        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-        std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
-        const ssize_t n = readlink(path.c_str(), target.data(), target.size());
-        if (n <= 0 || static_cast<size_t>(n) >= target.size()) return path;
-        target.resize(static_cast<size_t>(n));
-        path = target.front() == '/' ? target : FolderOf(path) + "/" + target;
-    }
-    return path;  // a loop of links: the rename fails as it would have
 }
 
 mode_t CurrentUmask() {
@@ -53,25 +32,27 @@ mode_t CurrentUmask() {
 }  // namespace
 
 TAtomicFile::TAtomicFile(std::string destination)
-    : destination_(WriteTargetOf(std::move(destination))) {
-    const std::string folder = FolderOf(destination_);
-    size_t slash = destination_.rfind('/');
-    std::string base = slash == std::string::npos ? destination_ : destination_.substr(slash + 1);
+    : destination_(std::move(destination)), target_(destination_) {
+    std::string base = target_.Name();
     if (base.size() > 200) base.resize(200);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath_ = folder + "/." + base + "." + RandomSuffix() + ".tmp";
-        fd_ = open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd_ >= 0) return;
+        tempName_ = "." + base + kTempMark + RandomSuffix() + ".tmp";
+        fd_ = openat(target_.Folder(), tempName_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                     0600);
+        if (fd_ >= 0) {
+            tempPath_ = target_.FolderPath() + "/" + tempName_;
+            return;
+        }
         if (errno != EEXIST) break;
     }
     const int err = errno;
-    tempPath_.clear();
+    tempName_.clear();
     throw EFileWriteError("Cannot create file \"" + destination_ + "\": " + std::strerror(err));
 }
 
 TAtomicFile::~TAtomicFile() {
     if (fd_ >= 0) close(fd_);
-    if (!committed_ && !tempPath_.empty()) unlink(tempPath_.c_str());
+    if (!committed_ && !tempName_.empty()) unlinkat(target_.Folder(), tempName_.c_str(), 0);
 }
 
 void TAtomicFile::Fail(const std::string& what) {
@@ -106,10 +87,16 @@ void TAtomicFile::Write(std::string_view bytes) {
 
 void TAtomicFile::Commit() {
     Flush();
+    // The file being replaced keeps its permissions. Something other than a regular file that
+    // took its place meanwhile is left alone.
+    mode_t mode = 0666 & ~CurrentUmask();
     struct stat old;
-    mode_t mode = lstat(destination_.c_str(), &old) == 0 && S_ISREG(old.st_mode)
-                      ? (old.st_mode & 07777)
-                      : (0666 & ~CurrentUmask());
+    if (fstatat(target_.Folder(), target_.Name().c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!S_ISREG(old.st_mode))
+            throw EFileWriteError("Cannot replace file \"" + destination_ +
+                                  "\": it is no longer a regular file");
+        mode = old.st_mode & 07777;
+    }
     if (fchmod(fd_, mode) != 0) Fail("Cannot set permissions of");
     if (fsync(fd_) != 0) Fail("Cannot write file");
     if (close(fd_) != 0) {
@@ -117,7 +104,9 @@ void TAtomicFile::Commit() {
         Fail("Cannot write file");
     }
     fd_ = -1;
-    if (rename(tempPath_.c_str(), destination_.c_str()) != 0) Fail("Cannot replace file");
+    if (renameat(target_.Folder(), tempName_.c_str(), target_.Folder(), target_.Name().c_str()) !=
+        0)
+        Fail("Cannot replace file");
     committed_ = true;
 }
 

@@ -2,14 +2,21 @@
 // Writing a file so that a failure never leaves a partial file and never harms a file that
 // was there before: the bytes go to a new, uniquely named temporary file in the destination's
 // folder (created exclusively), which is renamed over the destination only when complete.
+// The temporary file is named ".<name>.fscope-<10 letters or digits>.tmp" after the file it
+// will replace, so a cleaner can recognise what a killed save left behind.
 // A replaced file keeps its permissions; a new file gets 0666 minus the umask. A destination
-// that is a symbolic link is not replaced: the file it points to is (the link stays).
+// that is a symbolic link is not replaced: the file it points to is (the link stays). The
+// kernel follows the links (see WriteTarget.h): a link it refuses (another user's link in a
+// shared sticky folder), a loop of links and a final target that is no regular file (a
+// device, a FIFO, a socket, a folder) are refused with EFileWriteError naming the cause.
 
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "platform/WriteTarget.h"
 
 namespace fscope {
 
@@ -20,7 +27,8 @@ public:
 
 class TAtomicFile {
 public:
-    // Creates the temporary file; throws EFileWriteError when the folder cannot be written.
+    // Creates the temporary file; throws EFileWriteError when the destination is refused or
+    // its folder cannot be written.
     explicit TAtomicFile(std::string destination);
     // Without Commit the temporary file is removed and the destination is untouched.
     ~TAtomicFile();
@@ -41,7 +49,9 @@ public:
 private:
     void Fail(const std::string& what);
 
-    std::string destination_;
+    std::string destination_;  // as given, for messages
+    TWriteTarget target_;
+    std::string tempName_;  // in the target's folder
     std::string tempPath_;
     int fd_ = -1;
     std::string buffer_;

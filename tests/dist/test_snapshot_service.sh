@@ -53,7 +53,7 @@ check "still the newest 3 after a second run: $(listing)" test "$(listing)" = "$
 printf 'FSCOPE_SNAPSHOT_KEEP=1\nFSCOPE_SNAPSHOT_SOURCE=%s\n' "$work/missing" >"$env_file"
 if run_service; then check "a failed snapshot fails the service" false; fi
 check "a failed snapshot deletes nothing: $(listing)" test "$(listing)" = "$expected"
-for keep in 0 -1 abc 1x; do
+for keep in 0 00 -1 abc 1x 12345678901234567890; do
     echo "FSCOPE_SNAPSHOT_KEEP=$keep" >"$env_file"
     if run_service; then check "KEEP=$keep is refused" false; fi
     check "KEEP=$keep names the setting" grep -q FSCOPE_SNAPSHOT_KEEP "$work/stderr"
@@ -64,6 +64,41 @@ done
 rm "$env_file"
 check "the defaults work" run_service
 check "the defaults keep all 3: $(listing)" test "$(listing)" = "$expected"
+
+# Counts are decimal, also with leading zeros (the shell's arithmetic would read 010 as 8).
+for day in 01 02 03 04 05 06 07 08 09 10 11 12; do echo old >"$snapshots/2001-01-$day.mxf"; done
+dated() {
+    (cd "$snapshots" && ls -d [0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9].mxf | wc -l | tr -d ' ')
+}
+for keep in 010:10 08:8; do
+    echo "FSCOPE_SNAPSHOT_KEEP=${keep%:*}" >"$env_file"
+    check "KEEP=${keep%:*} succeeds" run_service
+    check "KEEP=${keep%:*} keeps ${keep#*:}: $(listing)" test "$(dated)" = "${keep#*:}"
+done
+
+# The snapshot just taken stays even when another is named by a date still to come. Temporary
+# files that killed saves of our archives left (named as fscopecmd names them) go once they are
+# a day old; other hidden files and recent temporary files stay.
+echo future >"$snapshots/2999-12-31.mxf"
+stale="$snapshots/.2001-01-02.mxf.fscope-abcdefghij.tmp"
+recent="$snapshots/.2001-01-03.mxf.fscope-0123456789.tmp"
+foreign="$snapshots/.notes.txt.fscope-abcdefghij.tmp"
+for f in "$stale" "$recent" "$foreign"; do echo partial >"$f"; done
+touch -d '2 days ago' "$stale" "$foreign"
+echo "FSCOPE_SNAPSHOT_KEEP=1" >"$env_file"
+check "KEEP=1 with a future date succeeds" run_service
+expected="2000-01-01.mxf.bak $today.mxf keep-me.mxf notes.txt "
+check "KEEP=1 keeps the snapshot just taken: $(listing)" test "$(listing)" = "$expected"
+check "a stale temporary file is removed" test ! -e "$stale"
+check "a recent temporary file stays" test -e "$recent"
+check "another hidden file stays" test -e "$foreign"
+
+# Entries named like archives that are no regular files are left alone, without failing.
+mkdir "$snapshots/2000-01-00.mxf"
+ln -s "$snapshots/notes.txt" "$snapshots/2000-01-02.mxf"
+check "a folder named like an archive does not fail the run" run_service
+expected="2000-01-00.mxf 2000-01-01.mxf.bak 2000-01-02.mxf $today.mxf keep-me.mxf notes.txt "
+check "it and a link named like an archive stay: $(listing)" test "$(listing)" = "$expected"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "snapshot service: all checks passed"

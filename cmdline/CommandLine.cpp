@@ -1,7 +1,9 @@
 #include "cmdline/CommandLine.h"
 
 #include <exception>
+#include <optional>
 
+#include "cmdline/ByteSize.h"
 #include "cmdline/CompareCommand.h"
 #include "engine/Folioscope.h"
 #include "engine/ReportArchive.h"
@@ -37,14 +39,32 @@ TExitCode Failed(std::ostream& err, const std::string& reason) {
     return TExitCode::Failed;
 }
 
-// fscopecmd /C older.mxf newer.mxf [changes.csv]
-TExitCode RunCompare(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+// fscopecmd /C older.mxf newer.mxf [changes.csv] [--csv-limit=SIZE]; the option may stand
+// anywhere after /C.
+TExitCode RunCompare(const std::vector<std::string>& given, std::ostream& out, std::ostream& err) {
+    constexpr std::string_view kCsvLimitOption = "--csv-limit=";
+    uint64_t csvLimit = kDefaultCsvLimit;
+    std::vector<std::string> args;
+    for (const std::string& arg : given) {
+        if (!arg.starts_with(kCsvLimitOption)) {
+            args.push_back(arg);
+            continue;
+        }
+        const std::optional<uint64_t> limit =
+            ParseByteSize(std::string_view(arg).substr(kCsvLimitOption.size()));
+        if (!limit || *limit == 0)
+            return WrongArguments(out,
+                                  "The CSV limit must be a number of bytes, optionally followed "
+                                  "by K, M, G or T (such as --csv-limit=4G)");
+        csvLimit = *limit;
+    }
     if (args.size() < 3 || args.size() > 4) return WrongArguments(out, kWrongParameters);
     const std::string csvPath = args.size() == 4 ? args[3] : std::string();
     if (!csvPath.empty() && !NamesFileWithExt(csvPath, kCsvExt))
         return WrongArguments(out, "The changes file name must end in \".csv\"");
     std::string reason;
-    if (!CompareArchives(args[1], args[2], csvPath, out, reason)) return Failed(err, reason);
+    if (!CompareArchives(args[1], args[2], csvPath, csvLimit, out, reason))
+        return Failed(err, reason);
     return TExitCode::Success;
 }
 }  // namespace
@@ -63,7 +83,7 @@ const std::vector<std::string>& UsageLines() {
         "SYNTAX:",
         "",
         "fscopecmd /S drivefolderpath destinationfilename",
-        "fscopecmd /C olderfilename newerfilename [changesfilename.csv]",
+        "fscopecmd /C olderfilename newerfilename [changesfilename.csv] [--csv-limit=SIZE]",
         "",
         "e.g. fscopecmd /S /home/me /backup/home.mxf",
     };

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 
 #include "compare/ChangeText.h"
@@ -30,10 +31,26 @@ void Load(const std::string& path, TLoaded& loaded) {
     }
 }
 
+// Writes the CSV document of `tree` to `path`; throws, committing nothing, before it would
+// pass `limit` bytes (which also ends the work on a document too large to want).
+void WriteCsvFile(const TChangeTree& tree, const std::string& path, uint64_t limit) {
+    TAtomicFile file(path);
+    uint64_t written = 0;
+    WriteChangeCsv(tree, [&](std::string_view piece) {
+        if (piece.size() > limit - written)
+            throw std::runtime_error(
+                "\"" + path + "\" would be larger than " + std::to_string(limit) +
+                " bytes and was not written; --csv-limit=SIZE raises the limit");
+        written += piece.size();
+        file.Write(piece);
+    });
+    file.Commit();
+}
+
 }  // namespace
 
 bool CompareArchives(const std::string& older, const std::string& newer, const std::string& csvPath,
-                     std::ostream& out, std::string& reason) {
+                     uint64_t csvLimit, std::ostream& out, std::string& reason) {
     // Loading is most of the time: the two archives load side by side.
     TLoaded then, now;
     std::thread helper([&] { Load(older, then); });
@@ -50,9 +67,7 @@ bool CompareArchives(const std::string& older, const std::string& newer, const s
             out << ChangeSummaryText(tree);
             return true;
         }
-        TAtomicFile file(csvPath);
-        WriteChangeCsv(tree, [&](std::string_view piece) { file.Write(piece); });
-        file.Commit();
+        WriteCsvFile(tree, csvPath, csvLimit);
     } catch (const std::exception& e) {
         reason = e.what();
         return false;

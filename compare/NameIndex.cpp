@@ -10,6 +10,10 @@ size_t TNameIndex::HashOf(const TFoldInfo& node) {
     return std::hash<std::string_view>{}(node.FName.view()) ^ (node.IsFolder() ? 0x9e3779b9u : 0);
 }
 
+bool TNameIndex::SameKey(const TFoldInfo& a, const TFoldInfo& b) {
+    return a.IsFolder() == b.IsFolder() && a.FName.view() == b.FName.view();
+}
+
 void TNameIndex::Reset(const TFoldList* list) {
     list_ = list;
     const size_t count = list ? list->size() : 0;
@@ -20,24 +24,29 @@ void TNameIndex::Reset(const TFoldList* list) {
     std::fill_n(slots_.begin(), capacity, 0u);
     mask_ = capacity - 1;
     taken_.assign(count, 0);
-    for (size_t i = 0; i < count; ++i) {
-        size_t slot = HashOf(*(*list)[i]) & mask_;
-        while (slots_[slot] != 0) slot = (slot + 1) & mask_;
+    next_.resize(count);
+    // Last entry first: an entry whose key is indexed already goes before it in its chain, so
+    // every chain runs in listing order.
+    for (size_t i = count; i-- > 0;) {
+        const TFoldInfo& node = *(*list)[i];
+        size_t slot = HashOf(node) & mask_;
+        while (slots_[slot] != 0 && !SameKey(*(*list)[slots_[slot] - 1], node))
+            slot = (slot + 1) & mask_;
+        next_[i] = slots_[slot];
         slots_[slot] = static_cast<uint32_t>(i + 1);
     }
 }
 
 const TFoldInfo* TNameIndex::Take(const TFoldInfo& node) {
     if (!list_ || list_->empty()) return nullptr;
-    const std::string_view name = node.FName.view();
     for (size_t slot = HashOf(node) & mask_; slots_[slot] != 0; slot = (slot + 1) & mask_) {
         const size_t i = slots_[slot] - 1;
         const TFoldInfo* candidate = (*list_)[i];
-        if (!taken_[i] && candidate->IsFolder() == node.IsFolder() &&
-            candidate->FName.view() == name) {
-            taken_[i] = 1;
-            return candidate;
-        }
+        if (!SameKey(*candidate, node)) continue;
+        if (taken_[i]) return nullptr;  // the chain's last entry, taken: none left
+        taken_[i] = 1;
+        if (next_[i] != 0) slots_[slot] = next_[i];
+        return candidate;
     }
     return nullptr;
 }

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "ChildRun.h"
+#include "cmdline/ByteSize.h"
 #include "cmdline/CommandLine.h"
 #include "engine/ReportArchive.h"
 #include "platform/AtomicFile.h"
@@ -48,8 +49,35 @@ TEST(CommandLine, UsageTextIsTheFifteenLines) {
               "Folioscope Pro using \"Load from Disk\" command from DiskReport Menu. You ");
     EXPECT_EQ(lines[9], "SYNTAX:");
     EXPECT_EQ(lines[11], "fscopecmd /S drivefolderpath destinationfilename");
-    EXPECT_EQ(lines[12], "fscopecmd /C olderfilename newerfilename [changesfilename.csv]");
+    EXPECT_EQ(lines[12],
+              "fscopecmd /C olderfilename newerfilename [changesfilename.csv] [--csv-limit=SIZE]");
     EXPECT_EQ(lines[14], "e.g. fscopecmd /S /home/me /backup/home.mxf");
+}
+
+TEST(CommandLine, ByteSizes) {
+    const std::pair<const char*, std::optional<uint64_t>> cases[] = {
+        {"0", 0},
+        {"1000", 1000},
+        {"64k", 64 << 10},
+        {"500M", 500ull << 20},
+        {"2g", 2ull << 30},
+        {"3T", 3ull << 40},
+        {"18446744073709551615", UINT64_MAX},
+        {"16777215T", 16777215ull << 40},
+        {"16777216T", std::nullopt},  // 2^64: one byte too many
+        {"18446744073709551616", std::nullopt},
+        {"", std::nullopt},
+        {"G", std::nullopt},
+        {"-1", std::nullopt},
+        {"+1", std::nullopt},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"1.5G", std::nullopt},
+        {"1GB", std::nullopt},
+        {"1P", std::nullopt},
+        {"0x10", std::nullopt},
+    };
+    for (const auto& [text, size] : cases) EXPECT_EQ(ParseByteSize(text), size) << text;
 }
 
 TEST(CommandLine, NoArgumentsAndTheHelpOptionsShowTheUsageWithExitZero) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <sstream>
 
@@ -156,6 +157,9 @@ TEST_F(CompareCommand, WrongArgumentsShowTheUsageWithExitTwo) {
         {"/C", older, newer, t_.Path(".csv")},
         {"/C", older, newer, t_.Path("x.csv/")},
         {"/C", older, newer, t_.Path("a.csv"), "extra"},
+        {"/C", older, newer, t_.Path("a.csv"), "--csv-limit=0"},
+        {"/C", older, newer, t_.Path("a.csv"), "--csv-limit=1.5G"},
+        {"/C", "--csv-limit=", older, newer, t_.Path("a.csv")},
     };
     for (const auto& args : cases) {
         const test::TChildRun r = RunFscopecmd(t_, args);
@@ -194,4 +198,40 @@ TEST_F(CompareCommand, FailuresGiveOneReasonAndLeaveNoFile) {
     }
     EXPECT_EQ(ReadWholeFile(t_.Path("kept.csv")), "before");
     EXPECT_EQ(access(t_.Path("nofolder").c_str(), F_OK), -1);
+}
+
+// The CSV file stops at a limit (1 GiB unless --csv-limit says otherwise): a document that would
+// pass it is not written, nor is a file there before replaced, and the reason names the option.
+TEST_F(CompareCommand, ChangesFileBeyondTheLimitIsRefused) {
+    for (int i = 0; i < 2000; ++i) t_.File("src/many/file-" + std::to_string(i), i);
+    Snapshot("many.mxf");
+    const std::string csv = t_.Path("changes.csv");
+    auto compare = [&](std::vector<std::string> options) {
+        std::vector<std::string> args{"/C", t_.Path("older.mxf"), t_.Path("many.mxf"), csv};
+        args.insert(args.begin() + 1, options.begin(), options.end());
+        return RunFscopecmd(t_, args);
+    };
+    ASSERT_EQ(compare({}).code, 0);
+    const std::string whole = ReadWholeFile(csv);
+    ASSERT_GT(whole.size(), 2 * 64 * 1024u) << "written in several pieces";
+
+    WriteFileAtomically(csv, "before");
+    for (const std::string& limit : {std::to_string(whole.size() - 1), std::string("64K")}) {
+        const test::TChildRun r = compare({"--csv-limit=" + limit});
+        EXPECT_EQ(r.code, 1) << limit;
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(r.err.starts_with("fscopecmd: \"" + csv + "\" would be larger than ")) << r.err;
+        EXPECT_NE(r.err.find("--csv-limit=SIZE"), std::string::npos) << r.err;
+        EXPECT_EQ(ReadWholeFile(csv), "before");
+    }
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(t_.Root()))
+        names.insert(entry.path().filename().string());
+    const std::set<std::string> expected = {"src",         "older.mxf", "newer.mxf", "many.mxf",
+                                            "changes.csv", "stdout",    "stderr"};
+    EXPECT_EQ(names, expected) << "no temporary file left behind";
+
+    const test::TChildRun exact = compare({"--csv-limit=" + std::to_string(whole.size())});
+    EXPECT_EQ(exact.code, 0) << exact.err;
+    EXPECT_EQ(ReadWholeFile(csv), whole);
 }

@@ -366,3 +366,38 @@ TEST(CompareReports, RepeatedNamesFromADocumentPairUpInOrder) {
     EXPECT_EQ(tree.Files()[0].kind, TFileChangeKind::New);
     EXPECT_EQ(tree.Files()[0].SizeNow(), 3.0);
 }
+
+// However often a name repeats, the k-th entry of a name and kind in the older folder pairs with
+// the k-th in the newer one; files and folders of that name pair apart.
+TEST(CompareReports, ManyRepeatedNamesPairUpInOrder) {
+    constexpr int kCount = 160000;
+    constexpr int kGrown = 70000;
+    TFolioscope older, newer;
+    older.FRootPath = newer.FRootPath = "/r/";
+    std::vector<TFoldInfo*> olderFolders, newerFolders;
+    for (int i = 0; i < kCount; ++i) {
+        older.NewFile(nullptr, "a")->FSize = i;
+        newer.NewFile(nullptr, "a")->FSize = i == kGrown ? i + 5 : i;
+        if (i % 40000 == 0) {
+            olderFolders.push_back(older.NewFolder(nullptr, "a"));
+            newerFolders.push_back(newer.NewFolder(nullptr, "a"));
+        }
+    }
+    newer.NewFile(nullptr, "a")->FSize = kCount;  // one more file "a" in the newer report
+    older.NewFolder(nullptr, "a");                // one more folder "a" in the older report
+    newer.NewFile(newerFolders[1], "x")->FSize = 1;
+
+    const TChangeTree tree = CompareReports(older, newer);
+    using K = TFileChangeKind;
+    std::vector<std::tuple<K, double, double>> files;
+    for (const TFileChange& f : tree.Files()) files.emplace_back(f.kind, f.SizeThen(), f.SizeNow());
+    const std::vector<std::tuple<K, double, double>> expected = {
+        {K::Grown, kGrown, kGrown + 5}, {K::New, 0, kCount}, {K::New, 0, 1}};
+    EXPECT_EQ(files, expected);
+    ASSERT_EQ(tree.Folders().size(), 3u);  // the root, the second folder "a", the extra one
+    EXPECT_EQ(tree.Folders()[1].older, olderFolders[1]);
+    EXPECT_EQ(tree.Folders()[1].newer, newerFolders[1]);
+    EXPECT_EQ(tree.Folders()[2].presence, TFolderPresence::OnlyOlder);
+    EXPECT_EQ(tree.Root().changes.removedFolders, 1);
+    EXPECT_EQ(tree.Root().now.files, kCount + 2);
+}

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/ReportXmlReader.h"
 #include "engine/ReportXmlWriter.h"
 #include "platform/AtomicFile.h"
 
@@ -36,6 +37,12 @@ void WriteWholeFile(const std::string& path, std::string_view bytes) {
     Require(file != nullptr, "cannot write a scratch file");
     Require(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size(), "short write");
     std::fclose(file);
+}
+
+void LoadDocument(TFolioscope& report, std::string text, uint64_t memoryBytes) {
+    TXmlTokenizer tokenizer = TXmlTokenizer::FromText(std::move(text));
+    Require(LoadFromXml(report, tokenizer, {.memoryBytes = memoryBytes, .documentBytes = 0}),
+            "a load without a stop request stopped");
 }
 
 std::string ReportText(const TFolioscope& report) {

@@ -11,6 +11,9 @@
 
 namespace fscope::fuzz {
 
+// Splits the input of a target that reads two documents: the older before it, the newer after.
+inline constexpr std::string_view kDocumentSeparator = "\n\f\n";
+
 // Stops the run with a message: libFuzzer records the input that led here.
 [[noreturn]] inline void Violated(const char* what) {
     std::fprintf(stderr, "fuzz check failed: %s\n", what);
@@ -25,6 +28,10 @@ inline void Require(bool condition, const char* what) {
 const std::string& ScratchFolder();
 
 void WriteWholeFile(const std::string& path, std::string_view bytes);
+
+// Reads the document `text` into `report` as a load does, with `memoryBytes` for the tree;
+// throws what the reader throws.
+void LoadDocument(TFolioscope& report, std::string text, uint64_t memoryBytes);
 
 // The document the writer makes of `report`.
 std::string ReportText(const TFolioscope& report);

@@ -33,11 +33,6 @@ std::vector<std::string> PartsOf(const std::string& text, size_t bufferBytes) {
     return parts;
 }
 
-bool Load(TFolioscope& report, const std::string& text) {
-    TXmlTokenizer tokenizer = TXmlTokenizer::FromText(text);
-    return LoadFromXml(report, tokenizer, {.memoryBytes = kMemoryLimit, .documentBytes = 0});
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -48,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     TFolioscope report;
     try {
-        Require(Load(report, text), "a load without a stop request stopped");
+        LoadDocument(report, text, kMemoryLimit);
     } catch (const std::runtime_error&) {
         RequireEmpty(report);
         return 0;
@@ -57,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string saved = ReportText(report);
     TFolioscope again;
     try {
-        Load(again, saved);
+        LoadDocument(again, saved, kMemoryLimit);
     } catch (const std::runtime_error& e) {
         std::fprintf(stderr, "%s\n", e.what());
         Violated("the program's own document does not load");

@@ -62,6 +62,24 @@ void FillReport(TFolioscope& report, int variant) {
     }
 }
 
+// A later state of a report FillReport made: a file grown, one removed, files and a folder
+// added, and one name held three times in a folder (as only a hand-made document can).
+void ChangeReport(TFolioscope& report) {
+    TFoldInfo* folder = report.FItems[0];
+    report.FItems[report.FItems.size() - 1]->FSize += 4096;
+    const TFoldList& inFolder = report.ListOf(folder);
+    report.Unlink(inFolder[inFolder.size() - 1]);
+    TFoldInfo* added = report.NewFolder(folder, "new <folder>");
+    added->SetType("File Folder", 3);
+    TFoldInfo* const parents[] = {added, nullptr, nullptr};
+    for (TFoldInfo* parent : parents) {
+        TFoldInfo* file = report.NewFile(parent, "plain.txt");
+        file->SetType("Text Document", 6);
+        file->FSize = 77;
+        file->SetAllocSize(4096);
+    }
+}
+
 void WriteSeed(const std::filesystem::path& path, const std::string& bytes) {
     std::filesystem::create_directories(path.parent_path());
     fuzz::WriteWholeFile(path.string(), bytes);
@@ -82,6 +100,15 @@ int main(int argc, char** argv) {
         WriteSeed(seeds / "fuzz_report_reader" / (name + ".xml"), fuzz::ReportText(report));
         std::filesystem::create_directories(seeds / "fuzz_archive_loader");
         SaveReportArchive(report, (seeds / "fuzz_archive_loader" / (name + ".mxf")).string());
+
+        // Pairs of documents, older then newer, and one alone (compared with itself).
+        const std::filesystem::path compare = seeds / "fuzz_compare_reports";
+        const std::string before = fuzz::ReportText(report);
+        ChangeReport(report);
+        const std::string after = fuzz::ReportText(report);
+        WriteSeed(compare / (name + ".xml"), before);
+        WriteSeed(compare / (name + "-changed.xml"),
+                  before + std::string(fuzz::kDocumentSeparator) + after);
     }
 
     TOptions options = DefaultOptions();

@@ -175,8 +175,9 @@ TEST(XmlWriter, SizesAreExactIntegersOrShortestRoundTrip) {
         {9223372036854775808.0, "9223372036854775808"},
         {-9223372036854775808.0, "-9223372036854775808"},
         {18446744073709551616.0, "18446744073709551616"},
-        // Byte counts from 2^63 up to the largest a report holds, every digit exact.
-        {9223372036854777856.0, "9223372036854777856"},
+        // Byte counts up to the largest a report holds, as digits even where an exponent would
+        // be shorter.
+        {1e19, "10000000000000000000"},
         {kMaxByteCount, "18446744073709549568"},
     };
     for (const auto& [value, text] : cases) {

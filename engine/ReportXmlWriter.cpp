@@ -394,8 +394,8 @@ private:
     // A document its own reader would refuse is never written: the save fails instead.
     [[noreturn]] void RefuseSizes(const TFoldInfo* file, double size, double alloc) const {
         throw EFileWriteError("Cannot save the disk report: \"" + report_.FullPathOf(file) +
-                              "\" has a size (" + SizeText(size) + ", on disk " +
-                              SizeText(alloc) + ") that no disk report can hold");
+                              "\" has a size (" + SizeText(size) + ", on disk " + SizeText(alloc) +
+                              ") that no disk report can hold");
     }
 
     const TFolioscope& report_;

@@ -167,8 +167,8 @@ TEST(XmlReader, SizesUpToTwoToTheSixtyFourLoadAsByteCounts) {
     };
     for (const auto& [text, size] : cases) {
         TFolioscope report;
-        ASSERT_TRUE(LoadText(report, Document(FileLine("a", "Text", text) +
-                                              FileLine("b", "Text", text))))
+        ASSERT_TRUE(
+            LoadText(report, Document(FileLine("a", "Text", text) + FileLine("b", "Text", text))))
             << text;
         EXPECT_EQ(report.FItems[0]->FSize, size) << text;
         EXPECT_EQ(report.FExtList[0]->FSize, 2 * size) << text;  // a sum, not wrapped

@@ -1,8 +1,7 @@
 // The document the writer produces, line for line, and its escaping and number forms.
 
-#include <gtest/gtest.h>
-
 #include <dirent.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
@@ -200,7 +199,8 @@ TEST(XmlWriter, SizesTheReaderWouldRefuseFailTheSave) {
         report.NewFile(folder, "bad")->SetFileSizes(size, alloc);
         for (const unsigned threads : {1u, 2u}) {
             try {
-                SaveToXml(report, [](std::string_view) {}, threads, 1);
+                SaveToXml(
+                    report, [](std::string_view) {}, threads, 1);
                 ADD_FAILURE() << size << " " << alloc << " saved";
             } catch (const EFileWriteError& e) {
                 EXPECT_NE(std::string(e.what()).find("\"/data/d/bad\" has a size"),

@@ -5,6 +5,7 @@
 
 #include "cmdline/ByteSize.h"
 #include "cmdline/CompareCommand.h"
+#include "cmdline/NcduCommand.h"
 #include "engine/Folioscope.h"
 #include "engine/ReportArchive.h"
 #include "engine/TextHelpers.h"
@@ -67,6 +68,17 @@ TExitCode RunCompare(const std::vector<std::string>& given, std::ostream& out, s
         return Failed(err, reason);
     return TExitCode::Success;
 }
+
+// fscopecmd /N folder-or-report export.json[.gz]
+TExitCode RunNcduExport(const std::vector<std::string>& args, std::ostream& out,
+                        std::ostream& err) {
+    if (args.size() != 3) return WrongArguments(out, kWrongParameters);
+    if (!NamesFileWithExt(args[2], ".json") && !NamesFileWithExt(args[2], ".json.gz"))
+        return WrongArguments(out, "The export file name must end in \".json\" or \".json.gz\"");
+    std::string reason;
+    if (!ExportToNcdu(args[1], args[2], reason)) return Failed(err, reason);
+    return TExitCode::Success;
+}
 }  // namespace
 
 const std::vector<std::string>& UsageLines() {
@@ -84,6 +96,8 @@ const std::vector<std::string>& UsageLines() {
         "",
         "fscopecmd /S drivefolderpath destinationfilename",
         "fscopecmd /C olderfilename newerfilename [changesfilename.csv] [--csv-limit=SIZE]",
+        "fscopecmd /N drivefolderpath-or-filename exportfilename.json[.gz]",
+        "(a filename may be a .mxf archive or an ncdu JSON export, plain, gzip or zstd)",
         "",
         "e.g. fscopecmd /S /home/me /backup/home.mxf",
     };
@@ -118,6 +132,7 @@ TExitCode RunCommandLine(const std::vector<std::string>& args, std::ostream& out
         return TExitCode::Success;
     }
     if (UpperAscii(args[0]) == "/C") return RunCompare(args, out, err);
+    if (UpperAscii(args[0]) == "/N") return RunNcduExport(args, out, err);
     if (args.size() < 3 || UpperAscii(args[0]) != "/S")
         return WrongArguments(out, kWrongParameters);
     const std::string& destination = args[2];

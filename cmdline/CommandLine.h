@@ -15,14 +15,15 @@ enum class TExitCode : int {
     WrongArguments = 2,
 };
 
-// The usage text, one line per element (15 lines).
+// The usage text, one line per element (17 lines).
 const std::vector<std::string>& UsageLines();
 
 // Runs the program with `args` (without the program name). No arguments, "--help" or "-h" show
 // the usage text, "--version" the version; both exit with Success. Messages, the usage text and
 // the version go to `out`; the one-line reason of a failure goes to `err`. "/S folder
 // archive.mxf" writes nothing on success; "/C older newer [changes.csv]
-// [--csv-limit=SIZE]" runs CompareArchives (a CSV limit of kDefaultCsvLimit unless given).
+// [--csv-limit=SIZE]" runs CompareArchives (a CSV limit of kDefaultCsvLimit unless given);
+// "/N folder-or-file export.json[.gz]" runs ExportToNcdu.
 TExitCode RunCommandLine(const std::vector<std::string>& args, std::ostream& out,
                          std::ostream& err);
 

@@ -8,7 +8,7 @@
 #include "compare/ChangeText.h"
 #include "compare/CompareReports.h"
 #include "engine/Folioscope.h"
-#include "engine/ReportArchive.h"
+#include "ncdu/ReportFile.h"
 #include "platform/AtomicFile.h"
 
 namespace fscope {
@@ -23,7 +23,7 @@ struct TLoaded {
 
 void Load(const std::string& path, TLoaded& loaded) {
     try {
-        LoadReportArchive(*loaded.report, path);
+        LoadReportFile(*loaded.report, path);
     } catch (const std::exception& e) {
         // The reason names the archive, unless the reader's message already does.
         const std::string what = e.what();

@@ -41,6 +41,7 @@ void TFolioscope::FreeTree() {
     FItems.items().shrink_to_fit();
     FreeLists();
     links_.Clear();
+    marks_.Clear();
     arena_.ForEachBlock([](const std::byte* begin, const std::byte* end) {
         NodeOverflow::Forget(begin, end);
     });

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/EntryMarks.h"
 #include "engine/FoldInfo.h"
 #include "engine/HardLinks.h"
 #include "engine/NodeArena.h"
@@ -160,6 +161,9 @@ public:
         links_.countOnce_ = once;
         return CountHardLinks(*this);
     }
+    // Entries recorded without their contents, and why (see EntryMarks.h).
+    const TEntryMarks& Marks() const { return marks_; }
+    TEntryMarks& Marks() { return marks_; }
 
     // Threads a walk may use (1: the caller's only). A walk on several threads gives exactly
     // the one-thread result.
@@ -188,6 +192,7 @@ private:
     TMaskList criteriaMaskList_;
     TNodeArena arena_;
     THardLinks links_;
+    TEntryMarks marks_;
     std::vector<TFoldList*> folderLists_;  // every child list, freed with the tree
     IEntrySource* source_;
     unsigned walkThreads_;

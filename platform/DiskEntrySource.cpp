@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/DirEntry.h"
+#include "platform/FileAttributes.h"
 #include "platform/LinuxListing.h"
 
 #ifndef STATX_ATTR_NODUMP
@@ -54,25 +55,13 @@ bool IsPseudoFileSystem(int fd) {
 }
 
 uint32_t AttributesOf(std::string_view name, const struct statx& st) {
-    uint32_t attr = 0;
-    const unsigned type = st.stx_mode & S_IFMT;
-    if (type == S_IFDIR)
-        attr |= kAttrDirectory;
-    else if (type == S_IFLNK)
-        attr |= kAttrReparsePoint;
-    else if (type != S_IFREG)
-        attr |= kAttrSystem;
-    if (!(st.stx_mode & S_IWUSR) || (st.stx_attributes & STATX_ATTR_IMMUTABLE))
-        attr |= kAttrReadOnly;
-    if (!name.empty() && name.front() == '.') attr |= kAttrHidden;
-    if (type == S_IFREG) {
-        if (!(st.stx_attributes & STATX_ATTR_NODUMP)) attr |= kAttrArchive;
-        if ((st.stx_mask & STATX_BLOCKS) && st.stx_blocks * 512 < st.stx_size) attr |= kAttrSparse;
-    }
-    if (st.stx_attributes & STATX_ATTR_COMPRESSED) attr |= kAttrCompressed;
-    if (st.stx_attributes & STATX_ATTR_ENCRYPTED) attr |= kAttrEncrypted;
-    if (attr == 0) attr = kAttrNormal;
-    return attr;
+    TStatFlags flags;
+    flags.immutable = st.stx_attributes & STATX_ATTR_IMMUTABLE;
+    flags.noDump = st.stx_attributes & STATX_ATTR_NODUMP;
+    flags.sparse = (st.stx_mask & STATX_BLOCKS) && st.stx_blocks * 512 < st.stx_size;
+    flags.compressed = st.stx_attributes & STATX_ATTR_COMPRESSED;
+    flags.encrypted = st.stx_attributes & STATX_ATTR_ENCRYPTED;
+    return AttributesOf(name, st.stx_mode, flags);
 }
 
 void FillEntry(std::string_view name, const struct statx& st, TDirEntry& e) {

@@ -1,0 +1,42 @@
+#pragma once
+// What a report knows of entries whose contents it does not hold: a folder that could not be
+// read, or an entry left out of the scan that made the report (by a pattern, as another file
+// system, as a kernel pseudo file system). Kept beside the tree for the few marked nodes, as
+// the hard-link record is; a node without a mark is an entry recorded in full.
+//
+// Owned by its report and freed with its tree; touched by the thread that owns the report.
+// Disk reports (.mxf) do not store marks yet: a saved and reloaded report has none.
+
+#include <cstdint>
+#include <unordered_map>
+
+namespace fscope {
+
+class TFoldInfo;
+
+enum class TEntryMark : uint8_t {
+    Unreadable,        // the entry (a folder's listing, or a file's details) could not be read
+    ExcludedPattern,   // left out by a name pattern
+    OtherFileSystem,   // a mount point of another file system, not entered
+    KernelFileSystem,  // a kernel pseudo file system, not entered
+    ExcludedOther,     // left out for a reason this program does not know
+};
+
+class TEntryMarks {
+public:
+    void Set(const TFoldInfo* node, TEntryMark mark) { marks_[node] = mark; }
+    // The mark of `node`, or null when it has none.
+    const TEntryMark* Of(const TFoldInfo* node) const {
+        const auto it = marks_.find(node);
+        return it == marks_.end() ? nullptr : &it->second;
+    }
+    void Forget(const TFoldInfo* node) { marks_.erase(node); }
+    size_t size() const { return marks_.size(); }
+    bool empty() const { return marks_.empty(); }
+    void Clear() { marks_.clear(); }
+
+private:
+    std::unordered_map<const TFoldInfo*, TEntryMark> marks_;
+};
+
+}  // namespace fscope

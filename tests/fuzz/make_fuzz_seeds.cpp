@@ -10,6 +10,7 @@
 #include "common/Options.h"
 #include "engine/ReportArchive.h"
 #include "engine/ReportXmlWriter.h"
+#include "ncdu/NcduWriter.h"
 #include "platform/DateTimeText.h"
 
 using namespace fscope;
@@ -98,6 +99,9 @@ int main(int argc, char** argv) {
         FillReport(report, variant);
         const std::string name = "report" + std::to_string(variant);
         WriteSeed(seeds / "fuzz_report_reader" / (name + ".xml"), fuzz::ReportText(report));
+        std::filesystem::create_directories(seeds / "fuzz_ncdu_reader");
+        SaveNcduFile(report, (seeds / "fuzz_ncdu_reader" / (name + ".json")).string());
+        SaveNcduFile(report, (seeds / "fuzz_ncdu_reader" / (name + ".json.gz")).string());
         std::filesystem::create_directories(seeds / "fuzz_archive_loader");
         SaveReportArchive(report, (seeds / "fuzz_archive_loader" / (name + ".mxf")).string());
 
@@ -110,6 +114,17 @@ int main(int argc, char** argv) {
         WriteSeed(compare / (name + "-changed.xml"),
                   before + std::string(fuzz::kDocumentSeparator) + after);
     }
+
+    // What ncdu itself writes: every member, marks, shared files, escapes and raw bytes.
+    WriteSeed(seeds / "fuzz_ncdu_reader" / "ncdu.json",
+              "[1,2,{\"progname\":\"ncdu\",\"progver\":\"1.18\",\"timestamp\":1},\n"
+              "[{\"name\":\"/srv\",\"asize\":4096,\"dsize\":4096,\"dev\":7,\"mode\":16877},\n"
+              "{\"name\":\"a\\\"b\\n\\u00e9\\ud83d\\ude00\xff\",\"asize\":5,\"mtime\":9},\n"
+              "{\"name\":\"x\",\"excluded\":\"pattern\"},\n"
+              "[{\"name\":\"u\",\"read_error\":true}],\n"
+              "[{\"name\":\"s\",\"dev\":9},\n"
+              "{\"name\":\"h\",\"asize\":1,\"dsize\":4096,\"ino\":3,\"hlnkc\":true,\"nlink\":2}],\n"
+              "{\"name\":\"k\",\"asize\":1,\"ino\":3,\"nlink\":2,\"dev\":9,\"x\":[{}]}]]\n");
 
     TOptions options = DefaultOptions();
     const std::string store = (seeds / "settings-store").string();

@@ -87,8 +87,8 @@ int main(int argc, char** argv) {
     const std::string work = std::filesystem::temp_directory_path() / "fscope-bench-ncdu";
     std::filesystem::create_directories(work);
     const std::string theirs = work + "/ncdu.json";
-    if (std::system(("ncdu --ignore-config -0 -o " + Quoted(theirs) + " " + Quoted(tree)).c_str()) !=
-        0) {
+    if (std::system(
+            ("ncdu --ignore-config -0 -o " + Quoted(theirs) + " " + Quoted(tree)).c_str()) != 0) {
         std::printf("ncdu is not installed (apt-get install -y ncdu): nothing to compare with\n");
         return 0;
     }
@@ -98,16 +98,17 @@ int main(int argc, char** argv) {
     const std::string self = std::filesystem::canonical("/proc/self/exe");
     std::vector<TRow> load = {
         {"load: ours (ncdu's export)", Quoted(self) + " load " + Quoted(theirs), {}},
-        {"load: ncdu -f export -o /dev/null", "ncdu --ignore-config -f " + Quoted(theirs) +
-                                                  " -o /dev/null", {}},
+        {"load: ncdu -f export -o /dev/null",
+         "ncdu --ignore-config -f " + Quoted(theirs) + " -o /dev/null",
+         {}},
     };
     RunPaired(load, rounds);
     std::vector<TRow> write = {
         {"write: fscopecmd /N tree out.json",
          std::string(FSCOPECMD_PATH) + " /N " + Quoted(tree) + " " + Quoted(work + "/ours.json"),
          {}},
-        {"write: ncdu -0 -o out.json tree", "ncdu --ignore-config -0 -o " +
-                                                Quoted(work + "/theirs.json") + " " + Quoted(tree),
+        {"write: ncdu -0 -o out.json tree",
+         "ncdu --ignore-config -0 -o " + Quoted(work + "/theirs.json") + " " + Quoted(tree),
          {}},
     };
     RunPaired(write, rounds);

@@ -84,8 +84,7 @@ public:
             if (rc == Z_STREAM_END)
                 inMember_ = false;
             else if (rc != Z_OK && rc != Z_BUF_ERROR)
-                Damaged(std::string("its gzip data are invalid (") + (z_.msg ? z_.msg : "") +
-                        ")");
+                Damaged(std::string("its gzip data are invalid (") + (z_.msg ? z_.msg : "") + ")");
         }
         return wanted - z_.avail_out;
     }

@@ -36,8 +36,8 @@ bool TJsonLexer::Refill() {
 void TJsonLexer::Fail(const std::string& what) const { FailAt(tokenLine_, tokenColumn_, what); }
 
 void TJsonLexer::FailAt(uint64_t line, uint64_t column, const std::string& what) {
-    throw EJsonError("line " + std::to_string(line) + ", column " + std::to_string(column) +
-                     ": " + what);
+    throw EJsonError("line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
+                     what);
 }
 
 void TJsonLexer::FailHere(const std::string& what) {
@@ -68,16 +68,37 @@ TJsonLexer::TToken TJsonLexer::Next() {
     tokenColumn_ = Offset() - lineStart_ + 1;
     const char c = *p_;
     switch (c) {
-        case '[': ++p_; return TToken::BeginArray;
-        case ']': ++p_; return TToken::EndArray;
-        case '{': ++p_; return TToken::BeginObject;
-        case '}': ++p_; return TToken::EndObject;
-        case ':': ++p_; return TToken::Colon;
-        case ',': ++p_; return TToken::Comma;
-        case '"': ++p_; String(); return TToken::String;
-        case 't': Literal("true"); return TToken::True;
-        case 'f': Literal("false"); return TToken::False;
-        case 'n': Literal("null"); return TToken::Null;
+        case '[':
+            ++p_;
+            return TToken::BeginArray;
+        case ']':
+            ++p_;
+            return TToken::EndArray;
+        case '{':
+            ++p_;
+            return TToken::BeginObject;
+        case '}':
+            ++p_;
+            return TToken::EndObject;
+        case ':':
+            ++p_;
+            return TToken::Colon;
+        case ',':
+            ++p_;
+            return TToken::Comma;
+        case '"':
+            ++p_;
+            String();
+            return TToken::String;
+        case 't':
+            Literal("true");
+            return TToken::True;
+        case 'f':
+            Literal("false");
+            return TToken::False;
+        case 'n':
+            Literal("null");
+            return TToken::Null;
         default:
             if (c == '-' || IsDigit(c)) {
                 Number();
@@ -127,16 +148,35 @@ void TJsonLexer::Escape() {
     if (p_ == end_ && !Refill()) FailHere("the document ends inside a string");
     const char c = *p_++;
     switch (c) {
-        case '"': decoded_.push_back('"'); return;
-        case '\\': decoded_.push_back('\\'); return;
-        case '/': decoded_.push_back('/'); return;
-        case 'b': decoded_.push_back('\b'); return;
-        case 'f': decoded_.push_back('\f'); return;
-        case 'n': decoded_.push_back('\n'); return;
-        case 'r': decoded_.push_back('\r'); return;
-        case 't': decoded_.push_back('\t'); return;
-        case 'u': break;
-        default: --p_; FailHere("an unknown escape \\" + std::string(1, c));
+        case '"':
+            decoded_.push_back('"');
+            return;
+        case '\\':
+            decoded_.push_back('\\');
+            return;
+        case '/':
+            decoded_.push_back('/');
+            return;
+        case 'b':
+            decoded_.push_back('\b');
+            return;
+        case 'f':
+            decoded_.push_back('\f');
+            return;
+        case 'n':
+            decoded_.push_back('\n');
+            return;
+        case 'r':
+            decoded_.push_back('\r');
+            return;
+        case 't':
+            decoded_.push_back('\t');
+            return;
+        case 'u':
+            break;
+        default:
+            --p_;
+            FailHere("an unknown escape \\" + std::string(1, c));
     }
     uint32_t code = Hex4();
     if (code >= 0xD800 && code < 0xDC00) {
@@ -250,7 +290,8 @@ uint64_t TJsonLexer::Whole(std::string_view what) const {
 void TJsonLexer::Literal(std::string_view word) {
     for (const char expected : word) {
         if (p_ == end_ && !Refill()) Fail("the document ends inside '" + std::string(word) + "'");
-        if (*p_ != expected) Fail("unexpected " + Shown(*p_) + " (was '" + std::string(word) + "' meant?)");
+        if (*p_ != expected)
+            Fail("unexpected " + Shown(*p_) + " (was '" + std::string(word) + "' meant?)");
         ++p_;
     }
     // A literal runs up to a delimiter: "truex" is no literal.

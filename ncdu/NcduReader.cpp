@@ -107,9 +107,9 @@ private:
         Expect(TToken::BeginObject, "the scanned folder's info object ('{')");
         ReadInfo();
         if (info_.name.empty() || info_.name.front() != PathDelim)
-            TJsonLexer::FailAt(info_.line, info_.column,
-                               "the scanned folder \"" + Printable(info_.name) +
-                                   "\" is no absolute path");
+            TJsonLexer::FailAt(
+                info_.line, info_.column,
+                "the scanned folder \"" + Printable(info_.name) + "\" is no absolute path");
         report_.FRootPath = WithTrailingDelim(NormalisePath(info_.name));
         const uint32_t cluster = GetClusterSize(report_.FRootPath);
         report_.FClusterSize = cluster ? cluster : 4096;
@@ -145,9 +145,9 @@ private:
                                info_.hasName ? "an invalid name \"" + Printable(info_.name) + "\""
                                              : std::string("an entry without a name"));
         const bool isFolder = folder || (info_.mode && S_ISDIR(*info_.mode));
-        TFoldInfo* node = isFolder ? report_.NewFolder(parent, info_.name)
-                                   : report_.NewFile(parent, info_.name);
-        const uint32_t mode = info_.mode.value_or(isFolder        ? S_IFDIR | S_IWUSR
+        TFoldInfo* node =
+            isFolder ? report_.NewFolder(parent, info_.name) : report_.NewFile(parent, info_.name);
+        const uint32_t mode = info_.mode.value_or(isFolder       ? S_IFDIR | S_IWUSR
                                                   : info_.notreg ? S_IWUSR
                                                                  : S_IFREG | S_IWUSR);
         node->FAttr = AttributesOf(info_.name, mode);
@@ -177,16 +177,30 @@ private:
         return it->second;
     }
 
-    enum class TKey { Name, Asize, Dsize, Dev, Ino, Nlink, Mtime, Mode, Hlnkc, ReadError, Notreg,
-                      Excluded, Other };
+    enum class TKey {
+        Name,
+        Asize,
+        Dsize,
+        Dev,
+        Ino,
+        Nlink,
+        Mtime,
+        Mode,
+        Hlnkc,
+        ReadError,
+        Notreg,
+        Excluded,
+        Other
+    };
 
     static TKey KeyOf(std::string_view member) {
         static const std::pair<std::string_view, TKey> kKeys[] = {
-            {"name", TKey::Name},      {"asize", TKey::Asize},   {"dsize", TKey::Dsize},
-            {"dev", TKey::Dev},        {"ino", TKey::Ino},       {"nlink", TKey::Nlink},
-            {"mtime", TKey::Mtime},    {"mode", TKey::Mode},     {"hlnkc", TKey::Hlnkc},
-            {"read_error", TKey::ReadError}, {"notreg", TKey::Notreg},
-            {"excluded", TKey::Excluded},
+            {"name", TKey::Name},     {"asize", TKey::Asize},
+            {"dsize", TKey::Dsize},   {"dev", TKey::Dev},
+            {"ino", TKey::Ino},       {"nlink", TKey::Nlink},
+            {"mtime", TKey::Mtime},   {"mode", TKey::Mode},
+            {"hlnkc", TKey::Hlnkc},   {"read_error", TKey::ReadError},
+            {"notreg", TKey::Notreg}, {"excluded", TKey::Excluded},
         };
         for (const auto& [text, key] : kKeys)
             if (text == member) return key;
@@ -211,29 +225,48 @@ private:
                     info_.name.assign(lex_.Text());
                     info_.hasName = true;
                     break;
-                case TKey::Asize: info_.asize = WholeValue(t, "\"asize\""); break;
-                case TKey::Dsize: info_.dsize = WholeValue(t, "\"dsize\""); break;
-                case TKey::Dev: info_.dev = WholeValue(t, "\"dev\""); break;
-                case TKey::Ino: info_.ino = WholeValue(t, "\"ino\""); break;
-                case TKey::Nlink: info_.nlink = WholeValue(t, "\"nlink\""); break;
+                case TKey::Asize:
+                    info_.asize = WholeValue(t, "\"asize\"");
+                    break;
+                case TKey::Dsize:
+                    info_.dsize = WholeValue(t, "\"dsize\"");
+                    break;
+                case TKey::Dev:
+                    info_.dev = WholeValue(t, "\"dev\"");
+                    break;
+                case TKey::Ino:
+                    info_.ino = WholeValue(t, "\"ino\"");
+                    break;
+                case TKey::Nlink:
+                    info_.nlink = WholeValue(t, "\"nlink\"");
+                    break;
                 case TKey::Mtime:
                     info_.mtime = WholeValue(t, "\"mtime\"");
                     info_.hasMtime = true;
                     break;
                 case TKey::Mode: {
                     const uint64_t mode = WholeValue(t, "\"mode\"");
-                    if (mode > 0xFFFF) lex_.Fail("\"mode\" " + std::to_string(mode) + " is no file mode");
+                    if (mode > 0xFFFF)
+                        lex_.Fail("\"mode\" " + std::to_string(mode) + " is no file mode");
                     info_.mode = static_cast<uint32_t>(mode);
                     break;
                 }
-                case TKey::Hlnkc: info_.hlnkc = BoolValue(t, "\"hlnkc\""); break;
-                case TKey::ReadError: info_.readError = BoolValue(t, "\"read_error\""); break;
-                case TKey::Notreg: info_.notreg = BoolValue(t, "\"notreg\""); break;
+                case TKey::Hlnkc:
+                    info_.hlnkc = BoolValue(t, "\"hlnkc\"");
+                    break;
+                case TKey::ReadError:
+                    info_.readError = BoolValue(t, "\"read_error\"");
+                    break;
+                case TKey::Notreg:
+                    info_.notreg = BoolValue(t, "\"notreg\"");
+                    break;
                 case TKey::Excluded:
                     if (t != TToken::String) lex_.Fail("\"excluded\" must be a string");
                     info_.excluded = ExcludedMark(lex_.Text());
                     break;
-                case TKey::Other: SkipValue(t); break;
+                case TKey::Other:
+                    SkipValue(t);
+                    break;
             }
             t = lex_.Next();
             if (t == TToken::EndObject) return;

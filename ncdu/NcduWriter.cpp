@@ -26,8 +26,8 @@ public:
     }
 
     void Write() {
-        out_ += "[1,2,{\"progname\":\"folioscope\",\"progver\":\"" FSCOPE_VERSION
-                "\",\"timestamp\":";
+        out_ +=
+            "[1,2,{\"progname\":\"folioscope\",\"progver\":\"" FSCOPE_VERSION "\",\"timestamp\":";
         Number(static_cast<uint64_t>(std::max<time_t>(std::time(nullptr), 0)));
         out_ += "},\n[{\"name\":";
         std::string_view root = report_.FRootPath;
@@ -85,11 +85,19 @@ private:
         }
         if (const TEntryMark* mark = report_.Marks().Of(&node)) {
             switch (*mark) {
-                case TEntryMark::Unreadable: out_ += ",\"read_error\":true"; break;
-                case TEntryMark::OtherFileSystem: out_ += ",\"excluded\":\"otherfs\""; break;
-                case TEntryMark::KernelFileSystem: out_ += ",\"excluded\":\"kernfs\""; break;
+                case TEntryMark::Unreadable:
+                    out_ += ",\"read_error\":true";
+                    break;
+                case TEntryMark::OtherFileSystem:
+                    out_ += ",\"excluded\":\"otherfs\"";
+                    break;
+                case TEntryMark::KernelFileSystem:
+                    out_ += ",\"excluded\":\"kernfs\"";
+                    break;
                 case TEntryMark::ExcludedPattern:
-                case TEntryMark::ExcludedOther: out_ += ",\"excluded\":\"pattern\""; break;
+                case TEntryMark::ExcludedOther:
+                    out_ += ",\"excluded\":\"pattern\"";
+                    break;
             }
         }
         out_ += '}';
@@ -120,13 +128,27 @@ private:
             out_.append(bytes.substr(plain, i - plain));
             plain = i + 1;
             switch (c) {
-                case '"': out_ += "\\\""; break;
-                case '\\': out_ += "\\\\"; break;
-                case '\n': out_ += "\\n"; break;
-                case '\t': out_ += "\\t"; break;
-                case '\r': out_ += "\\r"; break;
-                case '\b': out_ += "\\b"; break;
-                case '\f': out_ += "\\f"; break;
+                case '"':
+                    out_ += "\\\"";
+                    break;
+                case '\\':
+                    out_ += "\\\\";
+                    break;
+                case '\n':
+                    out_ += "\\n";
+                    break;
+                case '\t':
+                    out_ += "\\t";
+                    break;
+                case '\r':
+                    out_ += "\\r";
+                    break;
+                case '\b':
+                    out_ += "\\b";
+                    break;
+                case '\f':
+                    out_ += "\\f";
+                    break;
                 default:
                     out_ += "\\u00";
                     out_ += kHex[c >> 4];
@@ -195,8 +217,7 @@ bool EndsWithGz(std::string_view path) { return path.size() > 3 && path.ends_wit
 
 }  // namespace
 
-void WriteNcduExport(const TFolioscope& report,
-                     const std::function<void(std::string_view)>& sink) {
+void WriteNcduExport(const TFolioscope& report, const std::function<void(std::string_view)>& sink) {
     TNcduText(report, sink).Write();
 }
 

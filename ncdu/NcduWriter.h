@@ -21,8 +21,7 @@
 namespace fscope {
 
 // Hands the export's bytes to `sink` in pieces of about a megabyte.
-void WriteNcduExport(const TFolioscope& report,
-                     const std::function<void(std::string_view)>& sink);
+void WriteNcduExport(const TFolioscope& report, const std::function<void(std::string_view)>& sink);
 
 // Writes the export to `path` atomically (platform/AtomicFile.h), gzip compressed when the
 // name ends in ".gz". Throws EFileWriteError; the destination is then untouched.

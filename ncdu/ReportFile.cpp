@@ -33,9 +33,12 @@ TReportFileFormat SniffReportFile(const std::string& path) {
 bool LoadReportFile(TFolioscope& report, const std::string& path) {
     try {
         switch (SniffReportFile(path)) {
-            case TReportFileFormat::DiskReportArchive: return LoadReportArchive(report, path);
-            case TReportFileFormat::NcduExport: return LoadNcduFile(report, path);
-            case TReportFileFormat::Unknown: break;
+            case TReportFileFormat::DiskReportArchive:
+                return LoadReportArchive(report, path);
+            case TReportFileFormat::NcduExport:
+                return LoadNcduFile(report, path);
+            case TReportFileFormat::Unknown:
+                break;
         }
     } catch (...) {
         report.FreeTree();

@@ -101,7 +101,8 @@ protected:
 
     // ncdu's export of the tree as the unprivileged user, with "excl" excluded.
     std::string NcduExport() {
-        return RunAsNobodyForOutput("ncdu --ignore-config -e -o - --exclude excl " + Quoted(root_), out_.Root());
+        return RunAsNobodyForOutput("ncdu --ignore-config -e -o - --exclude excl " + Quoted(root_),
+                                    out_.Root());
     }
 
     TempTree tree_, out_;
@@ -173,7 +174,7 @@ TEST_F(NcduPeer, CompareTakesArchivesAndExportsInAnyPairing) {
     ASSERT_EQ(RunFscopecmd(out_, {"/S", root_, archive}).code, 0);
     const TChildRun mixed = RunFscopecmd(out_, {"/C", theirs, archive});
     ASSERT_EQ(mixed.code, 0) << mixed.err;
-    EXPECT_NE(mixed.out.find("New files\t2\n"), std::string::npos) << mixed.out;  // secret, f
+    EXPECT_NE(mixed.out.find("New files\t2\n"), std::string::npos) << mixed.out;      // secret, f
     EXPECT_NE(mixed.out.find("Removed files\t1\n"), std::string::npos) << mixed.out;  // excl
 
     const TChildRun wrong = RunFscopecmd(out_, {"/N", root_, out_.Path("out.txt")});

@@ -23,7 +23,8 @@ namespace {
 // Every field, awkward names (escapes, a surrogate pair, raw bytes of no valid UTF-8), a shared
 // file of two names, marks, unknown members and a later minor version's extra element.
 const std::string kDocument =
-    "[1,3,{\"progname\":\"ncdu\",\"progver\":\"9\",\"timestamp\":1,\"extra\":[{\"a\":[1,2.5e3]}]},\n"
+    "[1,3,{\"progname\":\"ncdu\",\"progver\":\"9\",\"timestamp\":1,\"extra\":[{\"a\":[1,2.5e3]}]},"
+    "\n"
     "[{\"name\":\"/srv/data\",\"asize\":4096,\"dsize\":4096,\"dev\":7},\n"
     "{\"name\":\"plain.txt\",\"asize\":1000,\"dsize\":4096,\"mode\":33188,\"mtime\":1700000000},\n"
     "{\"name\":\"q\\\"uote\\\\back\\nline\\u00e9\\ud83d\\ude00\",\"asize\":1},\n"
@@ -124,7 +125,8 @@ TEST(NcduReader, BadDocumentsFailWithLineAndColumnAndLeaveTheReportEmpty) {
     const std::pair<std::string, std::string> cases[] = {
         {"", "line 1, column 1: expected an ncdu export begins with '['"},
         {"[2,0,{},[{\"name\":\"/r\"}]]", "line 1, column 2: format version 2"},
-        {"[1,0,{},[{\"name\":\"r\"}]]", "line 1, column 10: the scanned folder \"r\" is no absolute"},
+        {"[1,0,{},[{\"name\":\"r\"}]]",
+         "line 1, column 10: the scanned folder \"r\" is no absolute"},
         {head + ",\n{\"asize\":1}]]", "line 3, column 1: an entry without a name"},
         {head + ",\n  {\"name\":\"..\"}]]", "line 3, column 3: an invalid name \"..\""},
         {head + ",{\"name\":\"a/b\"}]]", "line 2, column 16: an invalid name \"a/b\""},
@@ -132,7 +134,8 @@ TEST(NcduReader, BadDocumentsFailWithLineAndColumnAndLeaveTheReportEmpty) {
         {head + ",{\"name\":\"a\tb\"}]]", "line 2, column 26: a control character (byte 0x09)"},
         {head + ",{\"name\":\"a\\qb\"}]]", "line 2, column 27: an unknown escape \\q"},
         {head + ",{\"name\":\"\\u12G4\"}]]", "four hexadecimal digits, not 'G'"},
-        {head + ",{\"name\":\"a\",\"asize\":1.5}]]", "line 2, column 36: \"asize\" must be a whole"},
+        {head + ",{\"name\":\"a\",\"asize\":1.5}]]",
+         "line 2, column 36: \"asize\" must be a whole"},
         {head + ",{\"name\":\"a\",\"asize\":-1}]]", "\"asize\" must be a whole number, not -1"},
         {head + ",{\"name\":\"a\",\"dsize\":18446744073709551616}]]", "larger than 2^64 - 1"},
         {head + ",{\"name\":\"a\",\"asize\":\"1\"}]]", "\"asize\" must be a whole number"},

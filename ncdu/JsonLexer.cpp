@@ -241,6 +241,15 @@ void TJsonLexer::AppendCodePoint(uint32_t code) {
 }
 
 void TJsonLexer::Number() {
+    // Most numbers are whole, not negative, and lie in the buffer: handed out in place.
+    const char* s = p_;
+    while (s < end_ && IsDigit(*s)) ++s;
+    if (s < end_ && s > p_ && *s != '.' && *s != 'e' && *s != 'E' && *s != '-' && *s != '+' &&
+        (*p_ != '0' || s - p_ == 1) && static_cast<size_t>(s - p_) <= kMaxNumberChars) {
+        text_ = std::string_view(p_, static_cast<size_t>(s - p_));
+        p_ = s;
+        return;
+    }
     decoded_.clear();
     for (;;) {
         if (p_ == end_ && !Refill()) break;

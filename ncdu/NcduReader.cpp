@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/ByteCount.h"
-#include "engine/ReportRecount.h"
 #include "ncdu/CompressedInput.h"
 #include "platform/FileAttributes.h"
 #include "platform/Paths.h"
@@ -87,7 +86,6 @@ public:
             SkipValue(lex_.Next());
         }
         if (lex_.Next() != TToken::End) lex_.Fail("more follows the end of the export");
-        RecountReport(report_);
         CountHardLinks(report_);
         return true;
     }
@@ -155,9 +153,17 @@ private:
             node->FModified.SetFileTime({static_cast<int64_t>(info_.mtime), 0});
         if (isFolder) {
             node->FTypeId = folderTypeId_;
+            ++report_.FFolderCount;
         } else {
-            node->FTypeId = TypeIdOf(ExtOfName(node->FName.view()));
-            node->SetFileSizes(ByteCountOf(info_.asize), ByteCountOf(info_.dsize));
+            const double size = ByteCountOf(info_.asize), alloc = ByteCountOf(info_.dsize);
+            TExtInfo& type = TypeOf(ExtOfName(node->FName.view()));
+            ++type.FCount;
+            type.FSize += size;
+            type.FAllocSize += alloc;
+            node->FTypeId = type.FTypeId;
+            node->SetFileSizes(size, alloc);
+            ++report_.FFileCount;
+            if (parent) ++parent->FItems->FFileCount;
             if (info_.ino != 0 && (info_.hlnkc || info_.nlink > 1)) {
                 report_.Links().Record(node, {dev, info_.ino});
                 ++records_;
@@ -170,11 +176,18 @@ private:
         return node;
     }
 
-    uint32_t TypeIdOf(std::string_view ext) {
-        auto it = typeIds_.find(ext);
-        if (it == typeIds_.end())
-            it = typeIds_.emplace(std::string(ext), report_.NewExtInfo(ext)->FTypeId).first;
-        return it->second;
+    // The type entry of an extension, by its exact bytes; neighbours mostly share one.
+    TExtInfo& TypeOf(std::string_view ext) {
+        if (lastType_ && ext == lastExt_) return *lastType_;
+        auto it = types_.find(ext);
+        if (it == types_.end()) {
+            TExtInfo* info = report_.FExtList.Find(ext);  // the same letters in another case
+            if (!info) info = report_.FExtList.Append(report_.NewExtInfo(ext));
+            it = types_.emplace(std::string(ext), info).first;
+        }
+        lastExt_ = it->first;
+        lastType_ = it->second;
+        return *lastType_;
     }
 
     enum class TKey {
@@ -193,23 +206,42 @@ private:
         Other
     };
 
+    // By length and first letter, then the whole name: one comparison per member.
     static TKey KeyOf(std::string_view member) {
-        static const std::pair<std::string_view, TKey> kKeys[] = {
-            {"name", TKey::Name},     {"asize", TKey::Asize},
-            {"dsize", TKey::Dsize},   {"dev", TKey::Dev},
-            {"ino", TKey::Ino},       {"nlink", TKey::Nlink},
-            {"mtime", TKey::Mtime},   {"mode", TKey::Mode},
-            {"hlnkc", TKey::Hlnkc},   {"read_error", TKey::ReadError},
-            {"notreg", TKey::Notreg}, {"excluded", TKey::Excluded},
+        const auto is = [&](std::string_view name, TKey key) {
+            return member == name ? key : TKey::Other;
         };
-        for (const auto& [text, key] : kKeys)
-            if (text == member) return key;
-        return TKey::Other;
+        if (member.empty()) return TKey::Other;
+        switch (member[0]) {
+            case 'n':
+                return member.size() == 4   ? is("name", TKey::Name)
+                       : member.size() == 5 ? is("nlink", TKey::Nlink)
+                                            : is("notreg", TKey::Notreg);
+            case 'a':
+                return is("asize", TKey::Asize);
+            case 'd':
+                return member.size() == 3 ? is("dev", TKey::Dev) : is("dsize", TKey::Dsize);
+            case 'i':
+                return is("ino", TKey::Ino);
+            case 'm':
+                return member.size() == 4 ? is("mode", TKey::Mode) : is("mtime", TKey::Mtime);
+            case 'h':
+                return is("hlnkc", TKey::Hlnkc);
+            case 'r':
+                return is("read_error", TKey::ReadError);
+            case 'e':
+                return is("excluded", TKey::Excluded);
+            default:
+                return TKey::Other;
+        }
     }
 
     // Reads an info object (its '{' just returned) into info_.
     void ReadInfo() {
+        std::string name = std::move(info_.name);  // its buffer is kept from entry to entry
+        name.clear();
         info_ = TInfo{};
+        info_.name = std::move(name);
         info_.line = lex_.Line();
         info_.column = lex_.Column();
         TToken t = lex_.Next();
@@ -361,7 +393,9 @@ private:
     TInfo info_;
     uint64_t entries_ = 0;
     uint64_t records_ = 0;
-    TStringMap<uint32_t> typeIds_;  // type id per extension, by its exact bytes
+    TStringMap<TExtInfo*> types_;  // type entry per extension, by its exact bytes
+    std::string_view lastExt_;     // the extension of the file read last (a key of types_)
+    TExtInfo* lastType_ = nullptr;
 };
 
 }  // namespace

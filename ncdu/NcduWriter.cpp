@@ -48,7 +48,8 @@ public:
             if (node->IsFolder()) {
                 out_ += '[';
                 Info(*node);
-                stack.push_back({node->FItems, 0});  // the reference is stale now
+                const TFoldList* children = node->FItems;  // read out: the node is packed
+                stack.push_back({children, 0});            // the reference is stale now
             } else {
                 Info(*node);
             }

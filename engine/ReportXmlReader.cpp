@@ -8,15 +8,16 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <optional>
 #include <cstring>
+#include <new>
+#include <optional>
 #include <vector>
 
 #include "engine/ReportLines.h"
 #include "platform/AtomicFile.h"
 #include "platform/DateTimeText.h"
+#include "engine/SharedStrings.h"
 #include "platform/Paths.h"
-#include "platform/SystemMemory.h"
 #include "platform/TypeNames.h"
 
 namespace fscope {
@@ -44,9 +45,34 @@ public:
     TReportReader(TFolioscope& report, TXmlTokenizer& tokenizer, TLoadLimits limits,
                   TLinePreparer* prepared)
         : report_(report), tok_(tokenizer), limits_(limits), prepared_(prepared) {
-        if (limits_.memoryBytes == 0) limits_.memoryBytes = AvailableMemoryBytes();
+        if (!limits_.budget) {
+            ownBudget_.emplace(limits_.memoryBytes
+                                   ? TMemoryRoom{limits_.memoryBytes, "the load's memory limit"}
+                                   : MemoryRoom());
+            limits_.budget = &*ownBudget_;
+        }
+    }
+    // A load that did not complete frees its tree, so it gives its charge back.
+    ~TReportReader() {
+        if (!complete_) limits_.budget->Release(charged_);
     }
 
+    // ReadLevel, with the system's refusal of memory told as the budget's failure is. A
+    // complete load leaves what its report holds charged, so loads sharing the budget later
+    // count that report too.
+    bool Read() {
+        try {
+            complete_ = ReadLevel();
+            if (complete_) limits_.budget->Charge(charged_, static_cast<uint64_t>(HeldBytes()));
+            return complete_;
+        } catch (const std::bad_alloc&) {
+            const double held = static_cast<double>(charged_);
+            limits_.budget->Release(charged_);
+            throw ELoadMemoryError(OutOfMemoryText(held, "the system refused more memory"));
+        }
+    }
+
+private:
     // Reads parts until the end of the document or a stop request; one level per open Folder.
     bool ReadLevel() {
         levels_.push_back({});
@@ -83,7 +109,6 @@ public:
         return true;
     }
 
-private:
     struct TLevel {
         TFoldInfo* parent = nullptr;  // the folder that owns this level's list
         TFoldInfo* item = nullptr;    // the item detail elements apply to
@@ -93,29 +118,70 @@ private:
         bool sizeSeen = false;  // the item's Size has been read
     };
 
+    // The memory is checked after this many parts, or sooner after this many bytes of document:
+    // a part may be long (a name of megabytes) or many parts short.
     static constexpr uint64_t kPartsPerMemoryCheck = 4096;
+    static constexpr uint64_t kBytesPerMemoryCheck = 1u << 20;
     static constexpr uint64_t kMinBytesToProject = 1u << 20;
+    // What one entry of a table costs beside its text: the record, its index entry and the
+    // allocator's share (estimates on the safe side).
+    static constexpr uint64_t kTypeEntryBytes = sizeof(TExtInfo) + 128;
+    static constexpr uint64_t kTypeNameEntryBytes = sizeof(TTypeRecord) + 128;
+    static constexpr uint64_t kLinkEntryBytes = 64;
 
-    // Fails the load once the tree outgrows the memory limit, or once the part read so far
-    // shows that the whole document would: a document that inflates to more than the machine
-    // has stops early, before the system has to kill programs to make room.
-    void CheckMemory() const {
-        if (limits_.memoryBytes == 0) return;
-        // Nodes and names, plus the child pointers of the folders' lists (with their growth).
-        const double used = static_cast<double>(report_.ArenaBytes()) +
-                            2.0 * sizeof(void*) * (report_.FFileCount + report_.FFolderCount);
-        double needed = used;
+    // Bytes the load holds: nodes and names, the child pointers of the folders' lists (with
+    // their growth), the type entries, the type names it added to the shared table, the
+    // hard-link record and the folder levels open.
+    double HeldBytes() const {
+        return static_cast<double>(report_.ArenaBytes()) +
+               2.0 * sizeof(void*) * (report_.FFileCount + report_.FFolderCount) +
+               static_cast<double>(tableBytes_) +
+               static_cast<double>(kLinkEntryBytes * report_.Links().size()) +
+               static_cast<double>(levels_.capacity() * sizeof(TLevel));
+    }
+
+    // Charges the budget with what the load holds, or with what the part read so far shows the
+    // whole document will need; fails the load when the budget cannot take it: a document that
+    // inflates to more than there is stops early, before the system has to kill programs.
+    void CheckMemory() {
+        checkedAt_ = tok_.Offset();
+        const double held = HeldBytes();
+        double needed = held;
         const uint64_t read = tok_.Offset();
         if (limits_.documentBytes > read && read >= kMinBytesToProject)
-            needed = used * static_cast<double>(limits_.documentBytes) / static_cast<double>(read);
-        if (needed > static_cast<double>(limits_.memoryBytes))
-            Fail("The disk report needs about " + std::to_string(Megabytes(needed)) +
-                 " MB of memory to load, more than the " +
-                 std::to_string(Megabytes(static_cast<double>(limits_.memoryBytes))) +
-                 " MB available");
+            needed = held * static_cast<double>(limits_.documentBytes) / static_cast<double>(read);
+        const uint64_t bytes = needed >= 0x1p63 ? uint64_t{1} << 63 : static_cast<uint64_t>(needed);
+        if (!limits_.budget->Charge(charged_, bytes))
+            throw ELoadMemoryError(OutOfMemoryText(needed, "") + " (at byte " +
+                                   std::to_string(tok_.Offset()) + " of the disk report)");
+    }
+
+    // "Not enough memory to load the disk report: ..." naming the budget, what the load needs
+    // (`needed` bytes) and what other loads hold of it; `cause` says why when it is not the
+    // budget's own refusal.
+    std::string OutOfMemoryText(double needed, const std::string& cause) const {
+        const TMemoryBudget& budget = *limits_.budget;
+        std::string text = "Not enough memory to load the disk report: " +
+                           (cause.empty() ? std::string() : cause + " when ") + "it needs about " +
+                           std::to_string(Megabytes(needed)) + " MB";
+        if (budget.Room().bytes == 0) return text;
+        text += ", more than the " + std::to_string(Megabytes(budget.Room().bytes)) + " MB of " +
+                budget.Room().bound;
+        if (const uint64_t others = budget.Used() - charged_)
+            text += " (of which other reports being loaded hold " +
+                    std::to_string(Megabytes(others)) + " MB)";
+        return text;
     }
 
     static uint64_t Megabytes(double bytes) { return static_cast<uint64_t>(bytes / 1048576.0); }
+
+    // InternType, with the bytes of a name the shared table did not hold yet charged to the load.
+    uint32_t InternCharged(const std::string& typeName, int imageIndex) {
+        bool added = false;
+        const uint32_t id = InternType(typeName, imageIndex, &added);
+        if (added) tableBytes_ += kTypeNameEntryBytes + 2 * typeName.size();
+        return id;
+    }
 
     // The type totals summed again from the files' sizes.
     void SumTypeTotals() {
@@ -139,6 +205,15 @@ private:
     [[noreturn]] void Fail(const std::string& what) const {
         throw EReportFormatError(what + " (at byte " + std::to_string(tok_.Offset()) +
                                  " of the disk report)");
+    }
+
+    // The Type attribute, held to the longest type name a report may hold.
+    std::string_view CheckedType() const {
+        std::string_view type = tok_.Attribute("Type");
+        if (type.size() > kMaxTypeNameBytes)
+            Fail("The disk report holds a type name of " + std::to_string(type.size()) +
+                 " bytes; type names have at most " + std::to_string(kMaxTypeNameBytes));
+        return type;
     }
 
     std::string_view CheckedName() const {
@@ -201,9 +276,9 @@ private:
         switch (name[0]) {
             case 'F':
                 if (name == "File")
-                    File(level, CheckedName(), tok_.Attribute("Type"));
+                    File(level, CheckedName(), CheckedType());
                 else if (name == "Folder")
-                    Folder(level, CheckedName(), tok_.Attribute("Type"));
+                    Folder(level, CheckedName(), CheckedType());
                 else if (name == "Filters" && tok_.HasAttributes())
                     Filters();
                 break;
@@ -277,15 +352,16 @@ private:
             ++info->FCount;
             node->FTypeId = type == info->FTypeName
                                 ? info->FTypeId
-                                : InternType(std::string(type), info->FImageIndex);
+                                : InternCharged(std::string(type), info->FImageIndex);
         } else {
             auto fresh = std::make_unique<TExtInfo>();
             fresh->FTypeName = type;
             fresh->FExt = ext;
             fresh->FImageIndex =
                 report_.FSIcons == "1" ? kFileIconIndex : ShellTypeInfo(ext).iconIndex;
-            fresh->FTypeId = InternType(fresh->FTypeName, fresh->FImageIndex);
+            fresh->FTypeId = InternCharged(fresh->FTypeName, fresh->FImageIndex);
             fresh->FCount = 1;
+            tableBytes_ += kTypeEntryBytes + fresh->FExt.size() + fresh->FTypeName.size();
             info = report_.FExtList.Append(std::move(fresh));
             node->FTypeId = info->FTypeId;
         }
@@ -322,7 +398,7 @@ private:
         TFoldInfo* node = report_.NewFolder(level.parent, name);
         node->FTypeId = type == kFolderTypeName
                             ? folderTypeId_
-                            : InternType(std::string(type), report_.FolderIconIndex());
+                            : InternCharged(std::string(type), report_.FolderIconIndex());
         ++report_.FFolderCount;
         level.item = node;
         TLevel inner;
@@ -428,7 +504,9 @@ private:
             for (unsigned i = 0; i < parts; ++i) report_.FMessagePump();
         const uint64_t before = parts_;
         parts_ += parts;
-        if (before / kPartsPerMemoryCheck != parts_ / kPartsPerMemoryCheck) CheckMemory();
+        if (before / kPartsPerMemoryCheck != parts_ / kPartsPerMemoryCheck ||
+            tok_.Offset() - checkedAt_ >= kBytesPerMemoryCheck)
+            CheckMemory();
     }
 
     void EndTag() {
@@ -472,6 +550,11 @@ private:
     TFolioscope& report_;
     TXmlTokenizer& tok_;
     TLoadLimits limits_;
+    std::optional<TMemoryBudget> ownBudget_;  // the budget when the caller gave none
+    uint64_t charged_ = 0;                    // this load's charge on the budget
+    bool complete_ = false;
+    uint64_t tableBytes_ = 0;                 // type entries and added type names
+    uint64_t checkedAt_ = 0;                  // the document offset of the last memory check
     uint64_t parts_ = 0;
     TLinePreparer* prepared_ = nullptr;  // lines read ahead, or null
     TDateReader dates_;
@@ -511,7 +594,7 @@ bool LoadFromXml(TFolioscope& report, TXmlTokenizer& tokenizer, TLoadLimits limi
     report.FLoaded = false;
     bool complete = false;
     try {
-        complete = TReportReader(report, tokenizer, limits, prepared).ReadLevel();
+        complete = TReportReader(report, tokenizer, limits, prepared).Read();
     } catch (...) {
         report.FreeTree();
         report.FRootPath.clear();

@@ -207,13 +207,11 @@ private:
                                  " of the disk report)");
     }
 
-    // The Type attribute, held to the longest type name a report may hold.
-    std::string_view CheckedType() const {
-        std::string_view type = tok_.Attribute("Type");
+    // A Type text held to the longest type name a report may hold.
+    void CheckType(std::string_view type) const {
         if (type.size() > kMaxTypeNameBytes)
             Fail("The disk report holds a type name of " + std::to_string(type.size()) +
                  " bytes; type names have at most " + std::to_string(kMaxTypeNameBytes));
-        return type;
     }
 
     std::string_view CheckedName() const {
@@ -276,9 +274,9 @@ private:
         switch (name[0]) {
             case 'F':
                 if (name == "File")
-                    File(level, CheckedName(), CheckedType());
+                    File(level, CheckedName(), tok_.Attribute("Type"));
                 else if (name == "Folder")
-                    Folder(level, CheckedName(), CheckedType());
+                    Folder(level, CheckedName(), tok_.Attribute("Type"));
                 else if (name == "Filters" && tok_.HasAttributes())
                     Filters();
                 break;
@@ -344,6 +342,7 @@ private:
     }
 
     void File(TLevel& level, std::string_view name, std::string_view type) {
+        CheckType(type);
         ++report_.FFileCount;
         TFoldInfo* node = report_.NewFile(level.parent, name);
         const std::string_view ext = ExtOfName(name);
@@ -395,6 +394,7 @@ private:
     }
 
     void Folder(TLevel& level, std::string_view name, std::string_view type) {
+        CheckType(type);
         TFoldInfo* node = report_.NewFolder(level.parent, name);
         node->FTypeId = type == kFolderTypeName
                             ? folderTypeId_

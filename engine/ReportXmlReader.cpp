@@ -47,7 +47,7 @@ public:
         : report_(report), tok_(tokenizer), limits_(limits), prepared_(prepared) {
         if (!limits_.budget) {
             ownBudget_.emplace(limits_.memoryBytes
-                                   ? TMemoryRoom{limits_.memoryBytes, "the load's memory limit"}
+                                   ? TMemoryRoom{limits_.memoryBytes, "allowed by the load's memory limit"}
                                    : MemoryRoom());
             limits_.budget = &*ownBudget_;
         }
@@ -66,9 +66,9 @@ public:
             if (complete_) limits_.budget->Charge(charged_, static_cast<uint64_t>(HeldBytes()));
             return complete_;
         } catch (const std::bad_alloc&) {
-            const double held = static_cast<double>(charged_);
+            const double held = HeldBytes();
             limits_.budget->Release(charged_);
-            throw ELoadMemoryError(OutOfMemoryText(held, "the system refused more memory"));
+            throw ELoadMemoryError(OutOfMemoryText(held, true));
         }
     }
 
@@ -152,21 +152,22 @@ private:
             needed = held * static_cast<double>(limits_.documentBytes) / static_cast<double>(read);
         const uint64_t bytes = needed >= 0x1p63 ? uint64_t{1} << 63 : static_cast<uint64_t>(needed);
         if (!limits_.budget->Charge(charged_, bytes))
-            throw ELoadMemoryError(OutOfMemoryText(needed, "") + " (at byte " +
+            throw ELoadMemoryError(OutOfMemoryText(needed, false) + " (at byte " +
                                    std::to_string(tok_.Offset()) + " of the disk report)");
     }
 
-    // "Not enough memory to load the disk report: ..." naming the budget, what the load needs
-    // (`needed` bytes) and what other loads hold of it; `cause` says why when it is not the
-    // budget's own refusal.
-    std::string OutOfMemoryText(double needed, const std::string& cause) const {
+    // "Not enough memory to load the disk report: ..." naming the budget, what other loads hold
+    // of it and `bytes`: what the load needs, or (`refused`: the system refused memory before
+    // the budget did) what it held then.
+    std::string OutOfMemoryText(double bytes, bool refused) const {
         const TMemoryBudget& budget = *limits_.budget;
+        const std::string size = std::to_string(Megabytes(bytes)) + " MB";
         std::string text = "Not enough memory to load the disk report: " +
-                           (cause.empty() ? std::string() : cause + " when ") + "it needs about " +
-                           std::to_string(Megabytes(needed)) + " MB";
+                           (refused ? "the system refused more memory with about " + size + " read"
+                                    : "it needs about " + size);
         if (budget.Room().bytes == 0) return text;
-        text += ", more than the " + std::to_string(Megabytes(budget.Room().bytes)) + " MB of " +
-                budget.Room().bound;
+        text += std::string(refused ? ", within the " : ", more than the ") +
+                std::to_string(Megabytes(budget.Room().bytes)) + " MB " + budget.Room().bound;
         if (const uint64_t others = budget.Used() - charged_)
             text += " (of which other reports being loaded hold " +
                     std::to_string(Megabytes(others)) + " MB)";

@@ -76,7 +76,7 @@ TMemoryRoom CgroupRoom(const std::string& procSelfCgroup, const std::string& cgr
         if (CgroupNumber(folder + "/memory.max", max)) {
             CgroupNumber(folder + "/memory.current", current);
             Tighten(room, max > current ? max - current : 1,
-                    "the memory limit of the cgroup " + path + " (memory.max)");
+                    "left under the memory limit of the cgroup " + path + " (memory.max)");
         }
         if (path.empty() || path == "/") break;
         const size_t slash = path.rfind('/');
@@ -88,12 +88,12 @@ TMemoryRoom CgroupRoom(const std::string& procSelfCgroup, const std::string& cgr
 TMemoryRoom MemoryRoom(const TMemorySources& sources) {
     TMemoryRoom room;
     if (const uint64_t available = KibField(FileText(sources.proc + "/meminfo"), "MemAvailable:"))
-        room = {available, "the memory the machine has available"};
+        room = {available, "available on the machine (MemAvailable)"};
     const std::string status = FileText(sources.proc + "/self/status");
     TightenByRlimit(room, RLIMIT_AS, KibField(status, "VmSize:"),
-                    "the process's address-space limit (RLIMIT_AS)");
+                    "left under the process's address-space limit (RLIMIT_AS)");
     TightenByRlimit(room, RLIMIT_DATA, KibField(status, "VmData:"),
-                    "the process's data limit (RLIMIT_DATA)");
+                    "left under the process's data limit (RLIMIT_DATA)");
     const TMemoryRoom cgroup =
         CgroupRoom(FileText(sources.proc + "/self/cgroup"), sources.cgroupRoot);
     if (cgroup.bytes) Tighten(room, cgroup.bytes, cgroup.bound);

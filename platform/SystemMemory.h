@@ -12,8 +12,9 @@ namespace fscope {
 // 0 when the system does not say.
 uint64_t AvailableMemoryBytes();
 
-// The memory left under the tightest bound, and that bound named for messages ("the memory the
-// machine has available", "the process's address-space limit (RLIMIT_AS)", ...).
+// The memory left under the tightest bound, and that bound as a message says it after a number
+// of bytes ("available on the machine (MemAvailable)", "left under the process's data limit
+// (RLIMIT_DATA)", ...).
 struct TMemoryRoom {
     uint64_t bytes = 0;  // 0: no bound is known
     std::string bound;

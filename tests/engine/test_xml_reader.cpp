@@ -249,14 +249,14 @@ std::string ManyTypes(int files, const std::string& tag) {
 // budget fails, where its tree alone would fit many times.
 TEST(XmlReader, TypeTablesCountTowardTheMemoryBudget) {
     const std::string doc = ManyTypes(20000, "tables");
-    TMemoryBudget budget({4u << 20, "the test's limit"});
+    TMemoryBudget budget({4u << 20, "allowed by the test"});
     TFolioscope report;
     const std::string error = LoadError(doc, budget, report);
     EXPECT_NE(error.find("Not enough memory to load the disk report"), std::string::npos) << error;
-    EXPECT_NE(error.find("4 MB of the test's limit"), std::string::npos) << error;
+    EXPECT_NE(error.find("more than the 4 MB allowed by the test"), std::string::npos) << error;
     EXPECT_EQ(budget.Used(), 0u);  // a failed load gives its charge back
 
-    TMemoryBudget roomy({64u << 20, "the test's limit"});
+    TMemoryBudget roomy({64u << 20, "allowed by the test"});
     EXPECT_EQ(LoadError(doc, roomy, report), "");
     EXPECT_EQ(report.FExtList.size(), 20000u);
     EXPECT_GT(roomy.Used(), 4u << 20);  // a loaded report stays charged
@@ -266,12 +266,12 @@ TEST(XmlReader, TypeTablesCountTowardTheMemoryBudget) {
 // message names what the other holds.
 TEST(XmlReader, LoadsSharingABudgetCountEachOther) {
     const std::string first = ManyTypes(3000, "sharedA"), second = ManyTypes(3000, "sharedB");
-    TMemoryBudget budget({5u << 20, "the test's limit"});
+    TMemoryBudget budget({5u << 20, "allowed by the test"});
     TFolioscope older, newer;
     EXPECT_EQ(LoadError(first, budget, older), "");
     const std::string error = LoadError(second, budget, newer);
     EXPECT_NE(error.find("other reports being loaded hold"), std::string::npos) << error;
-    TMemoryBudget alone({5u << 20, "the test's limit"});
+    TMemoryBudget alone({5u << 20, "allowed by the test"});
     EXPECT_EQ(LoadError(second, alone, newer), "");
 }
 
@@ -279,7 +279,7 @@ TEST(XmlReader, LoadsSharingABudgetCountEachOther) {
 TEST(XmlReader, FewLongNamesAreHeldToTheBudget) {
     std::string body;
     for (int i = 0; i < 200; ++i) body += FileLine(std::to_string(i) + std::string(100000, 'n'));
-    TMemoryBudget budget({4u << 20, "the test's limit"});
+    TMemoryBudget budget({4u << 20, "allowed by the test"});
     TFolioscope report;
     EXPECT_NE(LoadError(Document(body), budget, report), "");
 }
@@ -330,7 +330,7 @@ TEST(XmlReader, RefusedMemoryIsTheClearMessage) {
         EXPECT_NE(what.find("Not enough memory to load the disk report: the system refused"),
                   std::string::npos)
             << what;
-        EXPECT_NE(what.find("1024 MB of the load's memory limit"), std::string::npos) << what;
+        EXPECT_NE(what.find("1024 MB allowed by the load's memory limit"), std::string::npos) << what;
     }
     EXPECT_TRUE(report.FItems.empty());
 }

@@ -64,7 +64,7 @@ TEST(SystemMemory, MemoryRoomTakesTheTighterOfMachineAndCgroup) {
     Put(t, "cg/box/memory.max", "max\n");
     TMemoryRoom room = MemoryRoom({t.Path("proc"), t.Path("cg")});
     EXPECT_EQ(room.bytes, 2000u * 1024);
-    EXPECT_EQ(room.bound, "the memory the machine has available");
+    EXPECT_EQ(room.bound, "available on the machine (MemAvailable)");
 
     Put(t, "cg/box/memory.max", "1048576\n");
     Put(t, "cg/box/memory.current", "524288\n");
@@ -104,7 +104,7 @@ TEST(SystemMemory, MemoryRoomHonoursTheProcessLimits) {
 // Two loads on one budget: together they get no more than it holds; a fall always succeeds
 // and a released charge makes room again, also when charged from several threads.
 TEST(MemoryBudget, ChargesOfSeveralLoadsShareTheLimit) {
-    TMemoryBudget budget({1000, "the test's limit"});
+    TMemoryBudget budget({1000, "allowed by the test"});
     uint64_t first = 0, second = 0;
     EXPECT_TRUE(budget.Charge(first, 600));
     EXPECT_FALSE(budget.Charge(second, 500));
@@ -118,7 +118,7 @@ TEST(MemoryBudget, ChargesOfSeveralLoadsShareTheLimit) {
     EXPECT_EQ(budget.Used(), 100u);
     EXPECT_FALSE(budget.Charge(first, ~uint64_t{0}));  // no wrap-around past the limit
 
-    TMemoryBudget shared({4000, "the test's limit"});
+    TMemoryBudget shared({4000, "allowed by the test"});
     std::vector<std::thread> threads;
     std::atomic<int> refused{0};
     for (int t = 0; t < 4; ++t)

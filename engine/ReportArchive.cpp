@@ -42,8 +42,7 @@ void SaveReportArchive(const TFolioscope& report, const std::string& archivePath
     file.Commit();
 }
 
-bool LoadReportArchive(TFolioscope& report, const std::string& archivePath,
-                       TMemoryBudget* budget) {
+bool LoadReportArchive(TFolioscope& report, const std::string& archivePath, TMemoryBudget* budget) {
     try {
         TZipReader zip(archivePath);
         const std::vector<std::string> names = zip.MemberNames();

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "engine/ReportLines.h"
+#include "engine/SharedStrings.h"
 #include "platform/AtomicFile.h"
 #include "platform/DateTimeText.h"
-#include "engine/SharedStrings.h"
 #include "platform/Paths.h"
 #include "platform/TypeNames.h"
 
@@ -46,9 +46,10 @@ public:
                   TLinePreparer* prepared)
         : report_(report), tok_(tokenizer), limits_(limits), prepared_(prepared) {
         if (!limits_.budget) {
-            ownBudget_.emplace(limits_.memoryBytes
-                                   ? TMemoryRoom{limits_.memoryBytes, "allowed by the load's memory limit"}
-                                   : MemoryRoom());
+            ownBudget_.emplace(
+                limits_.memoryBytes
+                    ? TMemoryRoom{limits_.memoryBytes, "allowed by the load's memory limit"}
+                    : MemoryRoom());
             limits_.budget = &*ownBudget_;
         }
     }
@@ -554,8 +555,8 @@ private:
     std::optional<TMemoryBudget> ownBudget_;  // the budget when the caller gave none
     uint64_t charged_ = 0;                    // this load's charge on the budget
     bool complete_ = false;
-    uint64_t tableBytes_ = 0;                 // type entries and added type names
-    uint64_t checkedAt_ = 0;                  // the document offset of the last memory check
+    uint64_t tableBytes_ = 0;  // type entries and added type names
+    uint64_t checkedAt_ = 0;   // the document offset of the last memory check
     uint64_t parts_ = 0;
     TLinePreparer* prepared_ = nullptr;  // lines read ahead, or null
     TDateReader dates_;

@@ -2,10 +2,9 @@
 
 #include <fnmatch.h>
 
-#include <algorithm>
-
 #include <QFile>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace fscope {
 

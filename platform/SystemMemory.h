@@ -22,7 +22,7 @@ struct TMemoryRoom {
 
 // Where the bounds are read; tests point the two folders at fixtures.
 struct TMemorySources {
-    std::string proc = "/proc";               // meminfo, self/status, self/cgroup
+    std::string proc = "/proc";                 // meminfo, self/status, self/cgroup
     std::string cgroupRoot = "/sys/fs/cgroup";  // the cgroup v2 hierarchy
 };
 

@@ -1,11 +1,11 @@
 #include "platform/TypeNames.h"
 
-#include "platform/MimeGlobs.h"
-
 #include <QMimeDatabase>
 #include <QMimeType>
 #include <mutex>
 #include <unordered_map>
+
+#include "platform/MimeGlobs.h"
 
 namespace fscope {
 
@@ -57,14 +57,13 @@ constexpr std::string_view kProbeStem = "fscope-type-probe";
 // The database's answer for a file of extension `ext`.
 TKnownType LookUp(std::string_view ext) {
     static thread_local QMimeDatabase db;
-    const QMimeType mt = db.mimeTypeForFile(
-        QString::fromUtf8(kProbeStem.data(), qsizetype(kProbeStem.size())) +
-            QString::fromUtf8(ext.data(), qsizetype(ext.size())),
-        QMimeDatabase::MatchExtension);
+    const QMimeType mt =
+        db.mimeTypeForFile(QString::fromUtf8(kProbeStem.data(), qsizetype(kProbeStem.size())) +
+                               QString::fromUtf8(ext.data(), qsizetype(ext.size())),
+                           QMimeDatabase::MatchExtension);
     if (!mt.isValid() || mt.isDefault()) return {};
     return {true, mt.comment().toStdString(), mt.iconName().toStdString(), 0};
 }
-
 
 // The database's answer for `ext`, from the registry when an extension it answers alike was
 // asked before; nothing is asked for an extension no pattern of the database matches.

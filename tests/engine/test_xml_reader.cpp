@@ -330,7 +330,8 @@ TEST(XmlReader, RefusedMemoryIsTheClearMessage) {
         EXPECT_NE(what.find("Not enough memory to load the disk report: the system refused"),
                   std::string::npos)
             << what;
-        EXPECT_NE(what.find("1024 MB allowed by the load's memory limit"), std::string::npos) << what;
+        EXPECT_NE(what.find("1024 MB allowed by the load's memory limit"), std::string::npos)
+            << what;
     }
     EXPECT_TRUE(report.FItems.empty());
 }
@@ -345,7 +346,8 @@ TEST(XmlReader, LongSuffixesAreNoExtension) {
     TFolioscope report;
     ASSERT_TRUE(LoadText(report, Document(body)));
     std::vector<std::string> exts;
-    for (const auto& info : report.FExtList) exts.push_back(info->FExt + ":" + std::to_string(info->FCount));
+    for (const auto& info : report.FExtList)
+        exts.push_back(info->FExt + ":" + std::to_string(info->FCount));
     EXPECT_EQ(exts, (std::vector<std::string>{".txt:1", longest + ":1", ":51"}));
 }
 

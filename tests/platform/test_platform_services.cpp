@@ -2,11 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QMimeDatabase>
 #include <cerrno>
 #include <fstream>
 #include <map>
-
-#include <QMimeDatabase>
 
 #include "platform/DirEntry.h"
 #include "platform/MimeGlobs.h"
@@ -136,18 +135,32 @@ TEST(ShortPathName, PathWhenItExists) {
 // The patterns decide which extensions the database is asked about, and which share an answer.
 TEST(MimeGlobs, LookupKeysFollowThePatterns) {
     TMimeGlobs globs;
-    globs.Add("# comment\n50:text/plain:*.txt\n50:text/x-csrc:*.c:cs\n50:text/x-c++src:*.C:cs\n"
-              "50:application/x-trash:*~\n50:text/x-troff-man:*.[1-9]\n50:text/x-makefile:makefile\n"
-              "50:application/x-compressed-tar:*.tar.gz\nbroken line\n");
+    globs.Add(
+        "# comment\n50:text/plain:*.txt\n50:text/x-csrc:*.c:cs\n50:text/x-c++src:*.C:cs\n"
+        "50:application/x-trash:*~\n50:text/x-troff-man:*.[1-9]\n50:text/x-makefile:makefile\n"
+        "50:application/x-compressed-tar:*.tar.gz\nbroken line\n");
     struct Case {
         const char* ext;
         std::string key;
     } cases[] = {
-        {".txt", ".txt"}, {".TXT", ".txt"}, {".Txt", ".txt"},  // letter case does not matter
-        {".c", ".c"},     {".C", ".C"},                        // here it does
-        {".zzqx", ""},    {".makefile", ""},                   // no pattern: nothing to ask
-        {".a~", "\1" "0"}, {".b~", "\1" "0"}, {".3", "\1" "1"},  // answered alike per pattern
-        {".gz", ""},      {".tar.gz", ".tar.gz"},                // a dot inside: asked as it is
+        {".txt", ".txt"},
+        {".TXT", ".txt"},
+        {".Txt", ".txt"},  // letter case does not matter
+        {".c", ".c"},
+        {".C", ".C"},  // here it does
+        {".zzqx", ""},
+        {".makefile", ""},  // no pattern: nothing to ask
+        {".a~",
+         "\1"
+         "0"},
+        {".b~",
+         "\1"
+         "0"},
+        {".3",
+         "\1"
+         "1"},  // answered alike per pattern
+        {".gz", ""},
+        {".tar.gz", ".tar.gz"},  // a dot inside: asked as it is
     };
     for (const Case& c : cases) EXPECT_EQ(globs.LookupKey(c.ext, "probe"), c.key) << c.ext;
 }
@@ -158,12 +171,13 @@ TEST(TypeNames, TheDatabaseIsAskedOncePerAnswer) {
     if (SystemMimeGlobs().Empty()) GTEST_SKIP() << "no shared MIME database with globs2";
     QMimeDatabase db;
     const auto direct = [&](const std::string& ext) {
-        const QMimeType mt = db.mimeTypeForFile(
-            QStringLiteral("fscope-type-probe") + QString::fromStdString(ext),
-            QMimeDatabase::MatchExtension);
+        const QMimeType mt =
+            db.mimeTypeForFile(QStringLiteral("fscope-type-probe") + QString::fromStdString(ext),
+                               QMimeDatabase::MatchExtension);
         return mt.isDefault() ? std::string() : mt.comment().left(79).toStdString();
     };
-    for (const std::string ext : {".txt", ".TXT", ".c", ".C", ".png", ".gz", ".1", ".c~", ".tar.gz"})
+    for (const std::string ext :
+         {".txt", ".TXT", ".c", ".C", ".png", ".gz", ".1", ".c~", ".tar.gz"})
         if (const std::string comment = direct(ext); !comment.empty())
             EXPECT_EQ(ShellTypeInfo(ext).typeName.substr(0, 79), comment) << ext;
 

@@ -174,12 +174,14 @@ TEST(TypeNames, TheDatabaseIsAskedOncePerAnswer) {
         const QMimeType mt =
             db.mimeTypeForFile(QStringLiteral("fscope-type-probe") + QString::fromStdString(ext),
                                QMimeDatabase::MatchExtension);
-        return mt.isDefault() ? std::string() : mt.comment().left(79).toStdString();
+        return mt.isDefault() ? std::string() : mt.comment().toStdString().substr(0, 79);
     };
     for (const std::string ext :
-         {".txt", ".TXT", ".c", ".C", ".png", ".gz", ".1", ".c~", ".tar.gz"})
-        if (const std::string comment = direct(ext); !comment.empty())
-            EXPECT_EQ(ShellTypeInfo(ext).typeName.substr(0, 79), comment) << ext;
+         {".txt", ".TXT", ".c", ".C", ".png", ".gz", ".1", ".c~", ".tar.gz"}) {
+        if (const std::string comment = direct(ext); !comment.empty()) {
+            EXPECT_EQ(ShellTypeInfo(ext).typeName, comment) << ext;
+        }
+    }
 
     ShellTypeInfo(".txt");
     const uint64_t before = MimeLookupCount();

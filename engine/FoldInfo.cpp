@@ -6,12 +6,14 @@
 
 #include "engine/TextHelpers.h"
 #include "platform/DateTimeText.h"
+#include "platform/TypeNames.h"
 
 namespace fscope {
 
 std::string_view ExtOfName(std::string_view name) {
     size_t dot = name.rfind('.');
-    return dot == std::string_view::npos ? std::string_view{} : name.substr(dot);
+    if (dot == std::string_view::npos || name.size() - dot > kMaxExtBytes) return {};
+    return name.substr(dot);
 }
 
 void CopyEntryDetails(TFoldInfo& node, const TDirEntry& e) {

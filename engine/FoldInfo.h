@@ -163,7 +163,7 @@ public:
     double CountedAlloc() const { return IsLinkRepeat() ? 0.0 : AllocSize(); }
     const std::string& FTypeName() const { return TypeTable().Get(FTypeId).typeName; }
     int FImageIndex() const { return TypeTable().Get(FTypeId).imageIndex; }
-    // Extension from the last '.' of the name, dot included; "" for folders and dot-less names.
+    // Extension of the name as ExtOfName gives it; "" for folders and dot-less names.
     std::string_view FExt() const;
     const std::string& FOwner() const { return OwnerTable().Get(FOwnerId).owner; }
     const std::string& FDomain() const { return OwnerTable().Get(FOwnerId).domain; }
@@ -194,7 +194,8 @@ static_assert(sizeof(TFoldInfo) <= 50, "a node must stay small: the memory targe
 // times in local time.
 void CopyEntryDetails(TFoldInfo& node, const TDirEntry& entry);
 
-// Extension of a file name: from the last '.', dot included; "" when there is none.
+// Extension of a file name: from the last '.', dot included; "" when there is none or it is
+// longer than kMaxExtBytes (no type: see platform/TypeNames.h).
 std::string_view ExtOfName(std::string_view name);
 
 // Totals for one extension.

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <mutex>
+#include <new>
 #include <utility>
 
 #include "mainwindow/ReportStore.h"
@@ -96,6 +97,10 @@ void TReportJobs::Poll() {
     result.report = report_;
     try {
         result.ok = worker_->Take();
+    } catch (const std::bad_alloc&) {
+        // A load tells its own out-of-memory reason; memory refused elsewhere still gets words.
+        result.error = kind_ == TJobKind::Load ? "Not enough memory to load the disk report"
+                                               : "Not enough memory to finish the work";
     } catch (const std::exception& error) {
         result.error = error.what();
     }

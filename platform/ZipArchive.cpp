@@ -437,6 +437,8 @@ struct TZipReader::TStream::TState {
     // Hands the first `filled` bytes of `chunk` on; false when the consumer gave up.
     // `crc` is null when the bytes' CRC is taken elsewhere.
     bool Deliver(std::string& chunk, size_t filled, uint32_t* crc, uint64_t& total) {
+        // A member longer than the archive states is damaged: stop before handing on more.
+        if (checkCrc && filled > expectedSize - std::min(total, expectedSize)) LengthMismatch();
         if (crc) *crc = libdeflate_crc32(*crc, chunk.data(), filled);
         if (work) work(std::string_view(chunk.data(), filled), total);
         total += filled;
@@ -444,9 +446,13 @@ struct TZipReader::TStream::TState {
         return queue.Push(std::move(chunk));
     }
 
+    [[noreturn]] void LengthMismatch() const {
+        Damaged("the member's length does not match the archive's");
+    }
+
     void Verify(uint32_t crc, uint64_t total) const {
         if (!checkCrc) return;
-        if (total != expectedSize) Damaged("the member's length does not match the archive's");
+        if (total != expectedSize) LengthMismatch();
         if (crc != expectedCrc) Damaged("CRC error (the member is damaged)");
     }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zip.h>
 
 #include <algorithm>
 #include <cmath>
@@ -234,4 +235,28 @@ TEST_F(CompareCommand, ChangesFileBeyondTheLimitIsRefused) {
     const test::TChildRun exact = compare({"--csv-limit=" + std::to_string(whole.size())});
     EXPECT_EQ(exact.code, 0) << exact.err;
     EXPECT_EQ(ReadWholeFile(csv), whole);
+}
+
+// Under a process data limit a load that would pass it fails early with the reason naming the
+// limit, and exit 1, instead of being refused memory midway or killed.
+TEST_F(CompareCommand, ALoadBeyondTheDataLimitFailsWithTheReason) {
+    std::string lines;
+    for (int i = 0; i < 1000000; ++i) lines += "<File Name=\"f" + std::to_string(i) + "\"/>\n";
+    const std::string big = t_.Path("big.mxf");
+    int err = 0;
+    zip_t* z = zip_open(big.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(z, nullptr);
+    const std::string doc = "<Root>\n<Drive>" + t_.Path("src") +
+                            "</Drive>\n<CustScan>0</CustScan>\n" + lines + "</Root>\n";
+    ASSERT_GE(zip_file_add(z, "big.xml", zip_source_buffer(z, doc.data(), doc.size(), 0), 0), 0);
+    ASSERT_EQ(zip_close(z), 0);
+
+    // The tree needs some 60 MB, more than the limit leaves.
+    const test::TChildRun r = RunFscopecmd(t_, {"/C", t_.Path("older.mxf"), big}, 64u << 20);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("Not enough memory to load the disk report: it needs about"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("(RLIMIT_DATA)"), std::string::npos) << r.err;
 }

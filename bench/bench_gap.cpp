@@ -58,8 +58,8 @@ void Measure(const std::string& label, const std::string& folder, int runs) {
         return;
     }
     const TGapRow* found = explanation.Row(TGapPart::FoundByScan);
-    std::printf("%-28s scan %7.3f s   explanation %7.3f s wall %7.3f s CPU   (%s)\n",
-                label.c_str(), scanWall, Median(wall), Median(cpu), found->note.c_str());
+    std::printf("%-28s scan %7.3f s   explanation %7.3f s wall %7.3f s CPU   (%s)\n", label.c_str(),
+                scanWall, Median(wall), Median(cpu), found->note.c_str());
 }
 
 // A fresh ext4 image mounted on a loop device, removed when the object goes.
@@ -70,10 +70,9 @@ public:
         if (!mkdtemp(dir)) return;
         dir_ = dir;
         const std::string image = dir_ + "/fs.img", mnt = dir_ + "/mnt";
-        const std::string command = "mkdir '" + mnt + "' && truncate -s " +
-                                    std::to_string(megabytes) + "M '" + image +
-                                    "' && mkfs.ext4 -q -m 5 '" + image + "' && mount -o loop '" +
-                                    image + "' '" + mnt + "'";
+        const std::string command =
+            "mkdir '" + mnt + "' && truncate -s " + std::to_string(megabytes) + "M '" + image +
+            "' && mkfs.ext4 -q -m 5 '" + image + "' && mount -o loop '" + image + "' '" + mnt + "'";
         if (std::system(command.c_str()) == 0) mountPoint_ = mnt;
     }
     ~TImage() {

@@ -21,9 +21,9 @@ TGapRow Ext4Metadata(const TExt4Superblock& sb, const struct statvfs& figures) {
     const uint64_t sizeBytes = static_cast<uint64_t>(figures.f_blocks) * figures.f_frsize;
     const uint64_t overhead = deviceBytes > sizeBytes ? deviceBytes - sizeBytes : 0;
     row.items.push_back({"journal", sb.journalBytes, "from the superblock"});
-    row.items.push_back({"inode tables", sb.InodeTableBytes(),
-                         std::to_string(sb.inodesCount) + " inodes of " +
-                             std::to_string(sb.inodeSize) + " bytes"});
+    row.items.push_back(
+        {"inode tables", sb.InodeTableBytes(),
+         std::to_string(sb.inodesCount) + " inodes of " + std::to_string(sb.inodeSize) + " bytes"});
     row.items.push_back({"left out of df's size", overhead,
                          "the journal, inode tables, bitmaps and group descriptors: the kernel "
                          "counts them in neither df's size nor its used figure"});
@@ -71,16 +71,18 @@ TGapRow MetadataRow(const TMountEntry& mount, const struct statvfs& figures) {
 std::optional<TGapRow> SnapshotsRow(const TMountEntry& mount) {
     TGapRow row = MakeGapRow(TGapPart::Snapshots, "Snapshots and subvolumes", true);
     if (mount.type == "btrfs") {
-        row.note = "blocks kept by snapshots, and subvolumes not mounted here, are in used but "
-                   "not in the scan; \"btrfs subvolume list -s " + mount.mountPoint +
-                   "\" lists them, \"btrfs filesystem du -s " + mount.mountPoint +
-                   "\" sizes them; their share stays in the unexplained rest";
+        row.note =
+            "blocks kept by snapshots, and subvolumes not mounted here, are in used but "
+            "not in the scan; \"btrfs subvolume list -s " +
+            mount.mountPoint + "\" lists them, \"btrfs filesystem du -s " + mount.mountPoint +
+            "\" sizes them; their share stays in the unexplained rest";
         return row;
     }
     if (mount.type == "zfs") {
-        row.note = "blocks kept by snapshots are in used but not in the scan; \"zfs list -t "
-                   "snapshot -o name,used -r " + mount.source +
-                   "\" lists them; their share stays in the unexplained rest";
+        row.note =
+            "blocks kept by snapshots are in used but not in the scan; \"zfs list -t "
+            "snapshot -o name,used -r " +
+            mount.source + "\" lists them; their share stays in the unexplained rest";
         return row;
     }
     return std::nullopt;

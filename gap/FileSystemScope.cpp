@@ -54,7 +54,8 @@ TFileSystemScope FindFileSystemScope(const std::string& folder,
             break;
         }
     if (mount->mountPoint != folder) {
-        scope.reason = "\"" + folder + "\" is not where its file system is mounted: df's figures are those of " +
+        scope.reason = "\"" + folder +
+                       "\" is not where its file system is mounted: df's figures are those of " +
                        mount->source + " mounted at \"" + mount->mountPoint + "\"";
     } else if (mount->root != "/") {
         scope.reason = "\"" + folder + "\" shows only the folder \"" + mount->root + "\" of " +
@@ -72,9 +73,11 @@ TFileSystemScope FindFileSystemScope(const std::string& folder,
             continue;
         bool inside = false;  // a mount point under another inner one is hidden by it
         for (const TMountEntry& other : table)
-            inside = inside || (other.parentId == mount->id && IsUnder(entry.mountPoint, other.mountPoint));
+            inside = inside ||
+                     (other.parentId == mount->id && IsUnder(entry.mountPoint, other.mountPoint));
         bool repeated = false;
-        for (const TMountEntry& kept : scope.inner) repeated = repeated || kept.mountPoint == entry.mountPoint;
+        for (const TMountEntry& kept : scope.inner)
+            repeated = repeated || kept.mountPoint == entry.mountPoint;
         if (!inside && !repeated) scope.inner.push_back(Topmost(entry, table));
     }
     return scope;

@@ -32,7 +32,8 @@ std::string RelativeTo(const std::string& path, const std::string& mountPoint) {
 }
 
 TGapRow OtherFileSystemsRow(const TFileSystemScope& scope, const TScanOnFileSystem& scan) {
-    TGapRow row = MakeGapRow(TGapPart::OtherFileSystems, "Other file systems mounted inside", false);
+    TGapRow row =
+        MakeGapRow(TGapPart::OtherFileSystems, "Other file systems mounted inside", false);
     uint64_t sum = 0;
     for (size_t i = 0; i < scope.inner.size(); ++i) {
         const TMountEntry& inner = scope.inner[i];
@@ -45,8 +46,9 @@ TGapRow OtherFileSystemsRow(const TFileSystemScope& scope, const TScanOnFileSyst
         row.items.push_back({inner.mountPoint, scan.innerBytes[i], detail});
     }
     row.bytes = Signed(sum);
-    row.note = "what the scan found in them, left out of its figure above; not part of the "
-               "difference";
+    row.note =
+        "what the scan found in them, left out of its figure above; not part of the "
+        "difference";
     return row;
 }
 
@@ -71,15 +73,16 @@ TGapRow OpenDeletedRow(uint64_t device) {
 }
 
 // Measures, as root, what the inner mounts cover and what the unreadable folders hold.
-void MeasureHiddenRows(const TFileSystemScope& scope, const TScanOnFileSystem& scan,
-                       TGapRow& under, TGapRow& unreadable) {
+void MeasureHiddenRows(const TFileSystemScope& scope, const TScanOnFileSystem& scan, TGapRow& under,
+                       TGapRow& unreadable) {
     std::vector<TCoveredFolder> folders;
     for (const TMountEntry& inner : scope.inner)
         folders.push_back({RelativeTo(inner.mountPoint, scope.mount.mountPoint), true, {}, {}});
     for (const TUnreadableFolder& folder : scan.unreadable)
         folders.push_back({RelativeTo(folder.path, scope.mount.mountPoint), false, {}, {}});
     std::string reason;
-    const bool measured = folders.empty() || MeasureCoveredFolders(scope.mount.mountPoint, folders, reason);
+    const bool measured =
+        folders.empty() || MeasureCoveredFolders(scope.mount.mountPoint, folders, reason);
     size_t i = 0;
     for (TGapRow* row : {&under, &unreadable}) {
         const size_t count = row == &under ? scope.inner.size() : scan.unreadable.size();
@@ -93,11 +96,10 @@ void MeasureHiddenRows(const TFileSystemScope& scope, const TScanOnFileSystem& s
                 ++unknown;
             const std::string why = row == &unreadable ? scan.unreadable[k].reason : "";
             const std::string error = measured ? folder.error : reason;
-            const std::string detail =
-                why + (why.empty() || error.empty() ? "" : "; ") +
-                (error.empty() ? "" : "not measured: " + error);
-            const std::string entry = row == &under ? scope.inner[k].mountPoint
-                                                    : scan.unreadable[k].path;
+            const std::string detail = why + (why.empty() || error.empty() ? "" : "; ") +
+                                       (error.empty() ? "" : "not measured: " + error);
+            const std::string entry =
+                row == &under ? scope.inner[k].mountPoint : scan.unreadable[k].path;
             row->items.push_back({entry, folder.allocatedBytes, detail});
         }
         if (unknown < count || count == 0) row->bytes = Signed(sum);
@@ -155,9 +157,9 @@ TGapExplanation ExplainGap(const TFolioscope& report) {
                                   " folders: their listings take blocks the report gives no size"));
     TGapRow unreadable =
         MakeGapRow(TGapPart::UnreadableFolders, "Folders that could not be read", true);
-    TGapRow under = MakeGapRow(TGapPart::UnderMountPoints, "Hidden under mount points", true,
-                               std::nullopt,
-                               "files in the folders other file systems are mounted over");
+    TGapRow under =
+        MakeGapRow(TGapPart::UnderMountPoints, "Hidden under mount points", true, std::nullopt,
+                   "files in the folders other file systems are mounted over");
     MeasureHiddenRows(scope, scan, under, unreadable);
     rows.push_back(std::move(unreadable));
     rows.push_back(OtherFileSystemsRow(scope, scan));

@@ -18,18 +18,18 @@ namespace fscope {
 class TFolioscope;
 
 enum class TGapPart {
-    DfUsed,            // df's used figure: (f_blocks - f_bfree) * f_frsize
-    FoundByScan,       // the files the scan recorded on this file system
-    Difference,        // DfUsed - FoundByScan
-    FolderBlocks,      // the recorded folders' own blocks
+    DfUsed,        // df's used figure: (f_blocks - f_bfree) * f_frsize
+    FoundByScan,   // the files the scan recorded on this file system
+    Difference,    // DfUsed - FoundByScan
+    FolderBlocks,  // the recorded folders' own blocks
     UnreadableFolders,
     OtherFileSystems,  // mounted inside: left out of FoundByScan, not part of the difference
     OpenDeletedFiles,
     UnderMountPoints,  // what lies in the folders that mounts cover
     ReservedBlocks,    // not part of used: shown because df's size holds them
     Metadata,
-    Snapshots,         // btrfs and zfs only
-    Unexplained,       // Difference minus every known part counted in it
+    Snapshots,    // btrfs and zfs only
+    Unexplained,  // Difference minus every known part counted in it
 };
 
 // One entry behind a part: a folder, a mount, a file, or one figure of a breakdown.

@@ -31,8 +31,9 @@ std::string Table(const TGapExplanation& explanation, const TAppendField& field,
     };
     line({"Part", "Entry", "Bytes", "In the difference", "Note"});
     for (const TGapRow& row : explanation.rows) {
-        const std::string kind =
-            row.part == TGapPart::Difference || !row.inDifference ? "" : row.estimate ? "estimate" : "yes";
+        const std::string kind = row.part == TGapPart::Difference || !row.inDifference ? ""
+                                 : row.estimate                                        ? "estimate"
+                                                                                       : "yes";
         line({row.caption, "", Figure(row.bytes), kind, row.note});
         for (const TGapItem& item : row.items)
             line({row.caption, item.entry, Figure(item.bytes), "", item.detail});

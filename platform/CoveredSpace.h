@@ -12,10 +12,10 @@
 namespace fscope {
 
 struct TCoveredFolder {
-    std::string path;           // relative to the mount point, without a leading '/'
-    bool countSelf = true;      // the folder's own blocks count too (else only what it holds)
+    std::string path;       // relative to the mount point, without a leading '/'
+    bool countSelf = true;  // the folder's own blocks count too (else only what it holds)
     std::optional<uint64_t> allocatedBytes;  // st_blocks * 512, each file once; empty: failed
-    std::string error;          // why it could not be measured
+    std::string error;                       // why it could not be measured
 };
 
 // Measures `folders` on the file system mounted at `mountPoint`, filling their figures. A

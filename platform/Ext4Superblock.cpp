@@ -17,8 +17,8 @@ constexpr size_t kInodesCount = 0x00, kBlocksCountLo = 0x04, kRBlocksCountLo = 0
                  kJournalBackupType = 0xFD, kJournalBlocks = 0x10C, kBlocksCountHi = 0x150,
                  kRBlocksCountHi = 0x154, kOverheadClusters = 0x248;
 constexpr uint16_t kExtMagic = 0xEF53;
-constexpr uint32_t kCompatHasJournal = 0x4, kCompatResizeInode = 0x10,
-                   kCompatOrphanFile = 0x1000, kIncompat64Bit = 0x80, kRoCompatQuota = 0x100;
+constexpr uint32_t kCompatHasJournal = 0x4, kCompatResizeInode = 0x10, kCompatOrphanFile = 0x1000,
+                   kIncompat64Bit = 0x80, kRoCompatQuota = 0x100;
 constexpr uint8_t kJournalBackupBlocks = 1;  // s_jnl_blocks holds a copy of the journal inode
 
 uint64_t Le(std::string_view bytes, size_t offset, size_t width) {
@@ -49,7 +49,8 @@ std::optional<TExt4Superblock> ParseExt4Superblock(std::string_view b) {
     // the 16th word, i_size in the 17th).
     if ((compat & kCompatHasJournal) &&
         static_cast<uint8_t>(b[kJournalBackupType]) == kJournalBackupBlocks)
-        sb.journalBytes = Le(b, kJournalBlocks + 15 * 4, 4) << 32 | Le(b, kJournalBlocks + 16 * 4, 4);
+        sb.journalBytes =
+            Le(b, kJournalBlocks + 15 * 4, 4) << 32 | Le(b, kJournalBlocks + 16 * 4, 4);
     sb.overheadClusters = Le(b, kOverheadClusters, 4);
     sb.resizeInode = compat & kCompatResizeInode;
     sb.orphanFile = compat & kCompatOrphanFile;

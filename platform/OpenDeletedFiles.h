@@ -3,9 +3,10 @@
 // them, yet their blocks stay in use until the last descriptor closes. Found through
 // /proc/<pid>/fd of every process the caller may look at.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace fscope {
@@ -19,7 +20,7 @@ struct TFileHolder {
 struct TOpenDeletedFile {
     std::string path;  // the name it had, as the kernel keeps it (without " (deleted)")
     uint64_t inode = 0;
-    uint64_t allocatedBytes = 0;      // st_blocks * 512
+    uint64_t allocatedBytes = 0;       // st_blocks * 512
     std::vector<TFileHolder> holders;  // in process id order
 };
 

@@ -4,7 +4,6 @@
 #include <sys/sysmacros.h>
 
 #include <algorithm>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -122,9 +121,8 @@ std::vector<TFileSystemMounts> LocalFileSystems(const std::vector<TMountEntry>& 
         else
             systems[it->second].otherMountPoints.push_back(mount.mountPoint);
     }
-    std::sort(systems.begin(), systems.end(), [](const auto& a, const auto& b) {
-        return a.mount.mountPoint < b.mount.mountPoint;
-    });
+    std::sort(systems.begin(), systems.end(),
+              [](const auto& a, const auto& b) { return a.mount.mountPoint < b.mount.mountPoint; });
     return systems;
 }
 

@@ -30,8 +30,8 @@ struct TMountEntry {
     std::string source;      // "/dev/sda1", "server:/export"...
     int id = 0;              // the mount's id; a mount inside it names it as its parent
     int parentId = 0;
-    uint64_t device = 0;     // the file system's device number (mountinfo's major:minor)
-    std::string root;        // the folder of the file system the mount shows ("/": all of it)
+    uint64_t device = 0;  // the file system's device number (mountinfo's major:minor)
+    std::string root;     // the folder of the file system the mount shows ("/": all of it)
 };
 
 // Every mount of the table (/proc/self/mountinfo by default), in table order. Reading the table
@@ -45,7 +45,7 @@ std::vector<TMountEntry> BlockDeviceMounts(const std::vector<TMountEntry>& table
 
 // One file system as the All Drives Summary lists it, with every place it is mounted at.
 struct TFileSystemMounts {
-    TMountEntry mount;                        // the first of its mounts in table order
+    TMountEntry mount;                          // the first of its mounts in table order
     std::vector<std::string> otherMountPoints;  // its later mounts (bind mounts), in table order
 };
 

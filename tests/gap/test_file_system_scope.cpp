@@ -16,15 +16,14 @@ namespace {
 // the root disk's /home on /data/view, and proc mounted inside the covered tmpfs.
 std::vector<TMountEntry> Table() {
     TempTree tree;
-    std::ofstream(tree.Path("mountinfo"))
-        << "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
-           "30 22 8:17 / /data rw - ext4 /dev/sdb1 rw\n"
-           "31 30 0:50 / /data/cache rw - tmpfs tmpfs rw\n"
-           "32 31 0:51 / /data/cache rw - tmpfs tmpfs rw\n"
-           "33 30 8:33 / /data/a/b rw - xfs /dev/sdc1 rw\n"
-           "34 30 0:52 / /data/a rw - tmpfs tmpfs rw\n"
-           "35 30 8:1 /home /data/view rw - ext4 /dev/sda1 rw\n"
-           "36 32 0:5 / /data/cache/proc rw - proc proc rw\n";
+    std::ofstream(tree.Path("mountinfo")) << "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                                             "30 22 8:17 / /data rw - ext4 /dev/sdb1 rw\n"
+                                             "31 30 0:50 / /data/cache rw - tmpfs tmpfs rw\n"
+                                             "32 31 0:51 / /data/cache rw - tmpfs tmpfs rw\n"
+                                             "33 30 8:33 / /data/a/b rw - xfs /dev/sdc1 rw\n"
+                                             "34 30 0:52 / /data/a rw - tmpfs tmpfs rw\n"
+                                             "35 30 8:1 /home /data/view rw - ext4 /dev/sda1 rw\n"
+                                             "36 32 0:5 / /data/cache/proc rw - proc proc rw\n";
     return ReadMountTable(tree.Root() + "mountinfo");
 }
 }  // namespace

@@ -211,8 +211,7 @@ TEST_F(GapOnExt4, DeletedFileHeldOpenCountsOnceWithItsHolder) {
     EXPECT_EQ(row.items[0].entry, image_->MountPoint() + "/held");
     ExpectWithinBlocks(static_cast<int64_t>(*row.items[0].bytes), heldBytes_, 1);
     EXPECT_EQ(*row.bytes, static_cast<int64_t>(*row.items[0].bytes));  // two descriptors, once
-    EXPECT_NE(row.items[0].detail.find("(" + std::to_string(holder_->pid) + ")"),
-              std::string::npos)
+    EXPECT_NE(row.items[0].detail.find("(" + std::to_string(holder_->pid) + ")"), std::string::npos)
         << row.items[0].detail;
 }
 
@@ -221,7 +220,8 @@ TEST_F(GapOnExt4, SpaceUnderTheTmpfsIsMeasuredAndItsOwnFilesLeftOut) {
     const TGapItem* under = Item(*explanation_, TGapPart::UnderMountPoints, covered);
     ASSERT_TRUE(under && under->bytes) << (under ? under->detail : "no item");
     ExpectWithinBlocks(static_cast<int64_t>(*under->bytes), coveredBytes_, 4);
-    EXPECT_EQ(Bytes(*explanation_, TGapPart::UnderMountPoints), static_cast<int64_t>(*under->bytes));
+    EXPECT_EQ(Bytes(*explanation_, TGapPart::UnderMountPoints),
+              static_cast<int64_t>(*under->bytes));
     const TGapItem* other = Item(*explanation_, TGapPart::OtherFileSystems, covered);
     ASSERT_TRUE(other && other->bytes);
     ExpectWithinBlocks(static_cast<int64_t>(*other->bytes), tmpfsFileBytes_, 1);
@@ -315,8 +315,8 @@ TEST(GapAsUnprivilegedUser, UnreadableFolderIsNamedAndItsBytesStayUnexplained) {
     std::map<std::pair<std::string, std::string>, std::vector<std::string>> cells;
     const auto rows = ReadCsv(ReadWholeFile(csv));
     ASSERT_GE(rows.size(), 2u);
-    EXPECT_EQ(rows[0], (std::vector<std::string>{"Part", "Entry", "Bytes", "In the difference",
-                                                 "Note"}));
+    EXPECT_EQ(rows[0],
+              (std::vector<std::string>{"Part", "Entry", "Bytes", "In the difference", "Note"}));
     for (const auto& row : rows) {
         ASSERT_EQ(row.size(), 5u);
         cells[{row[0], row[1]}] = row;

@@ -104,14 +104,13 @@ TEST(DriveFigures, OneRowPerFileSystemWithItsOtherMountPoints) {
     TempTree tree;
     // A disk mounted twice more by bind mounts (once showing only a folder of it), a second
     // disk whose first mount point something else covers later, and a network mount.
-    std::ofstream(tree.Path("mountinfo"))
-        << "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
-           "30 22 8:17 / /data rw - xfs /dev/sdb1 rw\n"
-           "31 22 8:1 / /srv/again rw - ext4 /dev/sda1 rw\n"
-           "32 22 8:1 /home /home-view rw - ext4 /dev/sda1 rw\n"
-           "33 30 0:41 / /data rw - nfs4 nas:/x rw\n"
-           "34 22 8:17 / /backup rw - xfs /dev/sdb1 rw\n"
-           "35 22 8:1 / /var/again rw - ext4 /dev/sda1 rw\n";
+    std::ofstream(tree.Path("mountinfo")) << "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                                             "30 22 8:17 / /data rw - xfs /dev/sdb1 rw\n"
+                                             "31 22 8:1 / /srv/again rw - ext4 /dev/sda1 rw\n"
+                                             "32 22 8:1 /home /home-view rw - ext4 /dev/sda1 rw\n"
+                                             "33 30 0:41 / /data rw - nfs4 nas:/x rw\n"
+                                             "34 22 8:17 / /backup rw - xfs /dev/sdb1 rw\n"
+                                             "35 22 8:1 / /var/again rw - ext4 /dev/sda1 rw\n";
     const std::vector<TFileSystemMounts> systems =
         LocalFileSystems(ReadMountTable(tree.Root() + "mountinfo"));
     ASSERT_EQ(systems.size(), 3u);

@@ -35,8 +35,8 @@ Ext4Image::Ext4Image(int megabytes, const std::string& mkfsOptions) {
         return;
     }
     int status = 0;
-    CommandOutput("truncate -s " + std::to_string(megabytes) + "M '" + image_ + "' && mkfs.ext4 -q -F " +
-                      mkfsOptions + " '" + image_ + "' 2>&1",
+    CommandOutput("truncate -s " + std::to_string(megabytes) + "M '" + image_ +
+                      "' && mkfs.ext4 -q -F " + mkfsOptions + " '" + image_ + "' 2>&1",
                   &status);
     if (status != 0) {
         skipReason_ = "mkfs.ext4 failed (e2fsprogs installed?)";

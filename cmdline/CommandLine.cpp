@@ -5,6 +5,7 @@
 
 #include "cmdline/ByteSize.h"
 #include "cmdline/CompareCommand.h"
+#include "cmdline/GapCommand.h"
 #include "engine/Folioscope.h"
 #include "engine/ReportArchive.h"
 #include "engine/TextHelpers.h"
@@ -67,6 +68,17 @@ TExitCode RunCompare(const std::vector<std::string>& given, std::ostream& out, s
         return Failed(err, reason);
     return TExitCode::Success;
 }
+// fscopecmd /G folder [table.csv]
+TExitCode RunGap(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() < 2 || args.size() > 3) return WrongArguments(out, kWrongParameters);
+    const std::string csvPath = args.size() == 3 ? args[2] : std::string();
+    if (!csvPath.empty() && !NamesFileWithExt(csvPath, kCsvExt))
+        return WrongArguments(out, "The table file name must end in \".csv\"");
+    std::string reason;
+    if (!ExplainFolderGap(WithTrailingDelim(NormalisePath(args[1])), csvPath, out, reason))
+        return Failed(err, reason);
+    return TExitCode::Success;
+}
 }  // namespace
 
 const std::vector<std::string>& UsageLines() {
@@ -84,6 +96,7 @@ const std::vector<std::string>& UsageLines() {
         "",
         "fscopecmd /S drivefolderpath destinationfilename",
         "fscopecmd /C olderfilename newerfilename [changesfilename.csv] [--csv-limit=SIZE]",
+        "fscopecmd /G mountpointfolder [tablefilename.csv]",
         "",
         "e.g. fscopecmd /S /home/me /backup/home.mxf",
     };
@@ -118,6 +131,7 @@ TExitCode RunCommandLine(const std::vector<std::string>& args, std::ostream& out
         return TExitCode::Success;
     }
     if (UpperAscii(args[0]) == "/C") return RunCompare(args, out, err);
+    if (UpperAscii(args[0]) == "/G") return RunGap(args, out, err);
     if (args.size() < 3 || UpperAscii(args[0]) != "/S")
         return WrongArguments(out, kWrongParameters);
     const std::string& destination = args[2];

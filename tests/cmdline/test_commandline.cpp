@@ -39,13 +39,13 @@ std::string Usage() {
 
 }  // namespace
 
-TEST(CommandLine, UsageTextIsTheFifteenLines) {
+TEST(CommandLine, UsageTextIsTheSixteenLines) {
     const auto& lines = UsageLines();
-    ASSERT_EQ(lines.size(), 15u);
+    ASSERT_EQ(lines.size(), 16u);
     EXPECT_EQ(lines[0], "Folioscope Pro Command-line Tool");
     EXPECT_EQ(lines[1], "Version " FSCOPE_VERSION);
     EXPECT_FALSE(lines[2].empty());
-    for (size_t i : {3, 8, 10, 13}) EXPECT_EQ(lines[i], "") << i;
+    for (size_t i : {3, 8, 10, 14}) EXPECT_EQ(lines[i], "") << i;
     for (size_t i : {4, 5, 6}) EXPECT_EQ(lines[i].back(), ' ') << i;
     EXPECT_EQ(lines[6],
               "Folioscope Pro using \"Load from Disk\" command from DiskReport Menu. You ");
@@ -53,7 +53,8 @@ TEST(CommandLine, UsageTextIsTheFifteenLines) {
     EXPECT_EQ(lines[11], "fscopecmd /S drivefolderpath destinationfilename");
     EXPECT_EQ(lines[12],
               "fscopecmd /C olderfilename newerfilename [changesfilename.csv] [--csv-limit=SIZE]");
-    EXPECT_EQ(lines[14], "e.g. fscopecmd /S /home/me /backup/home.mxf");
+    EXPECT_EQ(lines[13], "fscopecmd /G mountpointfolder [tablefilename.csv]");
+    EXPECT_EQ(lines[15], "e.g. fscopecmd /S /home/me /backup/home.mxf");
 }
 
 TEST(CommandLine, ByteSizes) {

@@ -1,4 +1,4 @@
-#include "mainwindow/DesktopApps.h"
+#include "common/DesktopApps.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,4 +1,4 @@
-#include "mainwindow/AddZipWindow.h"
+#include "dialogs/AddZipWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,12 +15,11 @@
 #include "common/Options.h"
 #include "common/PathText.h"
 #include "common/Prompt.h"
-#include "dialogs/NamedWidget.h"
-#include "dialogs/WindowFont.h"
-#include "mainwindow/AppTexts.h"
-#include "mainwindow/EntryCommands.h"
-#include "mainwindow/ModalHost.h"
-#include "mainwindow/WaitCursor.h"
+#include "uikit/NamedWidget.h"
+#include "uikit/WindowFont.h"
+#include "uikit/AppTexts.h"
+#include "uikit/ModalHost.h"
+#include "uikit/WaitCursor.h"
 
 namespace fscope {
 
@@ -133,7 +132,7 @@ void TfrmAddZip::Compress() {
     }
     ShowMessageBox("Created new ZIP file : " + chosen->path);
     if (!cbDelFiles_->isChecked() || plan.packed.empty()) return;
-    if (DeleteEntriesAsked(report_, plan.packed)) {
+    if (source_.deleteEntries && source_.deleteEntries(report_, plan.packed)) {
         if (source_.afterDelete) source_.afterDelete();
         // The entries listed may be gone now: the window has done its work.
         accept();

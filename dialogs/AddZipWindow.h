@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ namespace fscope {
 struct TAddZipSource {
     bool fromViewer = false;
     std::string baseFolder;             // the folder shown: names are relative to it without paths
+    // Deletes what went into the archive after asking; true when the snapshot changed. Without
+    // it nothing is deleted.
+    std::function<bool(TFolioscope& report, std::span<TFoldInfo* const> packed)> deleteEntries;
     std::function<void()> afterDelete;  // the snapshot changed: the caller refreshes its views
 };
 

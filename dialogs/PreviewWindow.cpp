@@ -1,4 +1,4 @@
-#include "mainwindow/PreviewWindow.h"
+#include "dialogs/PreviewWindow.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -13,7 +13,7 @@
 #include "common/PathText.h"
 #include "common/SizeFormat.h"
 #include "fileops/FilePreview.h"
-#include "mainwindow/ModalHost.h"
+#include "uikit/ModalHost.h"
 #include "platform/Paths.h"
 
 namespace fscope {

@@ -1,4 +1,4 @@
-#include "mainwindow/TreeText.h"
+#include "reports/TreeText.h"
 
 #include <charconv>
 

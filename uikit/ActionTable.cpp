@@ -1,4 +1,4 @@
-#include "mainwindow/ActionTable.h"
+#include "uikit/ActionTable.h"
 
 #include <QApplication>
 #include <QIcon>

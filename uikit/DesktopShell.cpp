@@ -1,4 +1,4 @@
-#include "mainwindow/DesktopShell.h"
+#include "uikit/DesktopShell.h"
 
 #include <QDesktopServices>
 #include <QUrl>

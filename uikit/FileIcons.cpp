@@ -1,4 +1,4 @@
-#include "mainwindow/FileIcons.h"
+#include "uikit/FileIcons.h"
 
 #include <QApplication>
 #include <QHash>

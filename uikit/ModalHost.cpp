@@ -1,4 +1,4 @@
-#include "mainwindow/ModalHost.h"
+#include "uikit/ModalHost.h"
 
 #include <QDialog>
 

@@ -1,19 +1,12 @@
-#include "mainwindow/QtPrompt.h"
+#include "uikit/QtPrompt.h"
 
 #include <QFile>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QScreen>
 
 #include "common/PathText.h"
-#include "dialogs/BrowseFolders.h"
-#include "dialogs/FolderBrowser.h"
-#include "dialogs/ShBrowse.h"
-#include "dialogs/ShellFolderDialog.h"
-#include "mainwindow/ModalHost.h"
-#include "platform/DirEntry.h"
+#include "uikit/ModalHost.h"
 
 namespace fscope {
 namespace {
@@ -89,44 +82,6 @@ std::optional<TSaveChoice> TQtPrompt::SaveFileDialog(const std::string& caption,
     std::optional<std::string> path = ChosenPath(dialog.selectedFiles().front());
     if (!path) return std::nullopt;
     return TSaveChoice{*path, dialog.selectedNameFilter().toStdString()};
-}
-
-std::optional<std::string> TQtPrompt::FolderDialog(const std::string& caption,
-                                                   const std::string& startFolder) {
-    TShBrowse request;
-    request.Caption = caption;
-    request.InitialFolder = startFolder;
-    return ShowShellFolderDialog(request);
-}
-
-std::optional<std::string> TQtPrompt::ShowFolderBrowser(std::vector<std::string>& history) {
-    TfrmFoldBrow dialog(history, owner_);
-    if (ExecModal(dialog) != QDialog::Accepted) return std::nullopt;
-    return dialog.SelectedPath();
-}
-
-std::optional<std::string> TQtPrompt::ShowBrowseFolders(const std::string& startPath) {
-    TfrmBrowse dialog(owner_);
-    dialog.SetStartPath(startPath);
-    if (ExecModal(dialog) != QDialog::Accepted || dialog.FCancelled()) return std::nullopt;
-    return dialog.FSelectedPath();
-}
-
-std::optional<std::string> TQtPrompt::ShowShellFolderDialog(TShBrowse& request) {
-    TfrmShBrowse dialog(request, DiskEntrySource(), owner_);
-    if (request.Left == 0 && request.Top == 0) {
-        if (const QScreen* desktop = QGuiApplication::primaryScreen()) {
-            const QRect workArea = desktop->availableGeometry();
-            const QPoint topLeft = workArea.center() - dialog.rect().center();
-            request.Left = topLeft.x();
-            request.Top = topLeft.y();
-        }
-    }
-    dialog.move(request.Left, request.Top);
-    if (ExecModal(dialog) != QDialog::Accepted) return std::nullopt;
-    const std::string folder = dialog.SelectedFolder();
-    if (folder.empty()) return std::nullopt;
-    return folder;
 }
 
 }  // namespace fscope

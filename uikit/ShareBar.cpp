@@ -1,9 +1,9 @@
-#include "mainwindow/ShareBar.h"
+#include "uikit/ShareBar.h"
 
 #include <QPainter>
 #include <cmath>
 
-#include "mainwindow/ExplorerModel.h"
+#include "uikit/ItemRoles.h"
 
 namespace fscope {
 

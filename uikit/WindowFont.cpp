@@ -1,4 +1,4 @@
-#include "dialogs/WindowFont.h"
+#include "uikit/WindowFont.h"
 
 #include <QFont>
 #include <QString>

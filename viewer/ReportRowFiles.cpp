@@ -1,4 +1,4 @@
-#include "mainwindow/ReportRowFiles.h"
+#include "viewer/ReportRowFiles.h"
 
 #include <string_view>
 #include <utility>

@@ -1,12 +1,12 @@
-#include "mainwindow/ReportJobs.h"
+#include "workspace/ReportJobs.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 #include <mutex>
 #include <utility>
 
-#include "mainwindow/ReportStore.h"
-#include "mainwindow/ScanJob.h"
+#include "workspace/ReportStore.h"
+#include "workspace/ScanJob.h"
 
 namespace fscope {
 

@@ -1,4 +1,4 @@
-#include "mainwindow/ReportStore.h"
+#include "workspace/ReportStore.h"
 
 #include <algorithm>
 
@@ -55,6 +55,11 @@ void TReportStore::SetUse(const TFolioscope* report, TReportUse use) {
 TReportUse TReportStore::UseOf(const TFolioscope* report) const {
     const auto found = uses_.find(report);
     return found == uses_.end() ? TReportUse::None : found->second;
+}
+
+TFolioscope* TReportStore::Editable(const TFolioscope* report) {
+    const auto found = Find(report);
+    return found == reports_.end() || InUse(report) ? nullptr : found->get();
 }
 
 void TReportStore::KeepAllUntilExit() {

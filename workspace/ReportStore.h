@@ -44,6 +44,8 @@ public:
     void SetUse(const TFolioscope* report, TReportUse use);
     TReportUse UseOf(const TFolioscope* report) const;
     bool InUse(const TFolioscope* report) const { return UseOf(report) != TReportUse::None; }
+    // `report` as a report a command may change: null when it is not in the list or in use.
+    TFolioscope* Editable(const TFolioscope* report);
 
     // A worker was left running at exit and may still write any report: none is freed.
     void KeepAllUntilExit();

@@ -1,4 +1,4 @@
-#include "mainwindow/ScanJob.h"
+#include "workspace/ScanJob.h"
 
 namespace fscope {
 

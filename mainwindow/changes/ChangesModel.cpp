@@ -1,4 +1,4 @@
-#include "mainwindow/ChangesModel.h"
+#include "mainwindow/changes/ChangesModel.h"
 
 #include <QColor>
 #include <QFile>
@@ -8,7 +8,7 @@
 
 #include "common/PathText.h"
 #include "common/SizeFormat.h"
-#include "mainwindow/ExplorerModel.h"
+#include "uikit/ItemRoles.h"
 
 namespace fscope {
 

@@ -1,4 +1,4 @@
-#include "mainwindow/ChangesTab.h"
+#include "mainwindow/changes/ChangesTab.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -18,15 +18,15 @@
 #include "compare/ChangeText.h"
 #include "compare/CompareReports.h"
 #include "engine/Folioscope.h"
-#include "mainwindow/AppTexts.h"
-#include "mainwindow/ChangesModel.h"
-#include "mainwindow/DiskReportCommands.h"
-#include "mainwindow/MainView.h"
-#include "mainwindow/ReportJobs.h"
-#include "mainwindow/ReportStore.h"
-#include "mainwindow/ShareBar.h"
-#include "mainwindow/ViewerFileCommands.h"
-#include "mainwindow/WaitCursor.h"
+#include "uikit/AppTexts.h"
+#include "mainwindow/changes/ChangesModel.h"
+#include "common/AppPaths.h"
+#include "mainwindow/view/MainView.h"
+#include "workspace/ReportJobs.h"
+#include "workspace/ReportStore.h"
+#include "uikit/ShareBar.h"
+#include "fileops/EntriesGone.h"
+#include "uikit/WaitCursor.h"
 #include "platform/AtomicFile.h"
 
 namespace fscope {

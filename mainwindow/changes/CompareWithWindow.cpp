@@ -1,4 +1,4 @@
-#include "mainwindow/CompareWithWindow.h"
+#include "mainwindow/changes/CompareWithWindow.h"
 
 #include <QDialogButtonBox>
 #include <QFile>

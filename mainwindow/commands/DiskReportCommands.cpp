@@ -1,46 +1,21 @@
-#include "mainwindow/DiskReportCommands.h"
-
-#include <sys/stat.h>
+#include "mainwindow/commands/DiskReportCommands.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <fstream>
 
 #include "common/Options.h"
 #include "common/PathText.h"
 #include "common/Prompt.h"
+#include "common/AppPaths.h"
 #include "engine/ReportArchive.h"
-#include "mainwindow/AppTexts.h"
-#include "mainwindow/MainView.h"
-#include "mainwindow/ReportJobs.h"
-#include "mainwindow/ReportStore.h"
+#include "workspace/ReportArchiveFiles.h"
+#include "uikit/AppTexts.h"
+#include "mainwindow/view/MainView.h"
+#include "workspace/ReportJobs.h"
+#include "workspace/ReportStore.h"
 
 namespace fscope {
-
-std::string HomeFolder() { return PathBytes(QDir::homePath()) + "/"; }
-
-namespace {
-
-bool EndsWithMxf(const std::string& path) {
-    if (path.size() < 4) return false;
-    const QString end = QString::fromLatin1(path.substr(path.size() - 4).c_str());
-    return end.compare(".mxf", Qt::CaseInsensitive) == 0;
-}
-
-bool StartsAsZip(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    char magic[4] = {};
-    return file.read(magic, sizeof magic) && std::string(magic, 4) == std::string("PK\3\4", 4);
-}
-
-}  // namespace
-
-bool IsReportArchiveFile(const std::string& path) {
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    return EndsWithMxf(path) || StartsAsZip(path);
-}
 
 bool ReportReadyOrSay(IMainView& view, const TFolioscope* report) {
     if (!report) {
@@ -52,19 +27,6 @@ bool ReportReadyOrSay(IMainView& view, const TFolioscope* report) {
         return false;
     }
     return true;
-}
-
-TJob ArchiveLoadJob(const std::string& archive, const QString& headline) {
-    auto report = std::make_unique<TFolioscope>(ScanSettingsFrom(Options()));
-    report->FProgressLabel = std::make_shared<TScanProgress>();
-    report->FProgressLabel->SetFolder(archive);
-    TJob job;
-    job.kind = TJobKind::Load;
-    job.build = std::move(report);
-    job.work = [archive](TFolioscope& loading) { return LoadReportArchive(loading, archive); };
-    job.headline = headline;
-    job.paintFirst = true;
-    return job;
 }
 
 void TDiskReportCommands::SaveToDisk() {

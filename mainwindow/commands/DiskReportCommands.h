@@ -7,25 +7,14 @@
 #include <QString>
 #include <string>
 
-#include "mainwindow/ReportJobs.h"
+#include "workspace/ReportArchiveFiles.h"
 
 namespace fscope {
 
 class IMainView;
 
-// The user's home folder as bytes, ending in '/': where the file dialogs start.
-std::string HomeFolder();
-
 // True when `report` exists and no job runs or uses it; else false after the message saying so.
 bool ReportReadyOrSay(IMainView& view, const TFolioscope* report);
-
-// A job that loads `archive` into a new report on the worker, with the progress window under
-// `headline`; the caller adds what is done with the report.
-TJob ArchiveLoadJob(const std::string& archive, const QString& headline);
-
-// True for a regular file the program opens as a disk report rather than scans: a name
-// ending in ".mxf" (any letter case), or a ZIP archive.
-bool IsReportArchiveFile(const std::string& path);
 
 class TDiskReportCommands {
 public:

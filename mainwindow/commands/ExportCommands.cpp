@@ -1,4 +1,4 @@
-#include "mainwindow/ExportCommands.h"
+#include "mainwindow/commands/ExportCommands.h"
 
 #include <QHeaderView>
 #include <QTabWidget>
@@ -9,14 +9,14 @@
 #include "common/Prompt.h"
 #include "export/ExportToFile.h"
 #include "export/ReportSources.h"
-#include "mainwindow/AppTexts.h"
-#include "mainwindow/ExplorerModel.h"
-#include "mainwindow/ExplorerTab.h"
-#include "mainwindow/MainView.h"
-#include "mainwindow/ReportJobs.h"
-#include "mainwindow/ReportStore.h"
-#include "mainwindow/ReportTab.h"
-#include "mainwindow/ReportTabs.h"
+#include "uikit/AppTexts.h"
+#include "mainwindow/explorer/ExplorerModel.h"
+#include "mainwindow/explorer/ExplorerTab.h"
+#include "mainwindow/view/MainView.h"
+#include "workspace/ReportJobs.h"
+#include "workspace/ReportStore.h"
+#include "mainwindow/reporttabs/ReportTab.h"
+#include "mainwindow/reporttabs/ReportTabs.h"
 #include "reports/FileCategories.h"
 
 namespace fscope {

@@ -1,4 +1,4 @@
-#include "mainwindow/FileCommands.h"
+#include "mainwindow/commands/FileCommands.h"
 
 #include <QMetaObject>
 #include <QWidget>
@@ -6,14 +6,14 @@
 #include "common/Prompt.h"
 #include "common/ShellServices.h"
 #include "common/SystemHelpers.h"
-#include "mainwindow/AddZipWindow.h"
-#include "mainwindow/AppTexts.h"
-#include "mainwindow/EntryCommands.h"
-#include "mainwindow/MainView.h"
-#include "mainwindow/OpenWithWindow.h"
-#include "mainwindow/PreviewWindow.h"
-#include "mainwindow/PropertiesWindow.h"
-#include "mainwindow/ReportStore.h"
+#include "dialogs/AddZipWindow.h"
+#include "uikit/AppTexts.h"
+#include "mainwindow/fileactions/EntryCommands.h"
+#include "mainwindow/view/MainView.h"
+#include "mainwindow/fileactions/OpenWithWindow.h"
+#include "dialogs/PreviewWindow.h"
+#include "mainwindow/fileactions/PropertiesWindow.h"
+#include "workspace/ReportStore.h"
 
 namespace fscope {
 
@@ -81,7 +81,7 @@ void TFileCommands::AddToZip() {
     TAddZipSource source;
     source.baseFolder = view_.CurrentPath();
     source.afterDelete = [this] { ShowChanges(); };
-    ShowAddZip(view_.Window(), *report, view_.SelectedExplorerItems(), std::move(source));
+    AddToZipAsked(view_.Window(), *report, view_.SelectedExplorerItems(), std::move(source));
 }
 
 void TFileCommands::NewFolder() {

@@ -1,9 +1,9 @@
-#include "mainwindow/HelpCommands.h"
+#include "mainwindow/commands/HelpCommands.h"
 
 #include "dialogs/ProductPages.h"
-#include "mainwindow/AboutWindow.h"
-#include "mainwindow/ModalHost.h"
-#include "mainwindow/TipsWindow.h"
+#include "mainwindow/windows/AboutWindow.h"
+#include "uikit/ModalHost.h"
+#include "mainwindow/windows/TipsWindow.h"
 
 namespace fscope {
 

@@ -1,4 +1,4 @@
-#include "mainwindow/ListCommands.h"
+#include "mainwindow/commands/ListCommands.h"
 
 #include <QTimer>
 #include <memory>
@@ -7,10 +7,10 @@
 #include "common/Options.h"
 #include "common/Prompt.h"
 #include "dialogs/AddReports.h"
-#include "mainwindow/MainView.h"
-#include "mainwindow/ModalHost.h"
-#include "mainwindow/ReportJobs.h"
-#include "mainwindow/ReportStore.h"
+#include "mainwindow/view/MainView.h"
+#include "uikit/ModalHost.h"
+#include "workspace/ReportJobs.h"
+#include "workspace/ReportStore.h"
 #include "viewer/ContentDuplicates.h"
 #include "viewer/ListBuilders.h"
 

@@ -1,11 +1,11 @@
-#include "mainwindow/ScanCommands.h"
+#include "mainwindow/commands/ScanCommands.h"
 
 #include "common/Options.h"
 #include "common/Prompt.h"
 #include "dialogs/FolderPickers.h"
-#include "mainwindow/AppTexts.h"
-#include "mainwindow/MainView.h"
-#include "mainwindow/ReportJobs.h"
+#include "uikit/AppTexts.h"
+#include "mainwindow/view/MainView.h"
+#include "workspace/ReportJobs.h"
 #include "platform/Paths.h"
 
 namespace fscope {

@@ -1,34 +1,17 @@
-#include "mainwindow/SearchCommands.h"
+#include "mainwindow/commands/SearchCommands.h"
 
 #include "common/Options.h"
 #include "common/Prompt.h"
 #include "dialogs/CustomSearchDialog.h"
-#include "engine/ReportRecount.h"
-#include "mainwindow/AppTexts.h"
-#include "mainwindow/MainView.h"
-#include "mainwindow/ModalHost.h"
-#include "mainwindow/ReportJobs.h"
-#include "mainwindow/ReportStore.h"
-#include "mainwindow/ScanCommands.h"
+#include "uikit/AppTexts.h"
+#include "mainwindow/view/MainView.h"
+#include "uikit/ModalHost.h"
+#include "workspace/ReportJobs.h"
+#include "workspace/ReportStore.h"
+#include "workspace/UpdateWork.h"
+#include "mainwindow/commands/ScanCommands.h"
 
 namespace fscope {
-
-namespace {
-
-// The update on the worker. Whatever way it ends (through, stopped or failed), the type
-// totals, the counts and the folders' totals are made to agree with the tree it left.
-bool UpdateOnWorker(TFolioscope& report) {
-    try {
-        report.UpdateReport();
-    } catch (...) {
-        RecountReport(report);
-        throw;
-    }
-    RecountReport(report);
-    return !report.FStop;
-}
-
-}  // namespace
 
 void TSearchCommands::CustomSearch() {
     if (view_.Jobs().Running()) {

@@ -1,4 +1,4 @@
-#include "mainwindow/SettingsCommands.h"
+#include "mainwindow/commands/SettingsCommands.h"
 
 #include <QHeaderView>
 #include <QTreeView>
@@ -7,12 +7,12 @@
 #include "common/Options.h"
 #include "common/OptionsForm.h"
 #include "dialogs/OptionsDialog.h"
-#include "dialogs/WindowFont.h"
-#include "mainwindow/ExplorerTab.h"
-#include "mainwindow/MainView.h"
-#include "mainwindow/ModalHost.h"
-#include "mainwindow/ReportStore.h"
-#include "mainwindow/ReportTabs.h"
+#include "uikit/WindowFont.h"
+#include "mainwindow/explorer/ExplorerTab.h"
+#include "mainwindow/view/MainView.h"
+#include "uikit/ModalHost.h"
+#include "workspace/ReportStore.h"
+#include "mainwindow/reporttabs/ReportTabs.h"
 
 namespace fscope {
 

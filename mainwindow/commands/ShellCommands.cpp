@@ -1,4 +1,4 @@
-#include "mainwindow/ShellCommands.h"
+#include "mainwindow/commands/ShellCommands.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -9,9 +9,9 @@
 #include "common/ShellServices.h"
 #include "common/SystemHelpers.h"
 #include "export/ClipboardText.h"
-#include "mainwindow/AppTexts.h"
-#include "mainwindow/MainView.h"
-#include "mainwindow/ReportStore.h"
+#include "uikit/AppTexts.h"
+#include "mainwindow/view/MainView.h"
+#include "workspace/ReportStore.h"
 
 namespace fscope {
 

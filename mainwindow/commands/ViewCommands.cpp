@@ -1,4 +1,4 @@
-#include "mainwindow/ViewCommands.h"
+#include "mainwindow/commands/ViewCommands.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -10,9 +10,9 @@
 #include "common/AppPaths.h"
 #include "common/Options.h"
 #include "common/PathText.h"
-#include "mainwindow/FolderTreeModel.h"
-#include "mainwindow/MainView.h"
-#include "mainwindow/WaitCursor.h"
+#include "mainwindow/foldertree/FolderTreeModel.h"
+#include "mainwindow/view/MainView.h"
+#include "uikit/WaitCursor.h"
 
 namespace fscope {
 

@@ -9,51 +9,17 @@
 #include <vector>
 
 #include "engine/Folioscope.h"
+#include "reports/ExplorerRows.h"
 #include "reports/ReportRows.h"  // PercentText: the "% of Parent" text
+#include "uikit/ItemRoles.h"
 
 namespace fscope {
-
-enum class TExplorerColumn {
-    Name = 0,
-    PercentOfParent,
-    Size,
-    SizeOnDisk,
-    Folders,
-    Files,
-    Type,
-    LastModified,
-    Attributes,
-    Created,
-    LastAccessed,
-    DosName,
-    Count
-};
-inline constexpr int kExplorerColumnCount = static_cast<int>(TExplorerColumn::Count);
-
-// Raw values: FName bytes (QByteArray), sizes and times as doubles, counts as qint64.
-inline constexpr int kRawValueRole = Qt::UserRole + 1;
 
 // The size texts the lists show.
 struct TSizeFormat {
     std::string unit;      // SizeType
     std::string decimals;  // Decimals
 };
-
-// The sort of ExplorerRows: column LVSort1, negated when `descending` (LVSortOrder1 = 1). Name
-// compares the names upper-cased in ASCII, by bytes; "% of Parent" compares sizes; "DOS Name"
-// and unknown columns compare equal. Returns <0, 0 or >0.
-int CompareExplorerRows(const TFoldInfo& a, const TFoldInfo& b, int column, bool descending);
-void SortExplorerRows(std::vector<TFoldInfo*>& rows, int column, bool descending);
-
-// The status bar's totals of the rows shown: sizes, and files and folders with everything
-// below the folder rows (a folder row counts itself and its subfolders).
-struct TRowTotals {
-    double size = 0;
-    double alloc = 0;
-    int64_t files = 0;
-    int64_t folders = 0;
-};
-TRowTotals RowTotals(const std::vector<TFoldInfo*>& rows);
 
 class TExplorerModel : public QAbstractTableModel {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "mainwindow/ExplorerTab.h"
+#include "mainwindow/explorer/ExplorerTab.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -11,10 +11,10 @@
 #include <unordered_set>
 
 #include "common/Options.h"
-#include "mainwindow/ActionTable.h"
-#include "mainwindow/ColumnLayout.h"
-#include "mainwindow/ExplorerModel.h"
-#include "mainwindow/ShareBar.h"
+#include "uikit/ActionTable.h"
+#include "uikit/ColumnLayout.h"
+#include "mainwindow/explorer/ExplorerModel.h"
+#include "uikit/ShareBar.h"
 #include "reports/FolderTotals.h"
 
 namespace fscope {

@@ -1,4 +1,4 @@
-#include "mainwindow/EntryCommands.h"
+#include "mainwindow/fileactions/EntryCommands.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,9 +7,9 @@
 #include "common/Prompt.h"
 #include "common/Trash.h"
 #include "dialogs/ShBrowse.h"
-#include "mainwindow/AppTexts.h"
-#include "mainwindow/TransferWindow.h"
-#include "mainwindow/WaitCursor.h"
+#include "uikit/AppTexts.h"
+#include "mainwindow/fileactions/TransferWindow.h"
+#include "uikit/WaitCursor.h"
 
 namespace fscope {
 
@@ -59,6 +59,14 @@ bool DeleteEntriesAsked(TFolioscope& report, std::span<TFoldInfo* const> entries
         ShowReasons("These items could not be moved to the Recycle Bin:",
                     FailureLines(report, outcome.failed));
     return outcome.Changed();
+}
+
+void AddToZipAsked(QWidget* owner, TFolioscope& report, std::vector<TFoldInfo*> entries,
+                   TAddZipSource source) {
+    source.deleteEntries = [](TFolioscope& packedReport, std::span<TFoldInfo* const> packed) {
+        return DeleteEntriesAsked(packedReport, packed);
+    };
+    ShowAddZip(owner, report, std::move(entries), std::move(source));
 }
 
 bool TransferEntriesAsked(QWidget* owner, TFolioscope& report, std::span<TFoldInfo* const> entries,

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "dialogs/AddZipWindow.h"
 #include "fileops/FileCommands.h"
 
 class QWidget;
@@ -44,6 +45,11 @@ bool RenameEntryOrSay(TFolioscope& report, TFoldInfo* node, const QString& newNa
 // Create New Folder in `parent` (null: the report root): asks for the name, creates and records
 // the folder, or says why not. The new node, or null.
 TFoldInfo* NewFolderAsked(TFolioscope& report, TFoldInfo* parent);
+
+// The File Compression Tool over `entries`; "Delete after compressing" deletes what was packed as
+// DeleteEntriesAsked does, then calls the source's afterDelete.
+void AddToZipAsked(QWidget* owner, TFolioscope& report, std::vector<TFoldInfo*> entries,
+                   TAddZipSource source);
 
 // Empty the user's trash after a confirmation, saying what could not be removed.
 void EmptyTrashAsked();

@@ -1,4 +1,4 @@
-#include "mainwindow/OpenWithWindow.h"
+#include "mainwindow/fileactions/OpenWithWindow.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -12,8 +12,8 @@
 
 #include "common/PathText.h"
 #include "common/Prompt.h"
-#include "mainwindow/AppTexts.h"
-#include "mainwindow/ModalHost.h"
+#include "uikit/AppTexts.h"
+#include "uikit/ModalHost.h"
 #include "platform/Paths.h"
 
 namespace fscope {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/DesktopApps.h"
+#include "common/DesktopApps.h"
 
 class QLineEdit;
 class QListWidget;

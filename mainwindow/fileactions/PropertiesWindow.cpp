@@ -1,4 +1,4 @@
-#include "mainwindow/PropertiesWindow.h"
+#include "mainwindow/fileactions/PropertiesWindow.h"
 
 #include <sys/stat.h>
 
@@ -15,7 +15,7 @@
 #include "common/SystemHelpers.h"
 #include "engine/Folioscope.h"
 #include "fileops/FileCommands.h"
-#include "mainwindow/ModalHost.h"
+#include "uikit/ModalHost.h"
 #include "platform/DateTimeText.h"
 #include "platform/Paths.h"
 #include "reports/FolderTotals.h"

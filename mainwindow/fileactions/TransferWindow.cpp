@@ -1,4 +1,4 @@
-#include "mainwindow/TransferWindow.h"
+#include "mainwindow/fileactions/TransferWindow.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "common/PathText.h"
-#include "mainwindow/ModalHost.h"
+#include "uikit/ModalHost.h"
 
 namespace fscope {
 

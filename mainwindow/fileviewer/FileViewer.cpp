@@ -1,4 +1,4 @@
-#include "mainwindow/FileViewer.h"
+#include "mainwindow/fileviewer/FileViewer.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -26,19 +26,22 @@
 #include "common/SizeFormat.h"
 #include "dialogs/FileTypeChooser.h"
 #include "dialogs/FolderPickers.h"
-#include "dialogs/WindowFont.h"
-#include "mainwindow/ActionTable.h"
-#include "mainwindow/AppTexts.h"
-#include "mainwindow/ColumnLayout.h"
-#include "mainwindow/MainMenus.h"
-#include "mainwindow/MainView.h"
-#include "mainwindow/ModalHost.h"
-#include "mainwindow/Utf8Text.h"
-#include "mainwindow/ViewerExportPanel.h"
-#include "mainwindow/ViewerFileCommands.h"
-#include "mainwindow/ViewerFilterPanel.h"
-#include "mainwindow/ViewerModel.h"
-#include "mainwindow/WaitCursor.h"
+#include "uikit/WindowFont.h"
+#include "uikit/ActionTable.h"
+#include "uikit/AppTexts.h"
+#include "uikit/ColumnLayout.h"
+#include "uikit/ToolButtons.h"
+#include "fileops/EntriesGone.h"
+#include "mainwindow/fileactions/EntryCommands.h"
+#include "mainwindow/view/ViewerHost.h"
+#include "workspace/ReportStore.h"
+#include "uikit/ModalHost.h"
+#include "uikit/Utf8Text.h"
+#include "mainwindow/fileviewer/ViewerExportPanel.h"
+#include "mainwindow/fileviewer/ViewerFileCommands.h"
+#include "mainwindow/fileviewer/ViewerFilterPanel.h"
+#include "mainwindow/fileviewer/ViewerModel.h"
+#include "uikit/WaitCursor.h"
 #include "viewer/ContentDuplicates.h"
 #include "viewer/ViewerFilter.h"
 
@@ -80,8 +83,8 @@ struct TfrmView::TListView {
     TViewerList list;
 };
 
-TfrmView::TfrmView(IMainView& main, std::function<void()> usersGuide)
-    : main_(main), usersGuide_(std::move(usersGuide)) {
+TfrmView::TfrmView(IViewerHost& host, std::function<void()> usersGuide)
+    : host_(host), usersGuide_(std::move(usersGuide)) {
     setObjectName("frmView");
     setWindowTitle(kCaption);
     actions_ = std::make_unique<TActionTable>(*this, RunShowingErrors);
@@ -113,7 +116,7 @@ TfrmView::TfrmView(IMainView& main, std::function<void()> usersGuide)
     connect(lvwFolders_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { actions_->Update(); });
 
-    fileCommands_ = std::make_unique<TViewerFileCommands>(*this, main_);
+    fileCommands_ = std::make_unique<TViewerFileCommands>(*this);
     AddCommands();
     BuildToolBar();
     BuildPopupMenu();
@@ -195,25 +198,29 @@ void TfrmView::AddCommands() {
     // The file commands on the selection, shared with the main window's file commands.
     t.Add({"actOpen", "", "&Open", K(Qt::CTRL | Qt::Key_O), "document-open", "Open selected file",
            [this] { OpenSelected(); }, filesSelected});
-    TViewerFileCommands& files = *fileCommands_;
-    t.Add({"actOpenWith", "", "Open with...", {}, nullptr, {}, [&files] { files.OpenWith(); },
+    using TFiles = TViewerFileCommands;
+    t.Add({"actOpenWith", "", "Open with...", {}, nullptr, {}, OnSelection(&TFiles::OpenWith),
            filesSelected});
     t.Add({"actAddZip", "", "Add to zip...", {}, "package-x-generic", {},
-           [&files] { files.AddToZip(); }, filesSelected});
+           [this] {
+               if (const auto selection = TakeSelection())
+                   fileCommands_->AddToZip(*selection, host_.CurrentPath(),
+                                           [this, edited = *selection] { ShowChanges(edited); });
+           }, filesSelected});
     t.Add({"actCmdPrompt", "", "Open Terminal at Parent Folder", {}, "utilities-terminal",
-           "Terminal at parent folder", [&files] { files.TerminalAtParent(); }, filesSelected});
+           "Terminal at parent folder", OnSelection(&TFiles::TerminalAtParent), filesSelected});
     t.Add({"actOpenParent", "", "Open Parent Folder in File Manager", {}, "system-file-manager", {},
-           [&files] { files.OpenParentFolder(); }, filesSelected});
+           OnSelection(&TFiles::OpenParentFolder), filesSelected});
     t.Add({"actFilePrev", "", "File Preview", K(Qt::Key_F6), "document-preview",
-           "Preview selected file (contents)", [&files] { files.FilePreview(); }, filesSelected});
+           "Preview selected file (contents)", OnSelection(&TFiles::FilePreview), filesSelected});
     t.Add({"actDelBin", "", "Delete to Recycle Bin", K(Qt::Key_Delete), "edit-delete",
-           "Delete selected file(s)", [&files] { files.Delete(); }, filesSelected});
+           "Delete selected file(s)", EditSelection(&TFiles::Delete), filesSelected});
     t.Add({"actCopyPath", "", "Copy to Another Path", K(Qt::CTRL | Qt::SHIFT | Qt::Key_C), nullptr,
-           {}, [&files] { files.CopyTo(); }, filesSelected});
+           {}, EditSelection(&TFiles::CopyTo), filesSelected});
     t.Add({"actMovePath", "", "Move to Another Path", K(Qt::CTRL | Qt::SHIFT | Qt::Key_M), nullptr,
-           {}, [&files] { files.MoveTo(); }, filesSelected});
+           {}, EditSelection(&TFiles::MoveTo), filesSelected});
     t.Add({"actProp", "", "&Properties", K(Qt::SHIFT | Qt::Key_F10), "document-properties", {},
-           [&files] { files.Properties(); }, filesSelected});
+           OnSelection(&TFiles::Properties), filesSelected});
     // The viewer's own commands.
     t.Add({"actSelectAll", "", "Select All", K(Qt::CTRL | Qt::Key_A), nullptr, {},
            [this] { SelectAll(true); }, hasRows});
@@ -329,7 +336,7 @@ void TfrmView::ShowList(const TFolioscope* report, TFileList list) {
     }
     lvwFolders_->setFocus();
     actions_->Update();
-    if (QWidget* owner = main_.Window()) {
+    if (QWidget* owner = host_.Window()) {
         // Centred over the main window, and kept above it by the window manager.
         move(owner->geometry().center() - rect().center());
         if (!windowHandle()) create();
@@ -360,6 +367,41 @@ std::vector<TFoldInfo*> TfrmView::SelectedEntries() const {
     std::vector<TFoldInfo*> entries;
     for (const size_t row : ListView().selected) entries.push_back(model_->Rows().Row(row));
     return entries;
+}
+
+std::optional<TViewerSelection> TfrmView::TakeSelection() {
+    TFolioscope* report = host_.Reports().Editable(Report());
+    if (!report) return std::nullopt;
+    std::vector<TFoldInfo*> entries = SelectedEntries();
+    if (entries.empty()) {
+        ShowMessageBox(kNoSelectionMessage);
+        return std::nullopt;
+    }
+    // Files gone from the disk are listed only: nothing acts on them.
+    for (const TFoldInfo* entry : entries)
+        if (model_->Rows().IsRemoved(entry)) return std::nullopt;
+    return TViewerSelection{report, std::move(entries)};
+}
+
+std::function<void()> TfrmView::OnSelection(
+    void (TViewerFileCommands::*use)(const TViewerSelection&)) {
+    return [this, use] {
+        if (const auto selection = TakeSelection()) (fileCommands_.get()->*use)(*selection);
+    };
+}
+
+std::function<void()> TfrmView::EditSelection(
+    bool (TViewerFileCommands::*edit)(const TViewerSelection&)) {
+    return [this, edit] {
+        if (const auto selection = TakeSelection();
+            selection && (fileCommands_.get()->*edit)(*selection))
+            ShowChanges(*selection);
+    };
+}
+
+void TfrmView::ShowChanges(const TViewerSelection& selection) {
+    DropEntries(EntriesGone(*selection.report, selection.entries));
+    host_.ShowEditedReport(selection.report);
 }
 
 void TfrmView::DropEntries(const std::vector<TFoldInfo*>& gone) {
@@ -417,7 +459,7 @@ void TfrmView::CopySelectedPaths() {
 
 void TfrmView::Export() {
     const TListView view = ListView();
-    pnlSave_->Export(view.list, main_.CurrentPath());
+    pnlSave_->Export(view.list, host_.CurrentPath());
 }
 
 void TfrmView::SetSizeUnit(const std::string& unit) { model_->SetSizeUnit(unit); }
@@ -507,7 +549,7 @@ void TfrmView::ChooseTypes() {
 }
 
 void TfrmView::ChoosePath() {
-    pnlFilter_->SetPathText(PathText(BrowseScanFolders(main_.CurrentPath())));
+    pnlFilter_->SetPathText(PathText(BrowseScanFolders(host_.CurrentPath())));
 }
 
 // ---- column layout -------------------------------------------------------------------------

@@ -8,9 +8,11 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "mainwindow/fileviewer/ViewerFileCommands.h"
 #include "viewer/FileList.h"
 
 class QLabel;
@@ -20,10 +22,9 @@ class QTreeView;
 
 namespace fscope {
 
-class IMainView;
+class IViewerHost;
 class TFolioscope;
 class TActionTable;
-class TViewerFileCommands;
 class TViewerExportPanel;
 class TViewerFilterPanel;
 class TViewerModel;
@@ -34,8 +35,9 @@ public:
     static constexpr const char* kCaption =
         "File Viewer and Explorer - Search and Filter within this file list";
 
-    // `main` gives the path box text (exports, the path chooser); `usersGuide` opens the guide.
-    TfrmView(IMainView& main, std::function<void()> usersGuide);
+    // `host` gives the path box text (exports, the path chooser) and the report the file
+    // commands may change; `usersGuide` opens the guide.
+    TfrmView(IViewerHost& host, std::function<void()> usersGuide);
     ~TfrmView() override;
 
     // Shows `list` (nodes of `report`) modally; returns when the viewer is closed.
@@ -74,12 +76,22 @@ private:
     void SortByColumn(int column);
     void UpdateTotals();
     void LoadViewColumns();
+    // The viewer's report when its host lets it be changed, with the selected entries; nullopt
+    // (after the message for no selection) otherwise, or when a selected file is gone.
+    std::optional<TViewerSelection> TakeSelection();
+    // The command table's actions of the file commands on the selection: `use` leaves the
+    // snapshot as it is, `edit` says whether it changed it.
+    std::function<void()> OnSelection(void (TViewerFileCommands::*use)(const TViewerSelection&));
+    std::function<void()> EditSelection(bool (TViewerFileCommands::*edit)(const TViewerSelection&));
+    // After a command changed the snapshot: the entries no longer in it leave the lists, and the
+    // host shows the report again.
+    void ShowChanges(const TViewerSelection& selection);
     void SaveViewColumns();
     // The shown rows as the exports and the path copy read them.
     struct TListView;
     TListView ListView() const;
 
-    IMainView& main_;
+    IViewerHost& host_;
     std::function<void()> usersGuide_;
     std::unique_ptr<TViewerFileCommands> fileCommands_;
     std::unique_ptr<TActionTable> actions_;

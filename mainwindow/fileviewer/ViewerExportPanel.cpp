@@ -1,4 +1,4 @@
-#include "mainwindow/ViewerExportPanel.h"
+#include "mainwindow/fileviewer/ViewerExportPanel.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -9,8 +9,8 @@
 #include "common/Options.h"
 #include "common/Prompt.h"
 #include "export/ExportToFile.h"
-#include "mainwindow/AppTexts.h"
-#include "mainwindow/WaitCursor.h"
+#include "uikit/AppTexts.h"
+#include "uikit/WaitCursor.h"
 #include "reports/FileCategories.h"
 
 namespace fscope {

@@ -1,45 +1,47 @@
 #pragma once
-// The File Viewer's file commands: the main window's file commands (EntryCommands and the file
-// windows) over the viewer's selected entries. What leaves the snapshot (deleted, moved away)
-// leaves the viewer's lists too, and the main window shows the snapshot again.
+// The File Viewer's file commands: the main window's file commands (fileactions/ and the file
+// windows) over a selection the viewer takes before anything changes. A command that may change
+// the snapshot says whether it did; the viewer then drops what left it and tells its host.
 
+#include <functional>
+#include <string>
 #include <vector>
+
+class QWidget;
 
 namespace fscope {
 
-class IMainView;
 class TFolioscope;
 class TFoldInfo;
-class TfrmView;
+
+// What a File Viewer command acts on: a report no job uses and its selected entries (never
+// empty, none of them gone from the disk).
+struct TViewerSelection {
+    TFolioscope* report = nullptr;
+    std::vector<TFoldInfo*> entries;
+};
 
 class TViewerFileCommands {
 public:
-    TViewerFileCommands(TfrmView& viewer, IMainView& main) : viewer_(viewer), main_(main) {}
+    // The windows the commands open are owned by `owner` (the viewer).
+    explicit TViewerFileCommands(QWidget& owner) : owner_(owner) {}
 
-    void OpenWith();
-    void AddToZip();
-    void TerminalAtParent();
-    void OpenParentFolder();
-    void FilePreview();
-    void Delete();
-    void CopyTo();
-    void MoveTo();
-    void Properties();
+    void OpenWith(const TViewerSelection& selection);
+    // Names in the archive are relative to `baseFolder`; `afterDelete` runs when the entries
+    // packed were deleted.
+    void AddToZip(const TViewerSelection& selection, const std::string& baseFolder,
+                  std::function<void()> afterDelete);
+    void TerminalAtParent(const TViewerSelection& selection);
+    void OpenParentFolder(const TViewerSelection& selection);
+    void FilePreview(const TViewerSelection& selection);
+    // These three return true when the snapshot changed.
+    bool Delete(const TViewerSelection& selection);
+    bool CopyTo(const TViewerSelection& selection);
+    bool MoveTo(const TViewerSelection& selection);
+    void Properties(const TViewerSelection& selection);
 
 private:
-    // The viewer's report when no job uses it, with the selected entries; false (after the
-    // message for no selection) otherwise.
-    bool TakeSelection(TFolioscope*& report, std::vector<TFoldInfo*>& entries);
-    // After a command changed the snapshot: the entries no longer in it leave the viewer, and
-    // the main window's tree and lists follow.
-    void ShowChanges(const std::vector<TFoldInfo*>& entries);
-
-    TfrmView& viewer_;
-    IMainView& main_;
+    QWidget& owner_;
 };
-
-// The entries of `entries` that are no longer in their folder's list (or the report's).
-std::vector<TFoldInfo*> EntriesGone(const TFolioscope& report,
-                                    const std::vector<TFoldInfo*>& entries);
 
 }  // namespace fscope

@@ -1,4 +1,4 @@
-#include "mainwindow/ViewerFilterPanel.h"
+#include "mainwindow/fileviewer/ViewerFilterPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,7 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "dialogs/NamedWidget.h"
+#include "uikit/NamedWidget.h"
 #include "platform/DateTimeText.h"
 
 namespace fscope {

@@ -1,4 +1,4 @@
-#include "mainwindow/ViewerModel.h"
+#include "mainwindow/fileviewer/ViewerModel.h"
 
 #include <QColor>
 #include <QFile>
@@ -10,8 +10,8 @@
 #include "common/PathText.h"
 #include "common/SizeFormat.h"
 #include "export/ViewerExport.h"
-#include "mainwindow/LinkMark.h"
-#include "mainwindow/Utf8Text.h"
+#include "uikit/LinkMark.h"
+#include "uikit/Utf8Text.h"
 #include "platform/DateTimeText.h"
 #include "platform/Paths.h"
 #include "platform/TypeNames.h"

@@ -1,12 +1,12 @@
-#include "mainwindow/DrivesSummary.h"
+#include "mainwindow/foldertree/DrivesSummary.h"
 
 #include <QFile>
 #include <QHeaderView>
 
 #include "common/PathText.h"
 #include "common/SizeFormat.h"
-#include "mainwindow/ExplorerModel.h"
-#include "mainwindow/ShareBar.h"
+#include "uikit/ItemRoles.h"
+#include "uikit/ShareBar.h"
 #include "platform/Volume.h"
 
 namespace fscope {

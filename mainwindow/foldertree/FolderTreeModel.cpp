@@ -1,4 +1,4 @@
-#include "mainwindow/FolderTreeModel.h"
+#include "mainwindow/foldertree/FolderTreeModel.h"
 
 #include <QApplication>
 #include <QCollator>

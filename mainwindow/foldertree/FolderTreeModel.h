@@ -15,7 +15,7 @@
 #include <string>
 
 #include "engine/Folioscope.h"
-#include "mainwindow/TreeText.h"
+#include "reports/TreeText.h"
 
 namespace fscope {
 

@@ -1,4 +1,4 @@
-#include "mainwindow/FolderTreePanel.h"
+#include "mainwindow/foldertree/FolderTreePanel.h"
 
 #include <QLayout>
 #include <QMenu>
@@ -7,10 +7,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "mainwindow/ActionTable.h"
-#include "mainwindow/DrivesSummary.h"
-#include "mainwindow/FolderTreeModel.h"
-#include "mainwindow/FolderTreeView.h"
+#include "uikit/ActionTable.h"
+#include "mainwindow/foldertree/DrivesSummary.h"
+#include "mainwindow/foldertree/FolderTreeModel.h"
+#include "mainwindow/foldertree/FolderTreeView.h"
 
 namespace fscope {
 

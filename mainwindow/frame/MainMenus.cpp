@@ -1,11 +1,11 @@
-#include "mainwindow/MainMenus.h"
+#include "mainwindow/frame/MainMenus.h"
 
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
 
-#include "mainwindow/ActionTable.h"
+#include "uikit/ActionTable.h"
 
 namespace fscope {
 
@@ -202,26 +202,6 @@ void BuildMainToolBar(QToolBar& bar, TActionTable& table) {
         {"actExit", "btnNineteen", "Exit Program", nullptr},
     };
     AddToolButtons(bar, table, buttons);
-}
-
-void AddToolButtons(QToolBar& bar, TActionTable& table, std::span<const TToolButton> buttons) {
-    for (const TToolButton& button : buttons) {
-        if (!button.action) {
-            bar.addSeparator();
-            continue;
-        }
-        QAction* item =
-            table.Item(button.action, button.name, button.text ? button.text : "", &bar);
-        item->setToolTip(button.hint);
-        bar.addAction(item);
-        QWidget* widget = bar.widgetForAction(item);
-        widget->setObjectName(button.name);
-        widget->setToolTip(button.hint);
-        widget->setAccessibleName(button.hint);
-        if (button.text)
-            if (auto* tool = qobject_cast<QToolButton*>(widget))
-                tool->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    }
 }
 
 }  // namespace fscope

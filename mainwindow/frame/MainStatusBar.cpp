@@ -1,4 +1,4 @@
-#include "mainwindow/MainStatusBar.h"
+#include "mainwindow/frame/MainStatusBar.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -7,7 +7,7 @@
 
 #include "common/Options.h"
 #include "common/SizeFormat.h"
-#include "mainwindow/ExplorerModel.h"
+#include "mainwindow/explorer/ExplorerModel.h"
 
 namespace fscope {
 

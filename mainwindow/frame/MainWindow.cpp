@@ -1,4 +1,4 @@
-#include "mainwindow/MainWindow.h"
+#include "mainwindow/frame/MainWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,36 +21,36 @@
 #include "common/Options.h"
 #include "common/PathText.h"
 #include "common/Prompt.h"
-#include "dialogs/WindowFont.h"
-#include "mainwindow/ActionTable.h"
-#include "mainwindow/AppTexts.h"
-#include "mainwindow/ChangesTab.h"
-#include "mainwindow/CompareCommands.h"
-#include "mainwindow/DiskReportCommands.h"
-#include "mainwindow/DrivesSummary.h"
-#include "mainwindow/ExplorerModel.h"
-#include "mainwindow/ExplorerTab.h"
-#include "mainwindow/ExportCommands.h"
-#include "mainwindow/FileCommands.h"
-#include "mainwindow/FileViewer.h"
-#include "mainwindow/FolderTreeModel.h"
-#include "mainwindow/FolderTreePanel.h"
-#include "mainwindow/FolderTreeView.h"
-#include "mainwindow/HelpCommands.h"
-#include "mainwindow/ListCommands.h"
-#include "mainwindow/MainActions.h"
-#include "mainwindow/MainMenus.h"
-#include "mainwindow/MainStatusBar.h"
-#include "mainwindow/ProgressWindow.h"
-#include "mainwindow/ReportJobs.h"
-#include "mainwindow/ReportStore.h"
-#include "mainwindow/ReportTabs.h"
-#include "mainwindow/ScanCommands.h"
-#include "mainwindow/SearchCommands.h"
-#include "mainwindow/SettingsCommands.h"
-#include "mainwindow/ShellCommands.h"
-#include "mainwindow/TreemapPanel.h"
-#include "mainwindow/ViewCommands.h"
+#include "uikit/WindowFont.h"
+#include "uikit/ActionTable.h"
+#include "uikit/AppTexts.h"
+#include "mainwindow/changes/ChangesTab.h"
+#include "mainwindow/commands/CompareCommands.h"
+#include "mainwindow/commands/DiskReportCommands.h"
+#include "mainwindow/foldertree/DrivesSummary.h"
+#include "mainwindow/explorer/ExplorerModel.h"
+#include "mainwindow/explorer/ExplorerTab.h"
+#include "mainwindow/commands/ExportCommands.h"
+#include "mainwindow/commands/FileCommands.h"
+#include "mainwindow/fileviewer/FileViewer.h"
+#include "mainwindow/foldertree/FolderTreeModel.h"
+#include "mainwindow/foldertree/FolderTreePanel.h"
+#include "mainwindow/foldertree/FolderTreeView.h"
+#include "mainwindow/commands/HelpCommands.h"
+#include "mainwindow/commands/ListCommands.h"
+#include "mainwindow/frame/MainActions.h"
+#include "mainwindow/frame/MainMenus.h"
+#include "mainwindow/frame/MainStatusBar.h"
+#include "mainwindow/windows/ProgressWindow.h"
+#include "workspace/ReportJobs.h"
+#include "workspace/ReportStore.h"
+#include "mainwindow/reporttabs/ReportTabs.h"
+#include "mainwindow/commands/ScanCommands.h"
+#include "mainwindow/commands/SearchCommands.h"
+#include "mainwindow/commands/SettingsCommands.h"
+#include "mainwindow/commands/ShellCommands.h"
+#include "mainwindow/treemap/TreemapPanel.h"
+#include "mainwindow/commands/ViewCommands.h"
 
 namespace fscope {
 
@@ -60,25 +60,6 @@ constexpr int kTreePanelWidth = 324;
 const char* const kSizeUnitActions[] = {"actAuto", "actBytes", "actKBytes", "actMBytes",
                                         "actGBytes"};
 const char* const kSizeUnits[] = {"GEN", "B", "KB", "MB", "GB"};
-
-// The progress window of a job, shown while it runs.
-class TProgressPresenter : public IJobProgress {
-public:
-    TProgressPresenter(QWidget* owner, TFolioscope& report, const QString& headline)
-        : window_(owner) {
-        window_.SetHeadline(headline);
-        window_.SetStopFlag(&report.FStop);
-        window_.Watch(report.FProgressLabel);
-        window_.show();
-    }
-    ~TProgressPresenter() override {
-        window_.SetStopFlag(nullptr);
-        window_.Watch(nullptr);
-    }
-
-private:
-    TfrmProg window_;
-};
 
 }  // namespace
 
@@ -257,7 +238,7 @@ void TfrmMain::RunCommand(const std::function<void()>& command) {
 void TfrmMain::UpdateActions() { actions_->Update(); }
 
 std::unique_ptr<IJobProgress> TfrmMain::NewProgress(TFolioscope& report, const QString& headline) {
-    return std::make_unique<TProgressPresenter>(this, report, headline);
+    return NewJobProgress(this, report, headline);
 }
 
 void TfrmMain::ShowSizeUnit() {

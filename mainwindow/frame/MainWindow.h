@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/MainView.h"
+#include "mainwindow/view/MainView.h"
 
 class QFrame;
 class QLabel;

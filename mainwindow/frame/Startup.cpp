@@ -1,4 +1,4 @@
-#include "mainwindow/Startup.h"
+#include "mainwindow/frame/Startup.h"
 
 #include <QFile>
 #include <cstdio>
@@ -11,15 +11,15 @@
 #include "common/PathText.h"
 #include "common/Prompt.h"
 #include "common/ShellServices.h"
-#include "mainwindow/AppTexts.h"
-#include "mainwindow/DesktopShell.h"
-#include "mainwindow/DiskReportCommands.h"
-#include "mainwindow/ErrorWindow.h"
-#include "mainwindow/MainWindow.h"
-#include "mainwindow/QtPrompt.h"
-#include "mainwindow/ReportJobs.h"
-#include "mainwindow/ScanCommands.h"
-#include "mainwindow/TipsWindow.h"
+#include "uikit/AppTexts.h"
+#include "uikit/DesktopShell.h"
+#include "mainwindow/commands/DiskReportCommands.h"
+#include "mainwindow/windows/ErrorWindow.h"
+#include "mainwindow/frame/MainWindow.h"
+#include "dialogs/FolderPickerPrompt.h"
+#include "workspace/ReportJobs.h"
+#include "mainwindow/commands/ScanCommands.h"
+#include "mainwindow/windows/TipsWindow.h"
 
 namespace fscope {
 
@@ -99,7 +99,7 @@ std::unique_ptr<TfrmMain> StartProgram(const QStringList& arguments, const TStar
 
 int RunProgram(int argc, char** argv) {
     TFolioscopeApp app(argc, argv);
-    TQtPrompt prompt;
+    TFolderPickerPrompt prompt;
     SetPrompt(&prompt);
     TDesktopShell shell;
     SetShellServices(&shell);

@@ -1,12 +1,12 @@
-#include "mainwindow/ReportListModel.h"
+#include "mainwindow/reporttabs/ReportListModel.h"
 
 #include <QFile>
 #include <array>
 
 #include "common/Options.h"
 #include "common/PathText.h"
-#include "mainwindow/ExplorerModel.h"
-#include "mainwindow/FileIcons.h"
+#include "uikit/ItemRoles.h"
+#include "uikit/FileIcons.h"
 #include "reports/ReportRows.h"
 
 namespace fscope {

@@ -1,4 +1,4 @@
-#include "mainwindow/ReportTab.h"
+#include "mainwindow/reporttabs/ReportTab.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -11,10 +11,10 @@
 #include <algorithm>
 
 #include "common/Options.h"
-#include "mainwindow/MainView.h"
-#include "mainwindow/ReportJobs.h"
-#include "mainwindow/ReportListModel.h"
-#include "mainwindow/ShareBar.h"
+#include "mainwindow/view/MainView.h"
+#include "workspace/ReportJobs.h"
+#include "mainwindow/reporttabs/ReportListModel.h"
+#include "uikit/ShareBar.h"
 
 namespace fscope {
 

@@ -1,4 +1,4 @@
-#include "mainwindow/ReportTabs.h"
+#include "mainwindow/reporttabs/ReportTabs.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,15 +16,15 @@
 #include "common/SystemHelpers.h"
 #include "export/ClipboardText.h"
 #include "fileops/FileCommands.h"
-#include "mainwindow/ActionTable.h"
-#include "mainwindow/AppTexts.h"
-#include "mainwindow/ColumnLayout.h"
-#include "mainwindow/MainView.h"
-#include "mainwindow/PropertiesWindow.h"
-#include "mainwindow/ReportJobs.h"
-#include "mainwindow/ReportRowFiles.h"
-#include "mainwindow/ReportStore.h"
-#include "mainwindow/ReportTab.h"
+#include "uikit/ActionTable.h"
+#include "uikit/AppTexts.h"
+#include "uikit/ColumnLayout.h"
+#include "mainwindow/view/MainView.h"
+#include "mainwindow/fileactions/PropertiesWindow.h"
+#include "workspace/ReportJobs.h"
+#include "viewer/ReportRowFiles.h"
+#include "workspace/ReportStore.h"
+#include "mainwindow/reporttabs/ReportTab.h"
 #include "reports/FileCategories.h"
 
 namespace fscope {

@@ -1,4 +1,4 @@
-#include "mainwindow/TreemapPanel.h"
+#include "mainwindow/treemap/TreemapPanel.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -12,13 +12,13 @@
 #include "common/Options.h"
 #include "common/PathText.h"
 #include "engine/Folioscope.h"
-#include "mainwindow/ActionTable.h"
-#include "mainwindow/ExplorerTab.h"
-#include "mainwindow/MainMenus.h"
-#include "mainwindow/MainView.h"
-#include "mainwindow/ReportStore.h"
-#include "mainwindow/TreeText.h"
-#include "mainwindow/TreemapView.h"
+#include "uikit/ActionTable.h"
+#include "mainwindow/explorer/ExplorerTab.h"
+#include "uikit/ToolButtons.h"
+#include "mainwindow/view/MainView.h"
+#include "workspace/ReportStore.h"
+#include "reports/TreeText.h"
+#include "mainwindow/treemap/TreemapView.h"
 
 namespace fscope {
 

@@ -1,4 +1,4 @@
-#include "mainwindow/TreemapView.h"
+#include "mainwindow/treemap/TreemapView.h"
 
 #include <QContextMenuEvent>
 #include <QElapsedTimer>

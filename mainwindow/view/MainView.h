@@ -1,5 +1,6 @@
 #pragma once
-// IMainView: what the command groups and tabs may ask of the main window. The window is the
+// IMainView: what the command groups and tabs may ask of the main window (the File Viewer's
+// part of it, IViewerHost, included). The window is the
 // one place that knows its widgets; everything else goes through this narrow interface.
 // Window thread only.
 
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/view/ViewerHost.h"
 #include "viewer/FileList.h"
 
 class QWidget;
@@ -22,13 +24,10 @@ class TReportStore;
 // What the tree's selected node is.
 enum class TScope { None, Root, Report, Folder };
 
-class IMainView {
+class IMainView : public IViewerHost {
 public:
     virtual ~IMainView() = default;
 
-    // The window, as the owner of the dialogs commands open.
-    virtual QWidget* Window() = 0;
-    virtual TReportStore& Reports() = 0;
     virtual TReportJobs& Jobs() = 0;
 
     // The selected tree node: the one thing that decides what the window shows.
@@ -37,9 +36,6 @@ public:
     virtual TFolioscope* SelectedReport() const = 0;
     // The folder of the selected node (null for a report node, "My Reports" or none).
     virtual TFoldInfo* SelectedFolder() const = 0;
-    // The shown folder's path, ending in '/', as bytes (the selected node's, unless that is
-    // "My Reports", which leaves the folder shown before); empty when none is shown.
-    virtual std::string CurrentPath() const = 0;
 
     // The File Explorer's rows, and its selected entries in row order.
     virtual const std::vector<TFoldInfo*>& ExplorerRows() const = 0;
@@ -52,9 +48,6 @@ public:
     // Shows the selected node's folder again (lists, totals, status bar).
     virtual void RefreshView() = 0;
     virtual void RefreshTreePrefixes() = 0;
-    // A file command or a counting choice changed `report` (null: none known): the tree's
-    // prefixes, the shown lists and a comparison of that report are brought up to date.
-    virtual void ShowEditedReport(const TFolioscope* report) = 0;
     // Selects the tree node of `folder`, a folder item directly below the selected node.
     virtual bool SelectChildFolder(TFoldInfo* folder) = 0;
     // Selects the parent of the selected folder node (One Level Up); false when there is none.

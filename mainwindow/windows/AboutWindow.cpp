@@ -1,4 +1,4 @@
-#include "mainwindow/AboutWindow.h"
+#include "mainwindow/windows/AboutWindow.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

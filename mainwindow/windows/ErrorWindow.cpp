@@ -1,4 +1,4 @@
-#include "mainwindow/ErrorWindow.h"
+#include "mainwindow/windows/ErrorWindow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,7 +8,7 @@
 #include "common/Options.h"
 #include "common/ShellServices.h"
 #include "dialogs/ProductPages.h"
-#include "dialogs/WindowFont.h"
+#include "uikit/WindowFont.h"
 
 namespace fscope {
 namespace {

@@ -1,4 +1,4 @@
-#include "mainwindow/ProgressWindow.h"
+#include "mainwindow/windows/ProgressWindow.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -10,7 +10,7 @@
 
 #include "common/Options.h"
 #include "common/PathText.h"
-#include "dialogs/WindowFont.h"
+#include "uikit/WindowFont.h"
 #include "engine/Folioscope.h"
 
 namespace fscope {
@@ -110,6 +110,34 @@ void TfrmProg::closeEvent(QCloseEvent* event) {
 
 void TfrmProg::reject() {
     if (closing_) QDialog::reject();
+}
+
+namespace {
+
+// The progress window of a job, shown while it runs.
+class TProgressPresenter : public IJobProgress {
+public:
+    TProgressPresenter(QWidget* owner, TFolioscope& report, const QString& headline)
+        : window_(owner) {
+        window_.SetHeadline(headline);
+        window_.SetStopFlag(&report.FStop);
+        window_.Watch(report.FProgressLabel);
+        window_.show();
+    }
+    ~TProgressPresenter() override {
+        window_.SetStopFlag(nullptr);
+        window_.Watch(nullptr);
+    }
+
+private:
+    TfrmProg window_;
+};
+
+}  // namespace
+
+std::unique_ptr<IJobProgress> NewJobProgress(QWidget* owner, TFolioscope& report,
+                                             const QString& headline) {
+    return std::make_unique<TProgressPresenter>(owner, report, headline);
 }
 
 }  // namespace fscope

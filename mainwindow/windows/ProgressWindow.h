@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "workspace/ReportJobs.h"
+
 class QLabel;
 class QPushButton;
 
@@ -56,5 +58,9 @@ private:
     std::string shownFolder_;
     bool closing_ = false;
 };
+
+// The progress window of a job on `report`, shown over `owner` until the result is destroyed.
+std::unique_ptr<IJobProgress> NewJobProgress(QWidget* owner, TFolioscope& report,
+                                             const QString& headline);
 
 }  // namespace fscope

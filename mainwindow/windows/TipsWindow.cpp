@@ -1,4 +1,4 @@
-#include "mainwindow/TipsWindow.h"
+#include "mainwindow/windows/TipsWindow.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -10,8 +10,8 @@
 #include "common/Options.h"
 #include "dialogs/ProductHeader.h"
 #include "dialogs/ProductPages.h"
-#include "dialogs/WindowFont.h"
-#include "mainwindow/ModalHost.h"
+#include "uikit/WindowFont.h"
+#include "uikit/ModalHost.h"
 
 namespace fscope {
 namespace {
@@ -82,7 +82,9 @@ void TfrmTip::showEvent(QShowEvent* event) {
     if (QScreen* desktop = screen()) move(desktop->geometry().center() - rect().center());
 }
 
-void TfrmTip::chkShowTipClick(bool checked) { showTips_ = checked ? "1" : "0"; }
+// One character assigned as a count, not a literal: g++ 12 warns wrongly (-Wrestrict) on a short
+// literal assigned to a string.
+void TfrmTip::chkShowTipClick(bool checked) { showTips_.assign(1, checked ? '1' : '0'); }
 
 void ShowGettingStarted(QWidget* owner, const QString& closeCaption) {
     TfrmTip tips(Options().Reginfo.ShowTips, owner);

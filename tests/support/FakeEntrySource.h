@@ -1,7 +1,7 @@
 #pragma once
-// An in-memory entry source for window tests: a tree of folders and files, and a gate that
-// holds the scan inside Next() after a given number of entries until the test opens it, so a
-// test can act while a scan is surely running without relying on timing.
+// An in-memory entry source for the window and job tests: a tree of folders and files, and a
+// gate that holds the scan inside Next() after a given number of entries until the test opens
+// it, so a test can act while a scan is surely running without relying on timing.
 
 #include <atomic>
 #include <condition_variable>

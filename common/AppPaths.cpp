@@ -6,7 +6,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <QDir>
 #include <string>
+
+#include "common/PathText.h"
 
 namespace fscope {
 
@@ -76,5 +79,7 @@ bool EnsureFolder(const std::string& folder, std::string& error) {
     }
     return true;
 }
+
+std::string HomeFolder() { return PathBytes(QDir::homePath()) + "/"; }
 
 }  // namespace fscope

@@ -20,7 +20,7 @@
 #include "dialogs/FolderPickers.h"
 #include "dialogs/FolderTreeNodes.h"
 #include "dialogs/ProductHeader.h"
-#include "dialogs/WindowFont.h"
+#include "uikit/WindowFont.h"
 #include "platform/DirEntry.h"
 #include "platform/Paths.h"
 

@@ -23,9 +23,9 @@
 
 #include "common/PathText.h"
 #include "common/Prompt.h"
-#include "dialogs/NamedWidget.h"
+#include "uikit/NamedWidget.h"
 #include "dialogs/ShBrowse.h"
-#include "dialogs/WindowFont.h"
+#include "uikit/WindowFont.h"
 
 namespace fscope {
 

@@ -16,7 +16,7 @@
 #include "common/CustomTypes.h"
 #include "dialogs/CustomSearchDialog.h"
 #include "engine/Folioscope.h"
-#include "mainwindow/FolderTreeModel.h"
+#include "mainwindow/foldertree/FolderTreeModel.h"
 
 namespace fscope::test {
 namespace {

@@ -18,10 +18,10 @@
 
 #include "WindowFixture.h"
 #include "common/CustomTypes.h"
-#include "mainwindow/ExplorerModel.h"
-#include "mainwindow/FolderTreeModel.h"
-#include "mainwindow/ReportJobs.h"
-#include "mainwindow/ReportStore.h"
+#include "mainwindow/explorer/ExplorerModel.h"
+#include "mainwindow/foldertree/FolderTreeModel.h"
+#include "workspace/ReportJobs.h"
+#include "workspace/ReportStore.h"
 
 namespace fscope::test {
 namespace {

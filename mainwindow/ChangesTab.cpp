@@ -1,6 +1,5 @@
 #include "mainwindow/ChangesTab.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>

@@ -1,6 +1,5 @@
 #include "mainwindow/DrivesSummary.h"
 
-#include <QFile>
 #include <QHeaderView>
 
 #include "common/PathText.h"

@@ -1,6 +1,5 @@
 #include "mainwindow/ExplorerModel.h"
 
-#include <QFile>
 #include <algorithm>
 #include <unordered_map>
 

@@ -8,27 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "common/ExplorerColumns.h"
 #include "engine/Folioscope.h"
 #include "reports/ReportRows.h"  // PercentText: the "% of Parent" text
 
 namespace fscope {
-
-enum class TExplorerColumn {
-    Name = 0,
-    PercentOfParent,
-    Size,
-    SizeOnDisk,
-    Folders,
-    Files,
-    Type,
-    LastModified,
-    Attributes,
-    Created,
-    LastAccessed,
-    DosName,
-    Count
-};
-inline constexpr int kExplorerColumnCount = static_cast<int>(TExplorerColumn::Count);
 
 // Raw values: FName bytes (QByteArray), sizes and times as doubles, counts as qint64.
 inline constexpr int kRawValueRole = Qt::UserRole + 1;

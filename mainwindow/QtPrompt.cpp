@@ -1,6 +1,5 @@
 #include "mainwindow/QtPrompt.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>

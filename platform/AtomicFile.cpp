@@ -9,17 +9,12 @@
 #include <cstring>
 #include <random>
 
+#include "platform/Paths.h"
+
 namespace fscope {
 
 namespace {
 constexpr size_t kBufferSize = 1 << 16;
-
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
 
 std::string RandomSuffix() {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
@@ -40,7 +35,7 @@ std::string WriteTargetOf(std::string path) {
         const ssize_t n = readlink(path.c_str(), target.data(), target.size());
         if (n <= 0 || static_cast<size_t>(n) >= target.size()) return path;
         target.resize(static_cast<size_t>(n));
-        path = target.front() == '/' ? target : FolderOf(path) + "/" + target;
+        path = target.front() == '/' ? target : ParentPath(path) + "/" + target;
     }
     return path;  // a loop of links: the rename fails as it would have
 }
@@ -54,7 +49,7 @@ mode_t CurrentUmask() {
 
 TAtomicFile::TAtomicFile(std::string destination)
     : destination_(WriteTargetOf(std::move(destination))) {
-    const std::string folder = FolderOf(destination_);
+    const std::string folder = ParentPath(destination_);
     size_t slash = destination_.rfind('/');
     std::string base = slash == std::string::npos ? destination_ : destination_.substr(slash + 1);
     if (base.size() > 200) base.resize(200);

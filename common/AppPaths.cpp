@@ -10,6 +10,7 @@
 #include <string>
 
 #include "common/PathText.h"
+#include "platform/Paths.h"
 
 namespace fscope {
 
@@ -46,8 +47,7 @@ std::string ExecutableFolder() {
     const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
     if (n <= 0 || static_cast<size_t>(n) >= path.size()) return "";
     path.resize(static_cast<size_t>(n));
-    const size_t slash = path.rfind('/');
-    return slash == 0 ? "/" : path.substr(0, slash);
+    return ParentPath(path);
 }
 
 std::string DataFilePath(std::string_view name, const std::string& exeFolder) {

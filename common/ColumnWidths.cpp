@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "engine/NumberText.h"
 #include "engine/TextHelpers.h"
 
 namespace fscope {

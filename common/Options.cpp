@@ -8,13 +8,13 @@
 #include <QString>
 #include <QStringList>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <variant>
 
 #include "common/AppPaths.h"
 #include "common/CustomTypes.h"
 #include "common/IniText.h"
+#include "engine/NumberText.h"
 #include "engine/TextHelpers.h"
 #include "platform/AtomicFile.h"
 
@@ -96,15 +96,6 @@ std::string* TextField(TOptions& options, const TField& field) {
     return nullptr;
 }
 
-// Strict decimal: optional blanks around, an optional sign, digits, within 32 bits.
-bool ParseInt32(std::string_view text, int32_t& value) {
-    text = TrimBlanks(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return false;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size();
-}
-
 std::string JoinWithSeparator(const std::vector<std::string>& entries, char separator) {
     std::string text;
     for (const std::string& entry : entries) text += entry + separator;
@@ -128,11 +119,13 @@ bool ApplyStoredText(TOptions& options, const TStoredValue& value, const std::st
             options.*(*field) = 0;
             return true;
         }
-        if (!ParseInt32(text, options.*(*field))) {
+        const std::optional<int32_t> number = ParseInt32(text);
+        if (!number) {
             error = std::string("The setting ") + value.name + " holds \"" + text +
                     "\", which is not a whole number.";
             return false;
         }
+        options.*(*field) = *number;
         return true;
     }
     std::string& target = *TextField(options, value.field);

@@ -3,20 +3,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 
 #include "common/CustomTypes.h"
 #include "common/Options.h"
@@ -27,6 +24,7 @@
 #include "dialogs/ProductHeader.h"
 #include "uikit/WindowFont.h"
 #include "engine/Folioscope.h"
+#include "engine/NumberText.h"
 #include "engine/TextHelpers.h"
 #include "platform/DateTimeText.h"
 #include "platform/Paths.h"
@@ -54,12 +52,7 @@ QRadioButton* Radio(const char* name, const QString& caption, QWidget* parent) {
 }  // namespace
 
 std::optional<double> ReadSizeText(const QString& text) {
-    const QString trimmed = text.trimmed();
-    bool ok = false;
-    double value = QLocale().toDouble(trimmed, &ok);
-    if (!ok) value = QLocale::c().toDouble(trimmed, &ok);
-    if (!ok || !std::isfinite(value)) return std::nullopt;
-    return value;
+    return ParseDecimal(text.toUtf8().toStdString());
 }
 
 TfrmSearch::TfrmSearch(std::vector<std::string>& recentPaths, QWidget* parent)

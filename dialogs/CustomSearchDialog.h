@@ -21,8 +21,8 @@ namespace fscope {
 
 class TFolioscope;
 
-// The size text of the dialog read as a decimal number (the user's decimal separator or a
-// point); nullopt when it is not a number.
+// The size text of the dialog read as a decimal number (a decimal point or comma); nullopt when
+// it is not a number.
 std::optional<double> ReadSizeText(const QString& text);
 
 class TfrmSearch : public QDialog {

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -26,6 +25,7 @@
 #include "uikit/NamedWidget.h"
 #include "dialogs/ShBrowse.h"
 #include "uikit/WindowFont.h"
+#include "engine/NumberText.h"
 
 namespace fscope {
 
@@ -93,11 +93,7 @@ void SelectText(QListWidget& list, const std::string& text) {
     if (!found.isEmpty()) list.setCurrentItem(found.front());
 }
 
-int NumberOf(const std::string& text) {
-    bool ok = false;
-    const int value = QString::fromStdString(text).trimmed().toInt(&ok);
-    return ok ? value : 0;
-}
+int NumberOf(const std::string& text) { return ParseInt32(text).value_or(0); }
 
 // `widgets` one below the other at the top of `page`.
 void StackWidgets(QWidget& page, std::initializer_list<QWidget*> widgets) {

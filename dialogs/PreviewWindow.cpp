@@ -1,6 +1,5 @@
 #include "dialogs/PreviewWindow.h"
 
-#include <QFile>
 #include <QFontDatabase>
 #include <QImage>
 #include <QLabel>

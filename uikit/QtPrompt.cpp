@@ -1,6 +1,5 @@
 #include "uikit/QtPrompt.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>

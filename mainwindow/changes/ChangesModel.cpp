@@ -1,7 +1,6 @@
 #include "mainwindow/changes/ChangesModel.h"
 
 #include <QColor>
-#include <QFile>
 #include <QFont>
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,5 @@
 #include "mainwindow/changes/ChangesTab.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>

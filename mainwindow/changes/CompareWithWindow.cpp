@@ -1,7 +1,6 @@
 #include "mainwindow/changes/CompareWithWindow.h"
 
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>

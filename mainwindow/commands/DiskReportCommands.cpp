@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 
 #include "common/Options.h"
 #include "common/PathText.h"

@@ -23,28 +23,6 @@ namespace fscope {
 
 namespace {
 
-EReportKind ExportKindOf(TReportKind kind) {
-    switch (kind) {
-        case TReportKind::FileTypes:
-            return EReportKind::FileTypes;
-        case TReportKind::Attr:
-            return EReportKind::Attribute;
-        case TReportKind::Size:
-            return EReportKind::Size;
-        case TReportKind::Date:
-            return EReportKind::Date;
-        case TReportKind::Time:
-            return EReportKind::Time;
-        case TReportKind::Owner:
-            return EReportKind::Owner;
-        case TReportKind::Sp:
-            return EReportKind::Sp;
-        case TReportKind::AllFolders:
-            break;
-    }
-    return EReportKind::AllFileFold;
-}
-
 // The main window's state as the writers read it.
 class TWindowExportSource : public IExportSource {
 public:
@@ -72,10 +50,9 @@ public:
         return list;
     }
 
-    TSummaryReport SummaryReport(EReportKind kind) override {
-        const int basis = kind == EReportKind::Date   ? BasisOf(TReportKind::Date)
-                          : kind == EReportKind::Time ? BasisOf(TReportKind::Time)
-                                                      : 0;
+    TSummaryReport SummaryReport(TReportKind kind) override {
+        const bool hasBasis = kind == TReportKind::Date || kind == TReportKind::Time;
+        const int basis = hasBasis ? BasisOf(kind) : 0;
         return SummaryReportOf(tabs_.Reports(), kind, basis, view_.ReportTotal());
     }
 
@@ -100,7 +77,7 @@ std::string InitialExportPath() {
     return folder.back() == '/' ? folder : folder + '/';
 }
 
-std::optional<EExportFormat> FormatOfEntry(const std::string& entry) {
+std::optional<TExportFormat> FormatOfEntry(const std::string& entry) {
     const std::vector<std::string> entries = FilterEntries(TExportCommands::kExportFilter);
     for (size_t n = 0; n < entries.size(); ++n)
         if (entries[n] == entry) return ExportFormatOfFilter(static_cast<int>(n) + 1);
@@ -109,9 +86,9 @@ std::optional<EExportFormat> FormatOfEntry(const std::string& entry) {
 
 }  // namespace
 
-std::optional<EReportKind> TExportCommands::VisibleKind() const {
-    if (const TReportTab* tab = tabs_.VisibleTab()) return ExportKindOf(tab->Kind());
-    if (tabs_.CurrentPage() == &explorer_) return EReportKind::Files;
+std::optional<TExportKind> TExportCommands::VisibleKind() const {
+    if (const TReportTab* tab = tabs_.VisibleTab()) return TExportKind(tab->Kind());
+    if (tabs_.CurrentPage() == &explorer_) return TExportKind::ExplorerList();
     return std::nullopt;
 }
 
@@ -125,18 +102,18 @@ void TExportCommands::ExportToFile() {
         ShowMessageBox(kJobRunningMessage);
         return;
     }
-    const std::optional<EReportKind> kind = VisibleKind();
+    const std::optional<TExportKind> kind = VisibleKind();
     if (!kind) return;
     // The question about an existing file is about the name really written: the typed name
     // with the format's extension when it has none.
     const std::optional<TSaveChoice> choice =
         AskSaveFile("Export Disk Report to File", InitialExportPath(), kExportFilter,
                     [](const std::string& path, const std::string& entry) {
-                        const std::optional<EExportFormat> format = FormatOfEntry(entry);
+                        const std::optional<TExportFormat> format = FormatOfEntry(entry);
                         return format ? WithFormatExtension(path, *format) : path;
                     });
     if (!choice) return;
-    const std::optional<EExportFormat> format = FormatOfEntry(choice->filter);
+    const std::optional<TExportFormat> format = FormatOfEntry(choice->filter);
     if (!format) return;
     tabs_.UseSelectedScope();
     TWindowExportSource source(view_, tabs_, explorer_);

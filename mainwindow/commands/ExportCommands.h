@@ -28,7 +28,7 @@ public:
     // the name the dialog's question was about.
     void ExportToFile();
     // The kind of the visible tab; nullopt for a tab that exports nothing.
-    std::optional<EReportKind> VisibleKind() const;
+    std::optional<TExportKind> VisibleKind() const;
 
 private:
     IMainView& view_;

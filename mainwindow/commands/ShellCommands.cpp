@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 
 #include "common/PathText.h"
 #include "common/Prompt.h"

@@ -1,6 +1,5 @@
 #include "mainwindow/explorer/ExplorerModel.h"
 
-#include <QFile>
 #include <algorithm>
 #include <unordered_map>
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ExplorerColumns.h"
 #include "engine/Folioscope.h"
 #include "reports/ExplorerRows.h"
 #include "reports/ReportRows.h"  // PercentText: the "% of Parent" text

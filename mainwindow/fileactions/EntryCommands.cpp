@@ -1,7 +1,6 @@
 #include "mainwindow/fileactions/EntryCommands.h"
 
 #include <QDir>
-#include <QFile>
 
 #include "common/PathText.h"
 #include "common/Prompt.h"

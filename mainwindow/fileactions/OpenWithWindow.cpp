@@ -1,7 +1,6 @@
 #include "mainwindow/fileactions/OpenWithWindow.h"
 
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLocale>

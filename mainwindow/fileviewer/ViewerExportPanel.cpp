@@ -21,18 +21,18 @@ namespace {
 constexpr size_t kRowsPerStep = 512;
 
 // The format of the save dialog's filter entry ("CSV Files (*.csv)").
-EExportFormat FormatOfEntry(const std::string& entry) {
+TExportFormat FormatOfEntry(const std::string& entry) {
     const auto entries = FilterEntries(TViewerExportPanel::kFilter);
     for (size_t n = 0; n < entries.size(); ++n)
         if (entries[n] == entry)
-            return ExportFormatOfFilter(static_cast<int>(n) + 1).value_or(EExportFormat::Html);
-    return EExportFormat::Html;
+            return ExportFormatOfFilter(static_cast<int>(n) + 1).value_or(TExportFormat::Html);
+    return TExportFormat::Html;
 }
 
 // How many rows a format writes: the selection (HTML: one row or more; CSV and XML: more than
 // one), else the whole list.
-size_t RowsWritten(const TViewerList& list, EExportFormat format) {
-    const size_t minimum = format == EExportFormat::Html ? 1 : 2;
+size_t RowsWritten(const TViewerList& list, TExportFormat format) {
+    const size_t minimum = format == TExportFormat::Html ? 1 : 2;
     return list.selected.size() >= minimum ? list.selected.size() : list.rows.size();
 }
 
@@ -78,7 +78,7 @@ void TViewerExportPanel::Export(const TViewerList& list, const std::string& path
         initial = folder.back() == '/' ? folder : folder + "/";
     const std::optional<TSaveChoice> choice = AskSaveFile("Export File List", initial, kFilter);
     if (!choice) return;
-    const EExportFormat format = FormatOfEntry(choice->filter);
+    const TExportFormat format = FormatOfEntry(choice->filter);
 
     TExportContext context;
     context.settings = ExportSettingsFrom(Options());

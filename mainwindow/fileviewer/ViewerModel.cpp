@@ -1,7 +1,6 @@
 #include "mainwindow/fileviewer/ViewerModel.h"
 
 #include <QColor>
-#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QPalette>
@@ -36,8 +35,8 @@ constexpr TColumnInfo kColumns[kViewerColumnCount] = {
 };
 
 bool IsSizeColumn(int column) {
-    return column == static_cast<int>(EViewerColumn::Size) ||
-           column == static_cast<int>(EViewerColumn::SizeOnDisk);
+    return column == static_cast<int>(TViewerColumn::Size) ||
+           column == static_cast<int>(TViewerColumn::SizeOnDisk);
 }
 
 // Numbers read right-aligned.
@@ -91,8 +90,8 @@ void TViewerModel::Sort(int column, int order) {
 void TViewerModel::SetSizeUnit(const std::string& unit) {
     sizeUnit_ = unit;
     if (rowCount() > 0)
-        emit dataChanged(index(0, static_cast<int>(EViewerColumn::Size)),
-                         index(rowCount() - 1, static_cast<int>(EViewerColumn::SizeOnDisk)));
+        emit dataChanged(index(0, static_cast<int>(TViewerColumn::Size)),
+                         index(rowCount() - 1, static_cast<int>(TViewerColumn::SizeOnDisk)));
 }
 
 int TViewerModel::rowCount(const QModelIndex& parent) const {
@@ -113,33 +112,33 @@ QString TViewerModel::Text(const TFoldInfo& item, int column) const {
         const uint32_t group = groups->GroupOf(&item);
         return group ? QString::number(group) : QString();
     }
-    switch (static_cast<EViewerColumn>(column)) {
-        case EViewerColumn::Name:
+    switch (static_cast<TViewerColumn>(column)) {
+        case TViewerColumn::Name:
             return PathText(item.FName.view());
-        case EViewerColumn::Path:
+        case TViewerColumn::Path:
             return report ? PathText(report->GetItemPath(&item)) : QString();
-        case EViewerColumn::Type: {
+        case TViewerColumn::Type: {
             // A file typed only "File" shows the type of its extension; the node stays as is.
             const std::string& type = item.FTypeName();
             if (type != "File") return FromUtf8(type);
             return FromUtf8(ShellTypeInfo("." + std::string(item.FExt())).typeName);
         }
-        case EViewerColumn::Size:
-        case EViewerColumn::SizeOnDisk: {
+        case TViewerColumn::Size:
+        case TViewerColumn::SizeOnDisk: {
             const double value =
-                column == static_cast<int>(EViewerColumn::Size) ? item.FSize : item.AllocSize();
+                column == static_cast<int>(TViewerColumn::Size) ? item.FSize : item.AllocSize();
             return WithLinkMark(item,
                                 FromUtf8(FormatSize(sizeUnit_, kListSizeMask, decimals_(), value)));
         }
-        case EViewerColumn::LastModified:
+        case TViewerColumn::LastModified:
             return FromUtf8(DateTimeToText(item.FModified));
-        case EViewerColumn::Attributes:
+        case TViewerColumn::Attributes:
             return FromUtf8(AttrToText(item.FAttr));
-        case EViewerColumn::CreatedDate:
+        case TViewerColumn::CreatedDate:
             return FromUtf8(DateTimeToText(item.FCreated));
-        case EViewerColumn::LastAccessed:
+        case TViewerColumn::LastAccessed:
             return FromUtf8(DateTimeToText(item.FAccessed));
-        case EViewerColumn::DosName:
+        case TViewerColumn::DosName:
             return report ? PathText(ShortPathName(report->FullPathOf(&item))) : QString();
     }
     return {};

@@ -1,6 +1,5 @@
 #include "mainwindow/foldertree/DrivesSummary.h"
 
-#include <QFile>
 #include <QHeaderView>
 
 #include "common/PathText.h"

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCollator>
-#include <QFile>
 #include <QStyle>
 #include <algorithm>
 #include <optional>

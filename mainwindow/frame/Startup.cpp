@@ -1,6 +1,5 @@
 #include "mainwindow/frame/Startup.h"
 
-#include <QFile>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>

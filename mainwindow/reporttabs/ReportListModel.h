@@ -9,24 +9,10 @@
 #include <functional>
 #include <span>
 
+#include "reports/ReportColumns.h"
 #include "reports/Reports.h"
 
 namespace fscope {
-
-// What a column shows, which decides its raw value.
-enum class TReportColumnRole { Text, Count, Size, Alloc, Percent, Date };
-
-struct TReportColumn {
-    const char* caption;
-    int width;  // 0: the view's default
-    bool rightAligned;
-    TReportColumnRole role;
-};
-
-// The columns of a report's list, in column order.
-std::span<const TReportColumn> ReportColumns(TReportKind kind);
-// The column drawn as a share bar; -1 when the report has none.
-int PercentColumn(TReportKind kind);
 
 class TReportListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -48,7 +34,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    QVariant RawValue(int row, TReportColumnRole role, int column) const;
+    QVariant RawValue(int row, const TReportColumn& column) const;
 
     const TReports& reports_;
     TReportKind kind_;

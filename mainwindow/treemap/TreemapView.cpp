@@ -2,7 +2,6 @@
 
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,7 +1,6 @@
 #include "mainwindow/windows/ProgressWindow.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>

@@ -30,6 +30,17 @@ TEST(NormalisePath, AbsoluteAndLexical) {
     EXPECT_EQ(WithTrailingDelim("/"), "/");
 }
 
+TEST(ParentPath, Table) {
+    const struct {
+        const char* path;
+        const char* parent;
+    } cases[] = {
+        {"/a/b/c", "/a/b"}, {"/a/b/", "/a"}, {"/a", "/"}, {"/", "/"}, {"//", "/"},
+        {"/a//b", "/a"},    {"a/b", "a"},    {"a", "."},  {"", "."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParentPath(c.path), c.parent) << c.path;
+}
+
 TEST(TypeNames, ByExtensionWithFallbacks) {
     EXPECT_EQ(ShellTypeInfo("").typeName, "File");
     EXPECT_EQ(ShellTypeInfo(".zzqx").typeName, "ZZQX File");

@@ -311,14 +311,14 @@ TEST_F(FileViewerTest, ExportWritesEachFormatUnderTheNameThatIsReallyWritten) {
         list.rows = viewer.Model().Rows().Shown();
         list.title = viewer.Model().Rows().Title();
         list.visible.set();
-        list.visible[static_cast<size_t>(EViewerColumn::DosName)] = false;  // hidden by default
+        list.visible[static_cast<size_t>(TViewerColumn::DosName)] = false;  // hidden by default
         TExportContext context;
         context.settings = ExportSettingsFrom(Options());
         context.pathBoxText = window->CurrentPath();
-        const std::pair<const char*, EExportFormat> formats[] = {
-            {"HTML Files (*.html)", EExportFormat::Html},
-            {"CSV Files (*.csv)", EExportFormat::Csv},
-            {"XML Files (*.xml)", EExportFormat::Xml}};
+        const std::pair<const char*, TExportFormat> formats[] = {
+            {"HTML Files (*.html)", TExportFormat::Html},
+            {"CSV Files (*.csv)", TExportFormat::Csv},
+            {"XML Files (*.xml)", TExportFormat::Xml}};
         for (const auto& [filter, format] : formats) {
             prompt_.textAnswers = {folder + "list"};
             prompt_.saveFilters = {filter};

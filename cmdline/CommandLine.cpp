@@ -9,6 +9,7 @@
 #include "engine/Folioscope.h"
 #include "engine/ReportArchive.h"
 #include "engine/TextHelpers.h"
+#include "platform/DirEntry.h"
 #include "platform/Paths.h"
 
 namespace fscope {
@@ -79,6 +80,27 @@ TExitCode RunGap(const std::vector<std::string>& args, std::ostream& out, std::o
         return Failed(err, reason);
     return TExitCode::Success;
 }
+
+// fscopecmd /S [--one-file-system] folder archive.mxf; the option may also come before /S.
+TExitCode RunScan(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
+    constexpr std::string_view kOneFileSystem = "--one-file-system";
+    TScanSettings settings;
+    for (size_t at : {size_t{1}, size_t{0}}) {
+        if (at < args.size() && args[at] == kOneFileSystem) {
+            settings.OneFileSystem = true;
+            args.erase(args.begin() + static_cast<long>(at));
+        }
+    }
+    if (args.size() < 3 || UpperAscii(args[0]) != "/S")
+        return WrongArguments(out, kWrongParameters);
+    const std::string& destination = args[2];
+    if (!NamesFileWithExt(destination, kArchiveExt))
+        return WrongArguments(out, "The destination file name must end in \".mxf\"");
+    const std::string path = WithTrailingDelim(NormalisePath(args[1]));
+    std::string reason;
+    if (!ScanToArchive(path, destination, reason, settings)) return Failed(err, reason);
+    return TExitCode::Success;
+}
 }  // namespace
 
 const std::vector<std::string>& UsageLines() {
@@ -94,7 +116,7 @@ const std::vector<std::string>& UsageLines() {
         "",
         "SYNTAX:",
         "",
-        "fscopecmd /S drivefolderpath destinationfilename",
+        "fscopecmd /S [--one-file-system] drivefolderpath destinationfilename",
         "fscopecmd /C olderfilename newerfilename [changesfilename.csv] [--csv-limit=SIZE]",
         "fscopecmd /G mountpointfolder [tablefilename.csv]",
         "",
@@ -103,11 +125,14 @@ const std::vector<std::string>& UsageLines() {
     return lines;
 }
 
-bool ScanToArchive(const std::string& path, const std::string& destination, std::string& reason) {
-    TFolioscope report{TScanSettings{}};
+bool ScanToArchive(const std::string& path, const std::string& destination, std::string& reason,
+                   const TScanSettings& settings) {
+    TFolioscope report{settings};
     report.Scan(path);
     if (report.FItems.empty()) {
-        reason = "Nothing to record: \"" + path + "\" does not exist, cannot be read or is empty";
+        std::string why = WhyFolderGivesNothing(path);
+        if (why.empty()) why = "holds nothing that could be read";  // it changed meanwhile
+        reason = "Nothing to record: \"" + path + "\" " + why;
         return false;
     }
     try {
@@ -132,15 +157,7 @@ TExitCode RunCommandLine(const std::vector<std::string>& args, std::ostream& out
     }
     if (UpperAscii(args[0]) == "/C") return RunCompare(args, out, err);
     if (UpperAscii(args[0]) == "/G") return RunGap(args, out, err);
-    if (args.size() < 3 || UpperAscii(args[0]) != "/S")
-        return WrongArguments(out, kWrongParameters);
-    const std::string& destination = args[2];
-    if (!NamesFileWithExt(destination, kArchiveExt))
-        return WrongArguments(out, "The destination file name must end in \".mxf\"");
-    const std::string path = WithTrailingDelim(NormalisePath(args[1]));
-    std::string reason;
-    if (!ScanToArchive(path, destination, reason)) return Failed(err, reason);
-    return TExitCode::Success;
+    return RunScan(args, out, err);
 }
 
 }  // namespace fscope

@@ -376,7 +376,11 @@ bool TTransfer::CopyRegular(const std::string& source, const struct stat& st,
 }
 
 void TTransfer::ApplyMetadata(const std::string& path, const struct stat& st) {
-    if (::geteuid() == 0) (void)::lchown(path.c_str(), st.st_uid, st.st_gid);
+    if (::geteuid() == 0) {
+        // Only root can give the copy the original's owner; a copy without it is still whole.
+        const int owned = ::lchown(path.c_str(), st.st_uid, st.st_gid);
+        (void)owned;
+    }
     if (!S_ISLNK(st.st_mode) && ::chmod(path.c_str(), st.st_mode & 07777) != 0)
         Notice(path, "The permissions of " + path + " could not be kept: " + ErrnoText());
     const struct timespec times[2] = {st.st_atim, st.st_mtim};

@@ -61,6 +61,7 @@ const TStoredValue kStoredValues[] = {
     {"ExFiles", &TReginfo::ExFiles, TRule::Trimmed},
     {"SIcons", &TReginfo::SIcons, TRule::Trimmed},
     {"LinksOnce", &TReginfo::LinksOnce, TRule::DefaultIfBlank, "1"},
+    {"OneFileSystem", &TReginfo::OneFileSystem, TRule::Trimmed},
     {"FontName", &TReginfo::FontName, TRule::DefaultIfBlank, "Tahoma"},
     {"FontSize", &TReginfo::FontSize, TRule::DefaultIfBlank, "8"},
     {"CSVSep", &TReginfo::CSVSep, TRule::DefaultIfEmpty, ","},
@@ -197,6 +198,7 @@ TOptions DefaultOptions() {
     r.OldFilesUnit = "Years";
     r.SIcons = "0";
     r.LinksOnce = "1";
+    r.OneFileSystem = "0";
     r.FontName = "Tahoma";
     r.FontSize = "8";
     r.CSVSep = ",";
@@ -223,7 +225,7 @@ void CopyCustTypeMasks(TReginfo& reginfo, const TCustTypeList& types) {
 
 TScanSettings ScanSettingsFrom(const TOptions& options) {
     return {options.Reginfo.ExPaths, options.Reginfo.ExFiles, options.Reginfo.SIcons,
-            options.Reginfo.LinksOnce != "0"};
+            options.Reginfo.LinksOnce != "0", options.Reginfo.OneFileSystem == "1"};
 }
 
 std::string SettingsFilePath(const std::string& configFolder) {
@@ -247,17 +249,21 @@ void KeepStoreDistinguishable(const std::string& path, const struct stat& before
 }
 }  // namespace
 
-void SaveSettings(const TOptions& options, const std::string& configFolder) {
-    std::string error;
-    if (!EnsureFolder(configFolder, error)) throw ESettingsError(error);
+std::string SettingsText(const TOptions& options) {
     std::vector<std::pair<std::string, std::string>> values;
     for (const TStoredValue& value : kStoredValues)
         values.emplace_back(value.name, StoredText(options, value));
+    return IniGeneralSection(values);
+}
+
+void SaveSettings(const TOptions& options, const std::string& configFolder) {
+    std::string error;
+    if (!EnsureFolder(configFolder, error)) throw ESettingsError(error);
     const std::string path = SettingsFilePath(configFolder);
     struct stat before;
     const bool hadFile = ::stat(path.c_str(), &before) == 0;
     try {
-        WriteFileAtomically(path, IniGeneralSection(values));
+        WriteFileAtomically(path, SettingsText(options));
     } catch (const EFileWriteError& e) {
         throw ESettingsError(std::string("Cannot write the settings: ") + e.what());
     }

@@ -96,6 +96,7 @@ TOptionsForm LoadOptionsForm(const TOptions& options, const TCustTypeList& types
         r.OldFilesUnit == "Days" || r.OldFilesUnit == "Months" ? r.OldFilesUnit : "Years";
     form.sIcons = r.SIcons == "1";
     form.linksOnce = r.LinksOnce != "0";
+    form.oneFileSystem = r.OneFileSystem == "1";
     form.unitFF = ReportUnitItem(options.SizeType);
     form.unitSB = ReportUnitItem(options.SBSizeType);
     form.unitFT = TreeUnitItem(options.FTSizeType);
@@ -149,6 +150,7 @@ void SaveOptionsForm(const TOptionsForm& form, TOptions& options, TCustTypeList&
     r.FontSize = form.fontSize;
     r.SIcons = form.sIcons ? "1" : "0";
     r.LinksOnce = form.linksOnce ? "1" : "0";
+    r.OneFileSystem = form.oneFileSystem ? "1" : "0";
     switch (form.sep) {
         case TCsvSepChoice::Comma:
             r.CSVSep = ",";

@@ -47,6 +47,8 @@ struct TOptionsForm {
     bool sIcons = false;     // cbSIcons
     bool quickHelp = false;  // chkQHelp
     bool linksOnce = true;   // cbLinksOnce: a hard-linked file counts once in totals
+    // Exclude
+    bool oneFileSystem = false;  // cbOneFileSystem: scans stay on the folder's file system
     // Display Unit: the item texts chosen in the three lists, and the decimals.
     std::string unitFF, unitFT, unitSB;
     int decimals = 0;

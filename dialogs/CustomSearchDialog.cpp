@@ -95,6 +95,11 @@ TfrmSearch::TfrmSearch(std::vector<std::string>& recentPaths, QWidget* parent)
     criteriaLayout->addWidget(edSearch_, 1, 1, 1, 2);
     criteriaLayout->addWidget(lvwTypes_, 2, 0, 1, 3);
     criteriaLayout->addWidget(note, 3, 0, 1, 3);
+    cbOneFileSystem_ = Named(new QCheckBox("Stay on one file system (leave out drives mounted "
+                                           "inside the folder)",
+                                           criteria),
+                             "cbOneFileSystem");
+    criteriaLayout->addWidget(cbOneFileSystem_, 4, 0, 1, 3);
     criteriaLayout->setColumnStretch(1, 1);
 
     // File Size
@@ -202,6 +207,7 @@ TfrmSearch::TfrmSearch(std::vector<std::string>& recentPaths, QWidget* parent)
     ApplyWindowFont(*this, Options().Reginfo.FontName, Options().Reginfo.FontSize);
     FillTypes();
     for (const std::string& path : recentPaths_) cbPath_->addItem(PathText(path));
+    cbOneFileSystem_->setChecked(ScanSettingsFrom(Options()).OneFileSystem);
     resize(680, 560);
 
     connect(lvwTypes_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
@@ -293,6 +299,12 @@ void TfrmSearch::btScanClick() {
 std::string TfrmSearch::ScanPath() const {
     const std::string typed = PathAsTyped(PathBytes(cbPath_->currentText()));
     return WithTrailingDelim(NormalisePath(typed));
+}
+
+TScanSettings TfrmSearch::ScanSettings() const {
+    TScanSettings settings = ScanSettingsFrom(Options());
+    settings.OneFileSystem = cbOneFileSystem_->isChecked();
+    return settings;
 }
 
 void TfrmSearch::CopyCriteriaTo(TFolioscope& report) const {

@@ -203,6 +203,9 @@ void TfrmOptions::BuildExclude() {
     auto* btAddEF = NewSmallButton("btAddEF", "+", "Add the file name");
     auto* btRemoveEF = NewSmallButton("btRemoveEF", "-", "Remove the selected file name");
     auto* btClearEF = Named(new QPushButton("Reset"), "btClearEF");
+    cbOneFileSystem_ =
+        Named(new QCheckBox("Stay on one file system (leave out drives mounted inside the folder)"),
+              "cbOneFileSystem");
     connect(tbAddPath, &QToolButton::clicked, this, &TfrmOptions::AddPath);
     connect(tbRemPath, &QToolButton::clicked, this,
             [this] { RemoveSelected(*lbExPaths_, form_.exPaths); });
@@ -232,6 +235,7 @@ void TfrmOptions::BuildExclude() {
     maskButtons->addWidget(btClearEF);
     maskButtons->addStretch();
     layout->addLayout(maskButtons, 4, 1);
+    layout->addWidget(cbOneFileSystem_, 5, 0, 1, 2);
 }
 
 void TfrmOptions::BuildFilters() {
@@ -366,6 +370,7 @@ void TfrmOptions::ShowForm() {
     SelectText(*cbOFilesUnit_, form_.oldFilesUnit);
     cbSIcons_->setChecked(form_.sIcons);
     cbLinksOnce_->setChecked(form_.linksOnce);
+    cbOneFileSystem_->setChecked(form_.oneFileSystem);
     SelectText(*cbUnitFF_, form_.unitFF);
     SelectText(*cbUnitSB_, form_.unitSB);
     SelectText(*cbUnitFT_, form_.unitFT);
@@ -412,6 +417,7 @@ void TfrmOptions::ReadControls() {
     if (lbFontSize_->currentItem()) form_.fontSize = Std(lbFontSize_->currentItem()->text());
     form_.sIcons = cbSIcons_->isChecked();
     form_.linksOnce = cbLinksOnce_->isChecked();
+    form_.oneFileSystem = cbOneFileSystem_->isChecked();
     for (int n = 0; n < 4; ++n)
         if (rbSep_[n]->isChecked()) form_.sep = static_cast<TCsvSepChoice>(n);
     form_.otherSep = Std(edSep_->text());

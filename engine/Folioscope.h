@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/FoldInfo.h"
+#include "engine/FolderBounds.h"
 #include "engine/HardLinks.h"
 #include "engine/NodeArena.h"
 #include "engine/TextHelpers.h"
@@ -26,6 +27,7 @@ struct TScanSettings {
     std::string ExFiles;  // "*.tmp|*.bak|": file masks left out of normal scans
     std::string SIcons;   // "1": fixed icon indices instead of per-type icons
     bool LinksOnce = true;  // a file with several names (hard links) counts once in totals
+    bool OneFileSystem = false;  // mount points of other file systems are recorded, not entered
 };
 
 // The entries of an ExPaths text, each a path ending in '/'. The text is split where a '/' is
@@ -112,8 +114,10 @@ public:
     bool ScanFolderCustom(const std::string& path, TFoldList& list, TFoldInfo* parent);
     bool MatchesCriteria(const TDirEntry& entry) const;
     // The update of a normal report: RefreshItems(FItems) then RefreshFolder(FItems, FRootPath,
-    // nullptr). The caller empties FExtList first.
+    // nullptr). The caller empties FExtList first. A recorded folder the walk would not enter
+    // now (FolderBounds.h) keeps its node and loses its contents, as a new scan would give it.
     void RefreshItems(TFoldList& list);
+    // Adds what is new in the folder `path` (FRootPath or a folder below it) to `list`.
     void RefreshFolder(TFoldList& list, const std::string& path, TFoldInfo* parent);
     // Search and Update: RefreshItems + RefreshFolder for a normal report (type totals rebuilt,
     // counts restarted), Rescan for a custom one.
@@ -174,8 +178,13 @@ public:
 private:
     void PrepareScan(const std::string& path);
     bool Walk(const std::string& path, TFoldInfo* parent, bool custom);
+    // `chain`: the identities of the folders from FRootPath down to `path` (FolderBounds.h).
     void WalkReader(std::unique_ptr<IFolderReader> reader, const std::string& path,
-                    TFoldInfo* parent, bool custom);
+                    TFoldInfo* parent, bool custom, std::vector<TFolderId> chain);
+    void RefreshFolder(TFoldList& list, const std::string& path, TFoldInfo* parent,
+                       std::vector<TFolderId> chain);
+    // The identity of the folder at `path`; unknown when it cannot be looked up.
+    TFolderId FolderIdAt(const std::string& path) const;
     bool IsExcludedPath(const std::string& folderPath) const;
     void FreeLists();
     // A node in `arena` (its child list registered in `lists`), appended to its parent's list.

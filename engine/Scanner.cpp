@@ -87,16 +87,23 @@ bool TFolioscope::ScanFolder(const std::string& path, TFoldList& list, TFoldInfo
     return Walk(path, parent, false);
 }
 
+TFolderId TFolioscope::FolderIdAt(const std::string& path) const {
+    TDirEntry e;
+    std::string nameStore;
+    if (source_->StatEntry(path, e, nameStore) != 0) return {};
+    return FolderIdOf(e);
+}
+
 bool TFolioscope::Walk(const std::string& rootPath, TFoldInfo* rootParent, bool custom) {
     std::unique_ptr<IFolderReader> rootReader = source_->OpenRoot(rootPath);
     if (rootReader)
-        TTreeWalk(*this, custom, walkThreads_).Run(std::move(rootReader), rootPath, rootParent);
+        WalkReader(std::move(rootReader), rootPath, rootParent, custom, {FolderIdAt(rootPath)});
     return true;
 }
 
 void TFolioscope::WalkReader(std::unique_ptr<IFolderReader> reader, const std::string& path,
-                             TFoldInfo* parent, bool custom) {
-    TTreeWalk(*this, custom, walkThreads_).Run(std::move(reader), path, parent);
+                             TFoldInfo* parent, bool custom, std::vector<TFolderId> chain) {
+    TTreeWalk(*this, custom, walkThreads_).Run(std::move(reader), path, parent, std::move(chain));
 }
 
 }  // namespace fscope

@@ -85,4 +85,10 @@ IEntrySource& DiskEntrySource();
 // A folder reader that yields nothing (unreadable or pseudo file-system folders).
 std::unique_ptr<IFolderReader> EmptyFolderReader();
 
+// Why the real file system gives a scan no entries for the folder `path`, as the end of a
+// sentence naming it: "does not exist", "is not a folder", "cannot be read: <reason>", that it
+// is on a kernel pseudo file system (named) which scans do not enter, or "is empty". Empty when
+// the folder does hold entries.
+std::string WhyFolderGivesNothing(const std::string& path);
+
 }  // namespace fscope

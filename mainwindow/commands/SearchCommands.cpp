@@ -22,7 +22,7 @@ void TSearchCommands::CustomSearch() {
     dialog.Preset();
     ExecModal(dialog);
     if (dialog.Cancelled()) return;
-    auto report = std::make_unique<TFolioscope>(ScanSettingsFrom(Options()));
+    auto report = std::make_unique<TFolioscope>(dialog.ScanSettings());
     if (entrySource_) report->SetEntrySource(entrySource_);
     report->FProgressLabel = std::make_shared<TScanProgress>();
     dialog.CopyCriteriaTo(*report);

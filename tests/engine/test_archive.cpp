@@ -213,6 +213,41 @@ TEST(Archive, DamagedOrEmptyArchivesFailWithAReasonAndAnEmptyReport) {
     }
 }
 
+// Directories the archive library refuses with borrowed error codes say what is wrong with
+// them: a 4 GiB claim without its ZIP64 record, two members of one name. A missing archive is
+// still called missing.
+TEST(Archive, RefusedDirectoriesNameTheirFault) {
+    Fixture f;
+    const std::string out = f.tree.Path("out/");
+    SaveReportArchive(f.report, out + "good.mxf");
+    std::string big = ReadWholeFile(out + "good.mxf");
+    // The member's length sits at byte 22 of the local header and 24 of the central one.
+    const size_t central = big.rfind(std::string("PK\1\2", 4));
+    ASSERT_NE(central, std::string::npos);
+    big.replace(22, 4, "\xff\xff\xff\xff");
+    big.replace(central + 24, 4, "\xff\xff\xff\xff");
+    WriteFileAtomically(out + "big.mxf", big);
+    MakeZip(out + "two.mxf", {{"a.xml", Document("")}, {"b.xml", Document("")}});
+    std::string two = ReadWholeFile(out + "two.mxf");
+    for (size_t at = two.find("b.xml"); at != std::string::npos; at = two.find("b.xml", at))
+        two[at] = 'a';
+    WriteFileAtomically(out + "dup.mxf", two);
+    const std::pair<const char*, const char*> cases[] = {
+        {"big.mxf", "states a size or position of 4 GiB (0xFFFFFFFF) but has no ZIP64 record"},
+        {"dup.mxf", "holds two members named \"a.xml\""},
+        {"missing.mxf", "No such file"},
+    };
+    for (const auto& [name, why] : cases) {
+        TFolioscope loaded;
+        try {
+            LoadReportArchive(loaded, out + name);
+            ADD_FAILURE() << name << " loaded";
+        } catch (const EZipError& e) {
+            EXPECT_NE(std::string(e.what()).find(why), std::string::npos) << e.what();
+        }
+    }
+}
+
 // A document that spans several read pieces, stored plain or deflated, loads whole; the same
 // archive with another checksum in both its headers fails as damaged.
 TEST(Archive, StoredAndDeflatedMembersLoadWholeAndAWrongChecksumFails) {

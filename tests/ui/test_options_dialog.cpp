@@ -97,6 +97,8 @@ TEST_F(OptionsDialogTest, EveryPageChangedAndSaved) {
                   static_cast<int>(typesBefore));
 
         Click(d, "cbSIcons");
+        EXPECT_FALSE(Child<QCheckBox>(d, "cbOneFileSystem")->isChecked());  // off at first
+        Click(d, "cbOneFileSystem");
         Child<QCheckBox>(d, "chkQHelp")->setChecked(true);
         Choose(d, "cbUnitFF", "KB");
         Choose(d, "cbUnitFT", "KB");
@@ -158,6 +160,7 @@ TEST_F(OptionsDialogTest, EveryPageChangedAndSaved) {
     const TOptions& o = Options();
     const TReginfo& r = o.Reginfo;
     EXPECT_EQ(r.SIcons, "1");
+    EXPECT_TRUE(ScanSettingsFrom(o).OneFileSystem);
     EXPECT_EQ(r.ShowTips, "1");
     EXPECT_EQ(o.SizeType, "KB");
     EXPECT_EQ(o.FTSizeType, "KB");

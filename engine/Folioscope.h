@@ -120,7 +120,8 @@ public:
     void UpdateReport();
     enum class TItemKind { Folder, File };
     static bool ItemExists(std::string_view name, const TFoldList& list, TItemKind kind);
-    // Allocated size of a file of `size` bytes: whole clusters, rounded up.
+    // Allocated size of a file of `size` bytes: whole clusters, rounded up, at most
+    // kMaxByteCount (engine/ByteCount.h).
     double AllocSizeOf(double size) const;
 
     // ---- model (Folioscope.cpp) --------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/ByteCount.h"
 #include "engine/ReportLines.h"
 #include "platform/AtomicFile.h"
 #include "platform/DateTimeText.h"
@@ -154,11 +155,17 @@ private:
         return value;
     }
 
-    // A byte count: a Number below 2^63, so sums of sizes stay finite and exact enough.
+    // A byte count (engine/ByteCount.h): a whole number up to 2^64 - 1, or another Number no
+    // larger than kMaxByteCount.
     double Size(std::string_view text) const {
-        const double value = Number(text);
-        if (value >= 0x1p63)
-            Fail("'" + Printable(text) + "' is too large for a size (2^63 bytes or more)");
+        uint64_t whole = 0;
+        const char* end = text.data() + text.size();
+        const auto r = std::from_chars(text.data(), end, whole);
+        if (r.ptr == end && r.ec == std::errc() && !text.empty()) return ByteCountOf(whole);
+        const bool tooLarge = r.ptr == end && r.ec == std::errc::result_out_of_range;
+        const double value = tooLarge ? 0 : Number(text);
+        if (tooLarge || !IsFileByteCount(value))
+            Fail("'" + Printable(text) + "' is too large for a size (more than 2^64 - 1 bytes)");
         return value;
     }
 

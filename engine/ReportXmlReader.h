@@ -10,10 +10,11 @@
 // does a Drive that is not an absolute path, a document without a Drive, and one that ends
 // before its last Folder or Root is closed.
 //
-// Sizes must be below 2^63 bytes; a repeated Size of a file replaces its size in the type totals
-// as in the file; a second Drive (two roots) fails the load. A load whose tree would need more
-// memory than the limit (by default what the machine has available when it starts) fails as
-// soon as that shows, projected from the part of the document read when its length is known.
+// Sizes go up to 2^64 - 1 bytes (engine/ByteCount.h); a repeated Size of a file replaces its
+// size in the type totals as in the file; a second Drive (two roots) fails the load. A load
+// whose tree would need more memory than the limit (by default what the machine has available
+// when it starts) fails as soon as that shows, projected from the part of the document read when
+// its length is known.
 //
 // Errors: LoadFromXml throws EReportFormatError for a value that does not convert or a
 // forbidden name, a load beyond the memory limit, EXmlError when the document cannot be tokenized,

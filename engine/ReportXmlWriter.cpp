@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/ByteCount.h"
 #include "platform/AtomicFile.h"
 #include "platform/DateTimeText.h"
 
@@ -75,10 +76,13 @@ char* PutAttribute(char* p, std::string_view text) {
     return p;
 }
 
-// Room: 32 bytes. A whole number within (-2^63, 2^63) as exact digits, else the shortest
+// Room: 32 bytes. A whole number within (-2^63, 2^64) as exact digits, else the shortest
 // text that reads back to the same double.
 char* PutSize(char* p, double value) {
-    if (value > -9223372036854775808.0 && value < 9223372036854775808.0) {
+    if (value >= 0 && value < 0x1p64) {
+        const auto whole = static_cast<uint64_t>(value);
+        if (static_cast<double>(whole) == value) return std::to_chars(p, p + 32, whole).ptr;
+    } else if (value < 0 && value > -0x1p63) {
         const auto whole = static_cast<int64_t>(value);
         if (static_cast<double>(whole) == value) return std::to_chars(p, p + 32, whole).ptr;
     }
@@ -365,12 +369,15 @@ private:
     }
 
     void WriteFile(const TFoldInfo* file, bool topLevel) {
+        const double size = file->FSize;
+        const double alloc = file->AllocSize();
+        if (!IsFileByteCount(size) || !IsFileByteCount(alloc)) RefuseSizes(file, size, alloc);
         const std::string_view owner = OwnerText(file);
         char* p = WriteHead(file, topLevel ? "\">" : "\"/>", owner.size());
         p = Put(p, "<Size File=\"");
-        p = PutSize(p, file->FSize);
+        p = PutSize(p, size);
         p = Put(p, "\" Alloc=\"");
-        p = PutSize(p, file->AllocSize());
+        p = PutSize(p, alloc);
         p = Put(p, "\"/>");
         p = Put(p, owner);
         if (const TFileId* id = links_ ? links_->IdOf(file) : nullptr) {
@@ -382,6 +389,13 @@ private:
             p = Put(p, "\"/>");
         }
         Done(Put(p, "\r\n"));
+    }
+
+    // A document its own reader would refuse is never written: the save fails instead.
+    [[noreturn]] void RefuseSizes(const TFoldInfo* file, double size, double alloc) const {
+        throw EFileWriteError("Cannot save the disk report: \"" + report_.FullPathOf(file) +
+                              "\" has a size (" + SizeText(size) + ", on disk " + SizeText(alloc) +
+                              ") that no disk report can hold");
     }
 
     const TFolioscope& report_;

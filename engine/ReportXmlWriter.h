@@ -19,7 +19,9 @@ namespace fscope {
 using TXmlSink = std::function<void(std::string_view bytes)>;
 
 // Writes the document of `report`. Does not change the report; safe to run on another thread
-// while nobody changes the report. Exceptions of the sink pass through.
+// while nobody changes the report. Exceptions of the sink pass through. A file whose size or
+// size on disk is no byte count a report may hold (engine/ByteCount.h), so that the reader
+// would refuse the document, fails the save with EFileWriteError.
 // `threads` 0 or 1: on the calling thread, which writes the document faster than it could be
 // cut into parts (the cut is a pass over every node). Above one, the document is written in
 // independent parts of about `unitEntries` entries on that many threads and handed to the
@@ -34,8 +36,8 @@ void SaveToXml(const TFolioscope& report, const std::string& fileName);
 // The escaped forms, exposed for tests.
 std::string EscapeAttribute(std::string_view text);
 std::string EscapeContent(std::string_view text);
-// A byte count as the document writes it: exact digits for whole numbers below 2^63, else the
-// shortest text that reads back to the same double.
+// A byte count as the document writes it: exact digits for whole numbers within (-2^63, 2^64),
+// else the shortest text that reads back to the same double.
 std::string SizeText(double value);
 
 }  // namespace fscope

@@ -1,7 +1,9 @@
 // The scan: walks a folder depth first and records every entry in listing order.
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/ByteCount.h"
 #include "engine/Folioscope.h"
 #include "engine/TreeWalk.h"
 #include "platform/TypeNames.h"
@@ -50,7 +52,8 @@ double TFolioscope::AllocSizeOf(double size) const {
         if (static_cast<double>(length) == size)
             return static_cast<double>((length + cluster - 1) & ~(cluster - 1));
     }
-    return std::ceil(size / FClusterSize) * FClusterSize;
+    // The clusters of a length near 2^64 would end past what a report holds.
+    return std::min(std::ceil(size / FClusterSize) * FClusterSize, kMaxByteCount);
 }
 
 bool TFolioscope::IsExcludedPath(const std::string& folderPath) const {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "engine/ByteCount.h"
 #include "engine/Folioscope.h"
 #include "engine/TextHelpers.h"
 #include "platform/TypeNames.h"
@@ -79,7 +80,7 @@ void TTreeWalk::AddFile(Task& t, Worker& w, const TDirEntry& e, TFoldInfo* paren
         return;
     }
     ++w.files;
-    const double size = static_cast<double>(e.size);
+    const double size = ByteCountOf(e.size);
     const double alloc = r_.AllocSizeOf(size);
     TFoldInfo* node = NewNode(w, parent, e.name, false);
     // The extension as stored in the node, so the thread's recent spellings may keep a view

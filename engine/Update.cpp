@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <unordered_set>
 
+#include "engine/ByteCount.h"
 #include "engine/Folioscope.h"
 
 namespace fscope {
@@ -71,7 +72,7 @@ void TFolioscope::RefreshItems(TFoldList& list) {
             const std::string full = GetItemPath(node) + node->FName.str();
             const int err = source_->StatEntry(full, e, nameStore);
             if (err == 0 && !e.IsDirectory()) {
-                const auto size = static_cast<double>(e.size);
+                const double size = ByteCountOf(e.size);
                 node->SetFileSizes(size, AllocSizeOf(size));
                 CopyEntryDetails(*node, e);
                 if (e.SharesFile())

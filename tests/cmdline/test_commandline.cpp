@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <sstream>
 #include <tuple>
 
@@ -179,4 +181,32 @@ TEST(CommandLine, TheProgramPrintsNothingOnSuccessAndReportsExitCodes) {
     EXPECT_EQ(versionErr, "");
     EXPECT_EQ(std::get<0>(run({"/S", "x"})), 2);
     EXPECT_EQ(std::get<0>(run({"/S", tree.Path("none"), tree.Path("n.mxf")})), 1);
+}
+
+// Sparse files of 2^63 - 1 bytes, the longest a file may be: the snapshot exits 0 only with an
+// archive that loads back with their sizes, and the comparison's totals pass 2^64 unwrapped.
+TEST(CommandLine, SnapshotOfTheLongestSparseFilesLoadsAndCompares) {
+    const std::unique_ptr<test::TempTree> tree = test::TreeTakingLength(INT64_MAX);
+    if (!tree) GTEST_SKIP() << "no file system here takes a file of 2^63 - 1 bytes";
+    for (const char* name : {"src/largest", "src/two/a", "src/two/b"})
+        ASSERT_TRUE(tree->SparseFile(name, INT64_MAX)) << name;
+    const test::TChildRun older =
+        test::RunFscopecmd(*tree, {"/S", tree->Path("src"), tree->Path("older.mxf")});
+    ASSERT_EQ(older.code, 0) << older.err;
+    TFolioscope loaded;
+    ASSERT_TRUE(LoadReportArchive(loaded, tree->Path("older.mxf")));
+    ASSERT_EQ(loaded.FFileCount, 3);
+    double total = 0;
+    for (const auto& type : loaded.FExtList) total += type->FSize;
+    EXPECT_EQ(total, 3 * 0x1p63);  // each file held as 2^63, the nearest double
+
+    ASSERT_TRUE(tree->SparseFile("src/two/b", 0));
+    ASSERT_EQ(RunWith({"/S", tree->Path("src"), tree->Path("newer.mxf")}).code, TExitCode::Success);
+    const test::TChildRun compared =
+        test::RunFscopecmd(*tree, {"/C", tree->Path("older.mxf"), tree->Path("newer.mxf")});
+    ASSERT_EQ(compared.code, 0) << compared.err;
+    for (const char* line :
+         {"Size then\t27670116110564327424\n", "Size now\t18446744073709551616\n",
+          "Size change\t-9223372036854775808\n"})
+        EXPECT_NE(compared.out.find(line), std::string::npos) << line << "\nin:\n" << compared.out;
 }

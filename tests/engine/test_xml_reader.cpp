@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ByteCount.h"
 #include "engine/ReportXmlReader.h"
 #include "platform/DateTimeText.h"
 #include "test_xml_support.h"
@@ -122,8 +123,9 @@ TEST(XmlReader, BadDocumentsFailClearlyAndLeaveNoHalfReport) {
         {Document(good + "<File Name=\"a\"/><Size File=\"+5\" Alloc=\"0\"/>"),
          "not a valid number"},
         {Document(good + "<Filters CustScan=\"1\" FileSize=\"\"/>"), "not a valid number"},
-        // Sizes from 2^63 bytes on would overflow the sums.
-        {Document(FileLine("a", "Text", "9223372036854775808")), "too large for a size"},
+        // Sizes past 64 bits, as digits and otherwise.
+        {Document(FileLine("a", "Text", "18446744073709551616")), "too large for a size"},
+        {Document(FileLine("a", "Text", "1.8446744073709552e19")), "too large for a size"},
         {Document(FileLine("a", "Text", "1.7976931348623157e308")), "too large for a size"},
         {Document(good + "<Drive>/other/</Drive>"), "names two folders"},
         {Document(good, "relative/path/"), "no valid folder"},
@@ -152,10 +154,25 @@ TEST(XmlReader, BadDocumentsFailClearlyAndLeaveNoHalfReport) {
     }
 }
 
-TEST(XmlReader, TheLargestSizeBelowTwoToTheSixtyThirdLoads) {
-    TFolioscope report;
-    ASSERT_TRUE(LoadText(report, Document(FileLine("a", "Text", "9223372036854774784"))));
-    EXPECT_EQ(report.FItems[0]->FSize, 9223372036854774784.0);
+// Every whole number of 64 bits loads as the byte count the scan would hold for it.
+TEST(XmlReader, SizesUpToTwoToTheSixtyFourLoadAsByteCounts) {
+    const std::vector<std::pair<std::string, double>> cases = {
+        {"9223372036854774784", 0x1.fffffffffffffp62},  // the largest double below 2^63
+        {"9223372036854775807", 0x1p63},
+        {"9223372036854775808", 0x1p63},
+        {"9.223372036854776e+18", 0x1p63},
+        {"9223372036854777856", 0x1.0000000000001p63},
+        {"18446744073709549568", kMaxByteCount},
+        {"18446744073709551615", kMaxByteCount},  // its nearest double, 2^64, is beyond 64 bits
+    };
+    for (const auto& [text, size] : cases) {
+        TFolioscope report;
+        ASSERT_TRUE(
+            LoadText(report, Document(FileLine("a", "Text", text) + FileLine("b", "Text", text))))
+            << text;
+        EXPECT_EQ(report.FItems[0]->FSize, size) << text;
+        EXPECT_EQ(report.FExtList[0]->FSize, 2 * size) << text;  // a sum, not wrapped
+    }
 }
 
 // A repeated Size replaces the file's size, and the type total follows the file, also after a

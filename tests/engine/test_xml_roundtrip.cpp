@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
+#include "FakeEntrySource.h"
+#include "engine/ByteCount.h"
 #include "engine/ReportArchive.h"
 #include "support/TempTree.h"
 #include "test_xml_support.h"
@@ -94,4 +98,42 @@ TEST(XmlRoundTrip, CustomReportKeepsEveryCriterion) {
     // The loaded report updates like the original: the custom scan runs again with them.
     loaded.Rescan();
     ExpectSameReport(custom, loaded);
+}
+
+// Files of 2^63 - 1 bytes (a sparse file's most), 2^63 and 2^64 - 1 bytes, and two of them in
+// one folder: the scan and the update hold byte counts the document stores and the reader takes
+// back, and type totals past 2^64 do not wrap.
+TEST(XmlRoundTrip, FilesNearTwoToTheSixtyFourBytesSurviveScanUpdateSaveAndLoad) {
+    FakeEntrySource source;
+    source.root.AddFile("largest.img", INT64_MAX);
+    source.root.AddFile("half.img", uint64_t{1} << 63);
+    FakeNode* all = source.root.AddFile("all.img", UINT64_MAX);
+    FakeNode* two = source.root.AddFolder("two");
+    two->AddFile("a.img", INT64_MAX);
+    FakeNode* b = two->AddFile("b.img", 1);
+    TFolioscope report;
+    report.SetEntrySource(&source);
+    report.Scan(source.rootPath);
+    ASSERT_EQ(report.FFileCount, 5);
+
+    auto expectRoundTrip = [&](double allSize, double bSize) {
+        SCOPED_TRACE(bSize);
+        EXPECT_EQ(report.FItems[2]->FSize, allSize);
+        EXPECT_EQ(report.FItems[2]->AllocSize(), allSize);
+        EXPECT_EQ((*report.FItems[3]->FItems)[1]->FSize, bSize);
+        TFolioscope loaded;
+        ASSERT_TRUE(LoadText(loaded, SaveText(report)));
+        ExpectSameReport(report, loaded);
+        for (const TFoldInfo* node : {report.FItems[0], report.FItems[1]}) {
+            EXPECT_EQ(node->FSize, 0x1p63);
+            EXPECT_EQ(node->AllocSize(), 0x1p63);
+        }
+        EXPECT_GE(loaded.FindExt(".img")->FSize, 2.5 * 0x1p64);  // the files' sum, unwrapped
+    };
+    expectRoundTrip(kMaxByteCount, 1);
+    // The update reads the sizes again: a file grows to 2^64 - 1 bytes, another shrinks to 2^63.
+    b->size = UINT64_MAX;
+    all->size = uint64_t{1} << 63;
+    report.UpdateReport();
+    expectRoundTrip(0x1p63, kMaxByteCount);
 }

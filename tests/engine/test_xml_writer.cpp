@@ -1,13 +1,18 @@
 // The document the writer produces, line for line, and its escaping and number forms.
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 
+#include "engine/ByteCount.h"
+#include "engine/ReportArchive.h"
 #include "engine/ReportXmlWriter.h"
+#include "platform/AtomicFile.h"
 #include "platform/DateTimeText.h"
 #include "platform/XmlTokenizer.h"
+#include "support/TempTree.h"
 #include "test_xml_support.h"
 
 using namespace fscope;
@@ -169,11 +174,49 @@ TEST(XmlWriter, SizesAreExactIntegersOrShortestRoundTrip) {
         {9223372036854775808.0, "9223372036854775808"},
         {-9223372036854775808.0, "-9223372036854775808"},
         {18446744073709551616.0, "18446744073709551616"},
+        // Byte counts up to the largest a report holds, as digits even where an exponent would
+        // be shorter.
+        {1e19, "10000000000000000000"},
+        {kMaxByteCount, "18446744073709549568"},
     };
     for (const auto& [value, text] : cases) {
         EXPECT_EQ(SizeText(value), text);
         EXPECT_EQ(std::stod(SizeText(value)), value);
     }
+}
+
+// A file whose byte counts no report may hold fails the save, on one thread or several and
+// through the archive, instead of making a document its own reader refuses.
+TEST(XmlWriter, SizesTheReaderWouldRefuseFailTheSave) {
+    const fscope::test::TempTree tree;
+    const std::vector<std::pair<double, double>> cases = {
+        {0x1p64, 0}, {1, 0x1p64}, {NAN, 0}, {-1, 0}, {1e300, 1e300}};
+    for (const auto& [size, alloc] : cases) {
+        TFolioscope report;
+        report.FRootPath = "/data/";
+        TFoldInfo* folder = report.NewFolder(nullptr, "d");
+        report.NewFile(folder, "largest")->SetFileSizes(kMaxByteCount, kMaxByteCount);
+        report.NewFile(folder, "bad")->SetFileSizes(size, alloc);
+        for (const unsigned threads : {1u, 2u}) {
+            try {
+                SaveToXml(
+                    report, [](std::string_view) {}, threads, 1);
+                ADD_FAILURE() << size << " " << alloc << " saved";
+            } catch (const EFileWriteError& e) {
+                EXPECT_NE(std::string(e.what()).find("\"/data/d/bad\" has a size"),
+                          std::string::npos)
+                    << e.what();
+            }
+        }
+        EXPECT_THROW(SaveReportArchive(report, tree.Path("bad.mxf")), EFileWriteError);
+    }
+    // Nothing is left where the archive would have been.
+    DIR* dir = opendir(tree.Root().c_str());
+    ASSERT_NE(dir, nullptr);
+    int entries = 0;
+    while (const dirent* e = readdir(dir)) entries += e->d_name[0] != '.';
+    closedir(dir);
+    EXPECT_EQ(entries, 0);
 }
 
 // Parts written on several threads make the one-thread document exactly, however finely the

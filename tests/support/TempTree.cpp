@@ -10,9 +10,11 @@
 
 namespace fscope::test {
 
-TempTree::TempTree() {
-    std::string tmpl = "/tmp/fscope-test-XXXXXX";
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+TempTree::TempTree() : TempTree("/tmp/") {}
+
+TempTree::TempTree(const std::string& parent) {
+    std::string tmpl = parent + "fscope-test-XXXXXX";
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed in " + parent);
     root_ = tmpl + "/";
 }
 
@@ -44,6 +46,28 @@ std::string TempTree::File(std::string_view relative, size_t size) {
     }
     close(fd);
     return path;
+}
+
+bool TempTree::SparseFile(std::string_view relative, uint64_t length) {
+    const size_t slash = relative.rfind('/');
+    if (slash != std::string_view::npos) Folder(relative.substr(0, slash));
+    const std::string path = Path(relative);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT, 0644);
+    if (fd < 0) throw std::runtime_error("cannot create " + path);
+    const bool taken = ftruncate(fd, static_cast<off_t>(length)) == 0;
+    close(fd);
+    return taken;
+}
+
+std::unique_ptr<TempTree> TreeTakingLength(uint64_t length) {
+    for (const char* parent : {"/tmp/", "/dev/shm/"}) {
+        if (access(parent, W_OK) != 0) continue;
+        auto tree = std::make_unique<TempTree>(parent);
+        const bool taken = tree->SparseFile("probe", length);
+        unlink(tree->Path("probe").c_str());
+        if (taken) return tree;
+    }
+    return nullptr;
 }
 
 std::string TempTree::Link(std::string_view relative, std::string_view target) {

@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,8 @@ namespace fscope::test {
 class TempTree {
 public:
     TempTree();
+    // A temporary folder inside `parent` (an existing folder ending in '/').
+    explicit TempTree(const std::string& parent);
     ~TempTree();
     TempTree(const TempTree&) = delete;
     TempTree& operator=(const TempTree&) = delete;
@@ -22,6 +26,9 @@ public:
 
     // Creates a file of `size` bytes (folders on the way are created); returns its full path.
     std::string File(std::string_view relative, size_t size = 0);
+    // Creates a sparse file of `length` bytes (no data written), or sets an existing one to
+    // that length; false when the file system takes no file that long.
+    bool SparseFile(std::string_view relative, uint64_t length);
     std::string Folder(std::string_view relative);
     std::string Link(std::string_view relative, std::string_view target);
     // Sets the modification and access times (UTC seconds).
@@ -30,6 +37,10 @@ public:
 private:
     std::string root_;
 };
+
+// A temporary tree whose file system takes sparse files of `length` bytes: the usual place,
+// else tmpfs (/dev/shm), whose files may be 2^63 - 1 bytes long; null when neither does.
+std::unique_ptr<TempTree> TreeTakingLength(uint64_t length);
 
 // Removes a tree of any depth (relative to descriptors, without recursion on the call stack).
 void RemoveTree(const std::string& path);

@@ -72,8 +72,7 @@ void TFolioscope::RefreshItems(TFoldList& list) {
             const std::string full = GetItemPath(node) + node->FName.str();
             const int err = source_->StatEntry(full, e, nameStore);
             if (err == 0 && !e.IsDirectory()) {
-                const double size = ByteCountOf(e.size);
-                node->SetFileSizes(size, AllocSizeOf(size));
+                node->SetFileSizes(ByteCountOf(e.size), SizeOnDiskOf(e));
                 CopyEntryDetails(*node, e);
                 if (e.SharesFile())
                     links_.Record(node, {e.device, e.inode});
@@ -93,7 +92,10 @@ void TFolioscope::RefreshItems(TFoldList& list) {
             items[i] = nullptr;
             continue;
         }
-        if (err == 0) CopyEntryDetails(*node, e);  // its own times, attributes and owner as now
+        if (err == 0) {  // its own times, attributes, owner and blocks as now
+            CopyEntryDetails(*node, e);
+            node->FItems->SetOwnAlloc(SizeOnDiskOf(e));
+        }
         stack.push_back({node->FItems, 0, node, std::move(own)});  // `level` is stale now
     }
 }
@@ -147,6 +149,7 @@ void TFolioscope::UpdateReport() {
     FExtList.Clear();
     FFileCount = 0;
     FFolderCount = 0;
+    RecordRootAlloc();
     RefreshItems(FItems);
     RefreshFolder(FItems, FRootPath, nullptr);
     // New names of known files and names gone since the scan may change which name counts.

@@ -45,7 +45,9 @@ int CompareExplorerRows(const TFoldInfo& a, const TFoldInfo& b, int column, bool
         case TExplorerColumn::Name:
             result = UpperAscii(a.FName.view()).compare(UpperAscii(b.FName.view()));
             break;
-        case TExplorerColumn::PercentOfParent:
+        case TExplorerColumn::PercentOfParent:  // by the share shown
+            result = Order(a.CountedSize(), b.CountedSize());
+            break;
         case TExplorerColumn::Size: result = Order(a.FSize, b.FSize); break;
         case TExplorerColumn::SizeOnDisk: result = Order(a.AllocSize(), b.AllocSize()); break;
         case TExplorerColumn::Folders: result = Order(a.FolderCount(), b.FolderCount()); break;
@@ -98,7 +100,7 @@ void TExplorerModel::SetRows(const TFolioscope* report, std::vector<TFoldInfo*> 
 
 double TExplorerModel::PercentOf(const TFoldInfo& item) const {
     if (item.IsFolder()) return item.FPercent();
-    return levelSize_ != 0 ? item.FSize * 100 / levelSize_ : 0;
+    return LevelPercent(item, levelSize_);
 }
 
 void TExplorerModel::Clear() { SetRows(nullptr, {}); }
@@ -150,7 +152,8 @@ QString TExplorerModel::Text(const TFoldInfo& item, TExplorerColumn column) cons
     switch (column) {
         case TExplorerColumn::Name:
             return PathText(item.FName.view());
-        case TExplorerColumn::PercentOfParent: return FromUtf8(PercentText(PercentOf(item)));
+        case TExplorerColumn::PercentOfParent:
+            return WithLinkMark(item, FromUtf8(PercentText(PercentOf(item))));
         case TExplorerColumn::Size:
         case TExplorerColumn::SizeOnDisk: {
             const TSizeFormat format = format_();
@@ -187,7 +190,8 @@ QVariant TExplorerModel::data(const QModelIndex& index, int role) const {
                                     : FileIcon(item->FImageIndex(), report_ && report_->FSIcons == "1");
         case Qt::ToolTipRole:
             if (item->IsLinkRepeat() && (column == TExplorerColumn::Size ||
-                                         column == TExplorerColumn::SizeOnDisk))
+                                         column == TExplorerColumn::SizeOnDisk ||
+                                         column == TExplorerColumn::PercentOfParent))
                 return QString(kLinkMarkHint);
             return {};
         case Qt::TextAlignmentRole:

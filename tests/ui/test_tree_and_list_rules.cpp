@@ -93,6 +93,34 @@ TEST(ExplorerSort, ComparesByTheColumnsRule) {
     }
 }
 
+// A later name of a file with several names adds nothing to its folder: its share is 0 % in
+// the column, its bar and its sort, with the link mark; the shares of a level add up to 100 %.
+TEST(ExplorerShare, ALaterNameOfALinkedFileShowsTheShareItAdds) {
+    TFolioscope report;
+    TFoldInfo* folder = report.NewFolder(nullptr, "f");
+    TFoldInfo* first = AddFile(report, folder, "first", 1000);
+    TFoldInfo* later = AddFile(report, folder, "later", 1000);
+    TFoldInfo* plain = AddFile(report, folder, "plain", 3000);
+    report.Links().Record(first, {1, 7});
+    report.Links().Record(later, {1, 7});
+    CountHardLinks(report);
+    ASSERT_TRUE(later->IsLinkRepeat());
+    TExplorerModel model([] { return TSizeFormat{}; });
+    model.SetRows(&report, {first, later, plain}, FolderTotals(*folder->FItems).size);
+    struct Case {
+        int row;
+        double percent;
+        const char* text;
+    } cases[] = {{0, 25, "25.00 %"}, {1, 0, "0.00 % (link)"}, {2, 75, "75.00 %"}};
+    const int column = static_cast<int>(TExplorerColumn::PercentOfParent);
+    for (const Case& c : cases) {
+        const QModelIndex index = model.index(c.row, column);
+        EXPECT_EQ(model.data(index, kRawValueRole).toDouble(), c.percent) << c.row;
+        EXPECT_EQ(model.data(index, Qt::DisplayRole).toString(), c.text) << c.row;
+    }
+    EXPECT_LT(CompareExplorerRows(*later, *first, column, false), 0);
+}
+
 TEST(ExplorerSort, NameUpperCasesAsciiOnlyAndComparesBytes) {
     TFolioscope report;
     TFoldInfo* lower = AddFile(report, nullptr, "zeta", 0);

@@ -77,9 +77,8 @@ int main(int argc, char** argv) {
         },
         [](TFoldInfo*, const std::string&) {});
     std::cout << "root " << report.FRootPath << ": report " << static_cast<long long>(root.alloc)
-              << ", du " << static_cast<long long>(du.count(report.FRootPath)
-                                                       ? du.at(report.FRootPath)
-                                                       : -1)
+              << ", du "
+              << static_cast<long long>(du.count(report.FRootPath) ? du.at(report.FRootPath) : -1)
               << "; folders " << folders << ", differing " << differ << ", not in du " << missing
               << "\n";
     return differ || missing ? 1 : 0;

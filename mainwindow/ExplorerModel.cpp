@@ -189,9 +189,9 @@ QVariant TExplorerModel::data(const QModelIndex& index, int role) const {
             return item->IsFolder() ? GenericFolderIcon()
                                     : FileIcon(item->FImageIndex(), report_ && report_->FSIcons == "1");
         case Qt::ToolTipRole:
-            if (item->IsLinkRepeat() && (column == TExplorerColumn::Size ||
-                                         column == TExplorerColumn::SizeOnDisk ||
-                                         column == TExplorerColumn::PercentOfParent))
+            if (item->IsLinkRepeat() &&
+                (column == TExplorerColumn::Size || column == TExplorerColumn::SizeOnDisk ||
+                 column == TExplorerColumn::PercentOfParent))
                 return QString(kLinkMarkHint);
             return {};
         case Qt::TextAlignmentRole:

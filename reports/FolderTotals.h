@@ -18,9 +18,10 @@ struct TFolderTotals {
     int32_t folders = 0;  // folders in the list and below it
 };
 
-// Totals over `list` and everything below it (the list's own folder's blocks included). Stores the subtree totals into every folder below
-// that has none yet (FSize, FAllocSize, FFileCount, FFolderCount, FItems->FTotalsDone); a folder
-// whose FTotalsDone is set is taken at its stored values without being walked again.
+// Totals over `list` and everything below it (the list's own folder's blocks included). Stores the
+// subtree totals into every folder below that has none yet (FSize, FAllocSize, FFileCount,
+// FFolderCount, FItems->FTotalsDone); a folder whose FTotalsDone is set is taken at its stored
+// values without being walked again.
 TFolderTotals FolderTotals(const TFoldList& list);
 
 // Makes sure `folder` (a folder node) holds its subtree totals; nothing when already done.

@@ -235,7 +235,8 @@ private:
                     else
                         same->push_back(k);
                 }
-                for (std::vector<size_t>& a : alike) (a.size() > 1 ? next : done).push_back(std::move(a));
+                for (std::vector<size_t>& a : alike)
+                    (a.size() > 1 ? next : done).push_back(std::move(a));
             }
             live = std::move(next);
         }

@@ -18,9 +18,7 @@ public:
     TXxh3Hasher& operator=(const TXxh3Hasher&) = delete;
 
     void Reset() override { XXH3_128bits_reset(state_); }
-    void Update(const void* data, size_t size) override {
-        XXH3_128bits_update(state_, data, size);
-    }
+    void Update(const void* data, size_t size) override { XXH3_128bits_update(state_, data, size); }
     TContentDigest Digest() const override {
         const XXH128_hash_t hash = XXH3_128bits_digest(state_);
         return {hash.low64, hash.high64};

@@ -371,9 +371,13 @@ TEST(CompareReports, FoldersWhoseLinkedFileMovedItsSizeAreListed) {
         double bChange;  // the counted change of folder b, where no entry changed
     };
     const Case cases[] = {
-        {"the counted name deleted", {{"a", "x", 7}, {"b", "y", 7}}, {{"a", "", 0}, {"b", "y", 0}},
+        {"the counted name deleted",
+         {{"a", "x", 7}, {"b", "y", 7}},
+         {{"a", "", 0}, {"b", "y", 0}},
          +10000},
-        {"a name added before it", {{"a", "", 0}, {"b", "y", 0}}, {{"a", "x", 7}, {"b", "y", 7}},
+        {"a name added before it",
+         {{"a", "", 0}, {"b", "y", 0}},
+         {{"a", "x", 7}, {"b", "y", 7}},
          -10000},
     };
     const auto reportOf = [](const std::vector<TName>& names) {

@@ -1,8 +1,8 @@
 // Content duplicates over real fixture trees: the groups equal those of a plain model that reads
 // every file whole; files changed, gone or unreadable after the scan are skipped and counted;
 // hard-linked names are read once and are never copies of each other; nothing is read twice.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

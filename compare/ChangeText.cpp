@@ -40,7 +40,7 @@ const char* FolderChangeText(const TFolderChange& folder) {
         case TFolderPresence::Both:
             break;
     }
-    return folder.changes.Any() ? "Changed" : "Unchanged";  // only the root can be unchanged
+    return folder.Changed() ? "Changed" : "Unchanged";  // only the root can be unchanged
 }
 
 const char* FileChangeText(TFileChangeKind kind) {

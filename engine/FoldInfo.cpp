@@ -1,6 +1,7 @@
 #include "engine/FoldInfo.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -64,6 +65,21 @@ void TFoldInfo::SetAllocSize(double alloc) {
     }
     fileState_ |= kAllocOverflow;
     NodeOverflow::Put(this, alloc);
+}
+
+double TFoldList::OwnAlloc() const {
+    if (ownBlocks_ == kOwnOverflow) return NodeOverflow::Get(&ownBlocks_);
+    return static_cast<double>(ownBlocks_) * 512;
+}
+
+void TFoldList::SetOwnAlloc(double alloc) {
+    const double blocks = alloc / 512;
+    if (alloc >= 0 && blocks < kOwnOverflow && blocks == std::floor(blocks)) {
+        ownBlocks_ = static_cast<uint32_t>(blocks);
+        return;
+    }
+    ownBlocks_ = kOwnOverflow;
+    NodeOverflow::Put(&ownBlocks_, alloc);
 }
 
 double TFoldInfo::FileAlloc() const {

@@ -127,6 +127,9 @@ public:
     // Allocated size of a file of `size` bytes: whole clusters, rounded up, at most
     // kMaxByteCount (engine/ByteCount.h).
     double AllocSizeOf(double size) const;
+    // What an entry takes on disk: the allocation its listing gives, else (a source that cannot
+    // tell) a file's whole clusters (AllocSizeOf) and nothing for a folder.
+    double SizeOnDiskOf(const TDirEntry& entry) const;
 
     // ---- model (Folioscope.cpp) --------------------------------------------------------
     void FreeTree();
@@ -177,6 +180,8 @@ public:
 
 private:
     void PrepareScan(const std::string& path);
+    // Records the scanned folder's own blocks (FItems.OwnAlloc) as the disk gives them now.
+    void RecordRootAlloc();
     bool Walk(const std::string& path, TFoldInfo* parent, bool custom);
     // `chain`: the identities of the folders from FRootPath down to `path` (FolderBounds.h).
     void WalkReader(std::unique_ptr<IFolderReader> reader, const std::string& path,

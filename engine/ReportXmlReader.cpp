@@ -285,7 +285,7 @@ private:
                 if (name == "File")
                     File(level, CheckedName(), tok_.Attribute("Type"));
                 else if (name == "Folder")
-                    Folder(level, CheckedName(), tok_.Attribute("Type"));
+                    Folder(level, CheckedName(), tok_.Attribute("Type"), OwnAlloc());
                 else if (name == "Filters" && tok_.HasAttributes())
                     Filters();
                 break;
@@ -317,11 +317,19 @@ private:
                 if (name == "Drive") {
                     if (driveSeen_) Fail("The disk report names two folders (a second Drive)");
                     report_.FInDrive = true;
+                    report_.FItems.SetOwnAlloc(OwnAlloc());
                 }
                 break;
             default:
                 break;
         }
+    }
+
+    // A folder's own blocks (Folder and Drive): written where there are any; 0 without them,
+    // as disk reports that predate the attribute hold.
+    double OwnAlloc() const {
+        const std::string_view text = tok_.Attribute("Alloc");
+        return text.empty() ? 0 : Size(text);
     }
 
     void SetDate(TLevel& level, TNodeTime TFoldInfo::*field) {
@@ -402,9 +410,10 @@ private:
         return info;
     }
 
-    void Folder(TLevel& level, std::string_view name, std::string_view type) {
+    void Folder(TLevel& level, std::string_view name, std::string_view type, double ownAlloc) {
         CheckType(type);
         TFoldInfo* node = report_.NewFolder(level.parent, name);
+        node->FItems->SetOwnAlloc(ownAlloc);
         node->FTypeId = type == kFolderTypeName
                             ? folderTypeId_
                             : InternCharged(std::string(type), report_.FolderIconIndex());
@@ -451,7 +460,7 @@ private:
                 break;
             }
             case TFixedLine::Folder:
-                Folder(level, line.Name(text), line.Type(text));
+                Folder(level, line.Name(text), line.Type(text), line.alloc);
                 SetDetails(levels_.back().item, line);
                 break;
             case TFixedLine::FolderEnd:

@@ -56,6 +56,18 @@ double TFolioscope::AllocSizeOf(double size) const {
     return std::min(std::ceil(size / FClusterSize) * FClusterSize, kMaxByteCount);
 }
 
+double TFolioscope::SizeOnDiskOf(const TDirEntry& e) const {
+    if (e.allocated != kUnknownAllocation) return ByteCountOf(e.allocated);
+    return e.IsDirectory() ? 0.0 : AllocSizeOf(ByteCountOf(e.size));
+}
+
+void TFolioscope::RecordRootAlloc() {
+    TDirEntry e;
+    std::string name;
+    const bool known = source_->StatEntry(FRootPath, e, name) == 0 && e.IsDirectory();
+    FItems.SetOwnAlloc(known ? SizeOnDiskOf(e) : 0);
+}
+
 bool TFolioscope::IsExcludedPath(const std::string& folderPath) const {
     for (const std::string& p : excludedPaths_)
         if (p == folderPath) return true;
@@ -64,6 +76,7 @@ bool TFolioscope::IsExcludedPath(const std::string& folderPath) const {
 
 void TFolioscope::PrepareScan(const std::string& path) {
     FItems.items().clear();
+    FItems.SetOwnAlloc(0);
     FExtList.Clear();
     links_.Clear();
     FRootPath = path;
@@ -77,6 +90,7 @@ void TFolioscope::PrepareScan(const std::string& path) {
 
 bool TFolioscope::Scan(const std::string& path) {
     PrepareScan(path);
+    RecordRootAlloc();
     ScanFolder(FRootPath, FItems, nullptr);
     CountHardLinks(*this);
     return true;

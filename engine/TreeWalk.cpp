@@ -82,7 +82,7 @@ void TTreeWalk::AddFile(Task& t, Worker& w, const TDirEntry& e, TFoldInfo* paren
     }
     ++w.files;
     const double size = ByteCountOf(e.size);
-    const double alloc = r_.AllocSizeOf(size);
+    const double alloc = r_.SizeOnDiskOf(e);
     TFoldInfo* node = NewNode(w, parent, e.name, false);
     // The extension as stored in the node, so the thread's recent spellings may keep a view
     // of it.
@@ -223,6 +223,8 @@ void TTreeWalk::RunTask(Task& task, Worker& w, bool onCaller) {
         TFoldInfo* node = NewNode(w, f.parent, e.name, true);
         node->FTypeId = folderType_;
         CopyEntryDetails(*node, e);
+        // A custom scan's totals are those of the files that passed its criteria alone.
+        if (!custom_) node->FItems->SetOwnAlloc(r_.SizeOnDiskOf(e));
         chain.resize(chainBase + stack.size() - 1);
         if (JudgeFolder(e, chain, oneFileSystem_) != TFolderVerdict::Enter) {
             if (pump) r_.FMessagePump();

@@ -75,8 +75,7 @@ void TFolioscope::RefreshItems(TFoldList& list) {
             const std::string full = GetItemPath(node) + node->FName.str();
             const int err = source_->StatEntry(full, e, nameStore);
             if (err == 0 && !e.IsDirectory()) {
-                const double size = ByteCountOf(e.size);
-                node->SetFileSizes(size, AllocSizeOf(size));
+                node->SetFileSizes(ByteCountOf(e.size), SizeOnDiskOf(e));
                 CopyEntryDetails(*node, e);
                 if (e.SharesFile())
                     links_.Record(node, {e.device, e.inode});
@@ -97,7 +96,8 @@ void TFolioscope::RefreshItems(TFoldList& list) {
             continue;
         }
         if (err == 0) {
-            CopyEntryDetails(*node, e);  // its own times, attributes and owner as now
+            CopyEntryDetails(*node, e);  // its own times, attributes, owner and blocks as now
+            node->FItems->SetOwnAlloc(SizeOnDiskOf(e));
             if (JudgeFolder(e, chain, settings_.OneFileSystem) != TFolderVerdict::Enter) {
                 // Not entered now: what was recorded inside is dropped, as a scan records it.
                 node->FItems->items().clear();
@@ -172,6 +172,7 @@ void TFolioscope::UpdateReport() {
     FExtList.Clear();
     FFileCount = 0;
     FFolderCount = 0;
+    RecordRootAlloc();
     RefreshItems(FItems);
     RefreshFolder(FItems, FRootPath, nullptr);
     // New names of known files and names gone since the scan may change which name counts.

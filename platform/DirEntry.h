@@ -28,6 +28,9 @@ enum : uint32_t {
 // The owner id of an entry whose owner is not known (loaded reports, fake sources).
 inline constexpr uint32_t kUnknownUid = 0xFFFFFFFFu;
 
+// The allocation of an entry whose source cannot tell it (fake sources, statx without blocks).
+inline constexpr uint64_t kUnknownAllocation = UINT64_MAX;
+
 struct TFileTime {
     int64_t seconds = 0;  // UTC, since 1970
     uint32_t nanoseconds = 0;
@@ -37,6 +40,9 @@ struct TDirEntry {
     std::string_view name;  // valid until the reader's next call
     uint32_t attr = 0;
     uint64_t size = 0;           // 0 for directories; a link's own length
+    // Bytes the file system allocated to the entry itself (st_blocks x 512, as du counts them;
+    // a folder's own listing blocks), or kUnknownAllocation.
+    uint64_t allocated = kUnknownAllocation;
     uint32_t uid = kUnknownUid;  // the owner's user id
     TFileTime accessed, modified, created;
     // The file's identity: names with one device and inode are one file (hard links).

@@ -87,6 +87,10 @@ void FillEntry(std::string_view name, const struct statx& st, TDirEntry& e) {
     e.name = name;
     e.attr = AttributesOf(name, st);
     e.size = e.IsDirectory() ? 0 : st.stx_size;
+    // A count of blocks too large for bytes in 64 bits cannot be real: it saturates.
+    e.allocated = !(st.stx_mask & STATX_BLOCKS)          ? kUnknownAllocation
+                  : st.stx_blocks > UINT64_MAX / 512 - 1 ? UINT64_MAX - 1
+                                                         : st.stx_blocks * 512;
     e.uid = (st.stx_mask & STATX_UID) ? st.stx_uid : kUnknownUid;
     e.accessed = {st.stx_atime.tv_sec, st.stx_atime.tv_nsec};
     e.modified = {st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec};

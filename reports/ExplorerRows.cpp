@@ -22,7 +22,9 @@ int CompareExplorerRows(const TFoldInfo& a, const TFoldInfo& b, int column, bool
         case TExplorerColumn::Name:
             result = UpperAscii(a.FName.view()).compare(UpperAscii(b.FName.view()));
             break;
-        case TExplorerColumn::PercentOfParent:
+        case TExplorerColumn::PercentOfParent:  // by the share shown
+            result = Order(a.CountedSize(), b.CountedSize());
+            break;
         case TExplorerColumn::Size: result = Order(a.FSize, b.FSize); break;
         case TExplorerColumn::SizeOnDisk: result = Order(a.AllocSize(), b.AllocSize()); break;
         case TExplorerColumn::Folders: result = Order(a.FolderCount(), b.FolderCount()); break;

@@ -12,6 +12,10 @@ double ReportPercent(double size, double reportTotal) {
     return size * 100.0 / reportTotal;
 }
 
+double LevelPercent(const TFoldInfo& node, double levelSize) {
+    return ReportPercent(node.CountedSize(), levelSize);
+}
+
 double FileTypePercent(double size, double reportTotal) {
     return ReportPercent(size == 0 ? 1 : size, reportTotal);
 }

@@ -48,7 +48,7 @@ void TExplorerModel::SetRows(const TFolioscope* report, std::vector<TFoldInfo*> 
 
 double TExplorerModel::PercentOf(const TFoldInfo& item) const {
     if (item.IsFolder()) return item.FPercent();
-    return levelSize_ != 0 ? item.FSize * 100 / levelSize_ : 0;
+    return LevelPercent(item, levelSize_);
 }
 
 void TExplorerModel::Clear() { SetRows(nullptr, {}); }
@@ -100,7 +100,8 @@ QString TExplorerModel::Text(const TFoldInfo& item, TExplorerColumn column) cons
     switch (column) {
         case TExplorerColumn::Name:
             return PathText(item.FName.view());
-        case TExplorerColumn::PercentOfParent: return FromUtf8(PercentText(PercentOf(item)));
+        case TExplorerColumn::PercentOfParent:
+            return WithLinkMark(item, FromUtf8(PercentText(PercentOf(item))));
         case TExplorerColumn::Size:
         case TExplorerColumn::SizeOnDisk: {
             const TSizeFormat format = format_();
@@ -136,8 +137,9 @@ QVariant TExplorerModel::data(const QModelIndex& index, int role) const {
             return item->IsFolder() ? GenericFolderIcon()
                                     : FileIcon(item->FImageIndex(), report_ && report_->FSIcons == "1");
         case Qt::ToolTipRole:
-            if (item->IsLinkRepeat() && (column == TExplorerColumn::Size ||
-                                         column == TExplorerColumn::SizeOnDisk))
+            if (item->IsLinkRepeat() &&
+                (column == TExplorerColumn::Size || column == TExplorerColumn::SizeOnDisk ||
+                 column == TExplorerColumn::PercentOfParent))
                 return QString(kLinkMarkHint);
             return {};
         case Qt::TextAlignmentRole:

@@ -138,7 +138,7 @@ void TExplorerTab::Show(const TFolioscope* report, const TFoldList& items) {
         if (item->IsFolder()) {
             if (!item->FTotalsDone()) FolderTotals(item);
             if (!item->FPercentDone()) {
-                item->FItems->FPercent = levelSize != 0 ? item->FSize * 100 / levelSize : 0;
+                item->FItems->FPercent = LevelPercent(*item, levelSize);
                 item->FItems->FPercentDone = true;
             }
         }

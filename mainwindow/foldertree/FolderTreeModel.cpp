@@ -9,6 +9,7 @@
 
 #include "common/PathText.h"
 #include "reports/FolderTotals.h"
+#include "reports/ReportRows.h"
 
 namespace fscope {
 
@@ -36,7 +37,7 @@ namespace {
 void SetFolderPercent(TFoldInfo& folder, const TFolderTotals& levelTotals) {
     TFoldList& state = *folder.FItems;
     if (state.FPercentDone) return;
-    state.FPercent = levelTotals.size != 0 ? folder.FSize * 100 / levelTotals.size : 0;
+    state.FPercent = LevelPercent(folder, levelTotals.size);
     state.FPercentDone = true;
 }
 

@@ -1,4 +1,5 @@
-// The window base's list rules: the share bar's geometry and a column layout applied to a header.
+// The window base's list rules: the share bar's geometry, a column layout applied to a header and
+// the File Explorer model's share column.
 
 #include <gtest/gtest.h>
 
@@ -6,8 +7,14 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 
-#include "uikit/ColumnLayout.h"
+#include "engine/Folioscope.h"
+#include "engine/HardLinks.h"
+#include "mainwindow/explorer/ExplorerModel.h"
+#include "reports/ExplorerRows.h"
+#include "reports/FolderTotals.h"
 #include "reports/ReportRows.h"
+#include "uikit/ColumnLayout.h"
+#include "uikit/ItemRoles.h"
 #include "uikit/ShareBar.h"
 
 namespace fscope {
@@ -44,6 +51,43 @@ TEST(ColumnLayout, RoundTripThroughAHeader) {
     EXPECT_EQ(header.sectionSize(0), 120);
     header.resizeSection(2, 95);
     EXPECT_EQ(SaveColumnLayout(header, "120,60,70,80"), "120,60,95,80");
+}
+
+TFoldInfo* AddFile(TFolioscope& report, TFoldInfo* parent, const char* name, double size,
+                   double alloc = -1) {
+    TFoldInfo* file = report.NewFile(parent, name);
+    file->FSize = size;
+    file->SetAllocSize(alloc < 0 ? size : alloc);
+    return file;
+}
+
+
+// A later name of a file with several names adds nothing to its folder: its share is 0 % in
+// the column, its bar and its sort, with the link mark; the shares of a level add up to 100 %.
+TEST(ExplorerShare, ALaterNameOfALinkedFileShowsTheShareItAdds) {
+    TFolioscope report;
+    TFoldInfo* folder = report.NewFolder(nullptr, "f");
+    TFoldInfo* first = AddFile(report, folder, "first", 1000);
+    TFoldInfo* later = AddFile(report, folder, "later", 1000);
+    TFoldInfo* plain = AddFile(report, folder, "plain", 3000);
+    report.Links().Record(first, {1, 7});
+    report.Links().Record(later, {1, 7});
+    CountHardLinks(report);
+    ASSERT_TRUE(later->IsLinkRepeat());
+    TExplorerModel model([] { return TSizeFormat{}; });
+    model.SetRows(&report, {first, later, plain}, FolderTotals(*folder->FItems).size);
+    struct Case {
+        int row;
+        double percent;
+        const char* text;
+    } cases[] = {{0, 25, "25.00 %"}, {1, 0, "0.00 % (link)"}, {2, 75, "75.00 %"}};
+    const int column = static_cast<int>(TExplorerColumn::PercentOfParent);
+    for (const Case& c : cases) {
+        const QModelIndex index = model.index(c.row, column);
+        EXPECT_EQ(model.data(index, kRawValueRole).toDouble(), c.percent) << c.row;
+        EXPECT_EQ(model.data(index, Qt::DisplayRole).toString(), c.text) << c.row;
+    }
+    EXPECT_LT(CompareExplorerRows(*later, *first, column, false), 0);
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 
 #include "FixtureTree.h"
 #include "common/Options.h"
-#include "mainwindow/MainWindow.h"
-#include "mainwindow/ScanCommands.h"
+#include "mainwindow/frame/MainWindow.h"
+#include "mainwindow/commands/ScanCommands.h"
 
 namespace fscope::bench {
 
@@ -29,7 +29,7 @@ inline std::string WindowBenchFixture(int argc, char** argv) {
 inline void UseFreshSettings(const QTemporaryDir& config) {
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     Options() = DefaultOptions();
-    Options().Reginfo.ShowTips = "0";
+    Options().Reginfo.ShowTips.assign(1, '0');  // not a literal: g++ 12's false -Wrestrict
 }
 
 // Shows `window` at 1200 x 760 and scans `root` in it, returning once the report is shown.

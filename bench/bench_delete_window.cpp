@@ -15,11 +15,11 @@
 
 #include "WindowBench.h"
 #include "fileops/FileCommands.h"
-#include "mainwindow/FolderTreeModel.h"
-#include "mainwindow/FolderTreePanel.h"
-#include "mainwindow/FolderTreeView.h"
-#include "mainwindow/MainWindow.h"
-#include "mainwindow/ScanCommands.h"
+#include "mainwindow/foldertree/FolderTreeModel.h"
+#include "mainwindow/foldertree/FolderTreePanel.h"
+#include "mainwindow/foldertree/FolderTreeView.h"
+#include "mainwindow/frame/MainWindow.h"
+#include "mainwindow/commands/ScanCommands.h"
 
 namespace {
 

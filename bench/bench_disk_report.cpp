@@ -18,9 +18,9 @@
 #include "common/Options.h"
 #include "engine/Folioscope.h"
 #include "engine/ReportArchive.h"
-#include "mainwindow/DiskReportCommands.h"
-#include "mainwindow/MainWindow.h"
-#include "mainwindow/ReportJobs.h"
+#include "mainwindow/commands/DiskReportCommands.h"
+#include "mainwindow/frame/MainWindow.h"
+#include "workspace/ReportJobs.h"
 #include "platform/Paths.h"
 
 namespace {
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     fscope::Options() = fscope::DefaultOptions();
-    fscope::Options().Reginfo.ShowTips = "0";
+    fscope::Options().Reginfo.ShowTips.assign(1, '0');  // g++ 12: see WindowBench.h
     fscope::TfrmMain window;
     window.show();
 

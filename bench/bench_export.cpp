@@ -111,16 +111,16 @@ int main(int argc, char** argv) {
     std::printf("%zu rows, documents written to %s\n", count, outDir.c_str());
     const struct {
         const char* name;
-        EExportFormat format;
+        TExportFormat format;
     } formats[] = {
-        {"html", EExportFormat::Html}, {"csv", EExportFormat::Csv}, {"xml", EExportFormat::Xml}};
+        {"html", TExportFormat::Html}, {"csv", TExportFormat::Csv}, {"xml", TExportFormat::Xml}};
     for (const auto& f : formats) {
         const std::string file = outDir + "/fscope_bench_export." + f.name;
         std::string doc;
 
         TTiming s = Seconds([&] {
-            doc = f.format == EExportFormat::Html  ? ExportFolderListHtml(explorer, context)
-                  : f.format == EExportFormat::Csv ? ExportFolderListCsv(explorer, context)
+            doc = f.format == TExportFormat::Html  ? ExportFolderListHtml(explorer, context)
+                  : f.format == TExportFormat::Csv ? ExportFolderListCsv(explorer, context)
                                                    : ExportFolderListXml(explorer, context);
             SaveExport(file, doc);
         });
@@ -135,8 +135,8 @@ int main(int argc, char** argv) {
         list.visible.set();
         list.reportTotal = 1e12;
         s = Seconds([&] {
-            SaveExport(file, f.format == EExportFormat::Html  ? ExportAllFoldersHtml(list, context)
-                             : f.format == EExportFormat::Csv ? ExportAllFoldersCsv(list, context)
+            SaveExport(file, f.format == TExportFormat::Html  ? ExportAllFoldersHtml(list, context)
+                             : f.format == TExportFormat::Csv ? ExportAllFoldersCsv(list, context)
                                                               : ExportAllFoldersXml(list, context));
         });
         Report((std::string("All folders list, ") + f.name).c_str(), s,
@@ -146,11 +146,11 @@ int main(int argc, char** argv) {
         owners.rows = [&] { return summaryRows; };
         owners.reportTotal = 1e12;
         s = Seconds([&] {
-            SaveExport(file, f.format == EExportFormat::Html
-                                 ? ExportReportHtml(EReportKind::Owner, owners, context)
-                             : f.format == EExportFormat::Csv
-                                 ? ExportReportCsv(EReportKind::Owner, owners, context)
-                                 : ExportReportXml(EReportKind::Owner, owners, context));
+            SaveExport(file, f.format == TExportFormat::Html
+                                 ? ExportReportHtml(TReportKind::Owner, owners, context)
+                             : f.format == TExportFormat::Csv
+                                 ? ExportReportCsv(TReportKind::Owner, owners, context)
+                                 : ExportReportXml(TReportKind::Owner, owners, context));
         });
         Report((std::string("Owner report, ") + f.name).c_str(), s,
                std::filesystem::file_size(file));

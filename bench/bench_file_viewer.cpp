@@ -15,11 +15,11 @@
 #include <functional>
 
 #include "WindowBench.h"
-#include "mainwindow/FileViewer.h"
-#include "mainwindow/ListCommands.h"
-#include "mainwindow/MainWindow.h"
-#include "mainwindow/ModalHost.h"
-#include "mainwindow/ScanCommands.h"
+#include "mainwindow/fileviewer/FileViewer.h"
+#include "mainwindow/commands/ListCommands.h"
+#include "mainwindow/frame/MainWindow.h"
+#include "uikit/ModalHost.h"
+#include "mainwindow/commands/ScanCommands.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "WindowBench.h"
 #include "common/CustomTypes.h"
 #include "engine/Folioscope.h"
-#include "mainwindow/TreemapPanel.h"
-#include "mainwindow/TreemapView.h"
+#include "mainwindow/treemap/TreemapPanel.h"
+#include "mainwindow/treemap/TreemapView.h"
 #include "reports/FolderTotals.h"
 
 namespace {

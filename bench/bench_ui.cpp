@@ -34,10 +34,10 @@
 #include "common/Options.h"
 #include "engine/Folioscope.h"
 #include "engine/TreeWalk.h"
-#include "mainwindow/FolderTreeModel.h"
-#include "mainwindow/MainWindow.h"
-#include "mainwindow/ReportJobs.h"
-#include "mainwindow/ScanCommands.h"
+#include "mainwindow/foldertree/FolderTreeModel.h"
+#include "mainwindow/frame/MainWindow.h"
+#include "workspace/ReportJobs.h"
+#include "mainwindow/commands/ScanCommands.h"
 #include "platform/Paths.h"
 
 namespace {

@@ -5,10 +5,12 @@
 
 #include "cmdline/ByteSize.h"
 #include "cmdline/CompareCommand.h"
+#include "cmdline/GapCommand.h"
 #include "cmdline/NcduCommand.h"
 #include "engine/Folioscope.h"
 #include "engine/ReportArchive.h"
 #include "engine/TextHelpers.h"
+#include "platform/DirEntry.h"
 #include "platform/Paths.h"
 
 namespace fscope {
@@ -79,6 +81,39 @@ TExitCode RunNcduExport(const std::vector<std::string>& args, std::ostream& out,
     if (!ExportToNcdu(args[1], args[2], reason)) return Failed(err, reason);
     return TExitCode::Success;
 }
+
+// fscopecmd /G folder [table.csv]
+TExitCode RunGap(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() < 2 || args.size() > 3) return WrongArguments(out, kWrongParameters);
+    const std::string csvPath = args.size() == 3 ? args[2] : std::string();
+    if (!csvPath.empty() && !NamesFileWithExt(csvPath, kCsvExt))
+        return WrongArguments(out, "The table file name must end in \".csv\"");
+    std::string reason;
+    if (!ExplainFolderGap(WithTrailingDelim(NormalisePath(args[1])), csvPath, out, reason))
+        return Failed(err, reason);
+    return TExitCode::Success;
+}
+
+// fscopecmd /S [--one-file-system] folder archive.mxf; the option may also come before /S.
+TExitCode RunScan(std::vector<std::string> args, std::ostream& out, std::ostream& err) {
+    constexpr std::string_view kOneFileSystem = "--one-file-system";
+    TScanSettings settings;
+    for (size_t at : {size_t{1}, size_t{0}}) {
+        if (at < args.size() && args[at] == kOneFileSystem) {
+            settings.OneFileSystem = true;
+            args.erase(args.begin() + static_cast<long>(at));
+        }
+    }
+    if (args.size() < 3 || UpperAscii(args[0]) != "/S")
+        return WrongArguments(out, kWrongParameters);
+    const std::string& destination = args[2];
+    if (!NamesFileWithExt(destination, kArchiveExt))
+        return WrongArguments(out, "The destination file name must end in \".mxf\"");
+    const std::string path = WithTrailingDelim(NormalisePath(args[1]));
+    std::string reason;
+    if (!ScanToArchive(path, destination, reason, settings)) return Failed(err, reason);
+    return TExitCode::Success;
+}
 }  // namespace
 
 const std::vector<std::string>& UsageLines() {
@@ -94,8 +129,9 @@ const std::vector<std::string>& UsageLines() {
         "",
         "SYNTAX:",
         "",
-        "fscopecmd /S drivefolderpath destinationfilename",
+        "fscopecmd /S [--one-file-system] drivefolderpath destinationfilename",
         "fscopecmd /C olderfilename newerfilename [changesfilename.csv] [--csv-limit=SIZE]",
+        "fscopecmd /G mountpointfolder [tablefilename.csv]",
         "fscopecmd /N drivefolderpath-or-filename exportfilename.json[.gz]",
         "(a filename may be a .mxf archive or an ncdu JSON export, plain, gzip or zstd)",
         "",
@@ -104,11 +140,14 @@ const std::vector<std::string>& UsageLines() {
     return lines;
 }
 
-bool ScanToArchive(const std::string& path, const std::string& destination, std::string& reason) {
-    TFolioscope report{TScanSettings{}};
+bool ScanToArchive(const std::string& path, const std::string& destination, std::string& reason,
+                   const TScanSettings& settings) {
+    TFolioscope report{settings};
     report.Scan(path);
     if (report.FItems.empty()) {
-        reason = "Nothing to record: \"" + path + "\" does not exist, cannot be read or is empty";
+        std::string why = WhyFolderGivesNothing(path);
+        if (why.empty()) why = "holds nothing that could be read";  // it changed meanwhile
+        reason = "Nothing to record: \"" + path + "\" " + why;
         return false;
     }
     try {
@@ -132,16 +171,9 @@ TExitCode RunCommandLine(const std::vector<std::string>& args, std::ostream& out
         return TExitCode::Success;
     }
     if (UpperAscii(args[0]) == "/C") return RunCompare(args, out, err);
+    if (UpperAscii(args[0]) == "/G") return RunGap(args, out, err);
     if (UpperAscii(args[0]) == "/N") return RunNcduExport(args, out, err);
-    if (args.size() < 3 || UpperAscii(args[0]) != "/S")
-        return WrongArguments(out, kWrongParameters);
-    const std::string& destination = args[2];
-    if (!NamesFileWithExt(destination, kArchiveExt))
-        return WrongArguments(out, "The destination file name must end in \".mxf\"");
-    const std::string path = WithTrailingDelim(NormalisePath(args[1]));
-    std::string reason;
-    if (!ScanToArchive(path, destination, reason)) return Failed(err, reason);
-    return TExitCode::Success;
+    return RunScan(args, out, err);
 }
 
 }  // namespace fscope

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <thread>
 
@@ -21,9 +22,9 @@ struct TLoaded {
     std::string reason;
 };
 
-void Load(const std::string& path, TLoaded& loaded) {
+void Load(const std::string& path, TLoaded& loaded, TMemoryBudget& budget) {
     try {
-        LoadReportFile(*loaded.report, path);
+        LoadReportFile(*loaded.report, path, &budget);
     } catch (const std::exception& e) {
         // The reason names the archive, unless the reader's message already does.
         const std::string what = e.what();
@@ -51,10 +52,12 @@ void WriteCsvFile(const TChangeTree& tree, const std::string& path, uint64_t lim
 
 bool CompareArchives(const std::string& older, const std::string& newer, const std::string& csvPath,
                      uint64_t csvLimit, std::ostream& out, std::string& reason) {
-    // Loading is most of the time: the two archives load side by side.
+    // Loading is most of the time: the two archives load side by side, sharing the memory
+    // there is.
+    TMemoryBudget budget = TMemoryBudget::FromSystem();
     TLoaded then, now;
-    std::thread helper([&] { Load(older, then); });
-    Load(newer, now);
+    std::thread helper([&] { Load(older, then, budget); });
+    Load(newer, now, budget);
     helper.join();
     for (const TLoaded* loaded : {&then, &now})
         if (!loaded->reason.empty()) {
@@ -68,6 +71,9 @@ bool CompareArchives(const std::string& older, const std::string& newer, const s
             return true;
         }
         WriteCsvFile(tree, csvPath, csvLimit);
+    } catch (const std::bad_alloc&) {
+        reason = "Not enough memory to compare the reports";
+        return false;
     } catch (const std::exception& e) {
         reason = e.what();
         return false;

@@ -6,7 +6,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <QDir>
 #include <string>
+
+#include "common/PathText.h"
+#include "platform/Paths.h"
 
 namespace fscope {
 
@@ -43,8 +47,7 @@ std::string ExecutableFolder() {
     const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
     if (n <= 0 || static_cast<size_t>(n) >= path.size()) return "";
     path.resize(static_cast<size_t>(n));
-    const size_t slash = path.rfind('/');
-    return slash == 0 ? "/" : path.substr(0, slash);
+    return ParentPath(path);
 }
 
 std::string DataFilePath(std::string_view name, const std::string& exeFolder) {
@@ -76,5 +79,7 @@ bool EnsureFolder(const std::string& folder, std::string& error) {
     }
     return true;
 }
+
+std::string HomeFolder() { return PathBytes(QDir::homePath()) + "/"; }
 
 }  // namespace fscope

@@ -24,6 +24,9 @@ std::string ExecutableFolder();
 std::string DataFilePath(std::string_view name, const std::string& exeFolder);
 std::string DataFilePath(std::string_view name);  // for ExecutableFolder()
 
+// The user's home folder as bytes, ending in '/': where the file dialogs start.
+std::string HomeFolder();
+
 // Creates `folder` and any missing parents (mode 0777 minus the umask). False with the reason in
 // `error` when that fails or something other than a folder is in the way.
 bool EnsureFolder(const std::string& folder, std::string& error);

@@ -23,11 +23,6 @@ constexpr size_t kBlockSize = 1 << 20;
 
 std::string ErrnoText() { return std::strerror(errno); }
 
-std::string ParentOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // The names in a folder (without "." and ".."), in listing order; false when unreadable.
 bool ListFolder(const std::string& folder, std::vector<std::string>& names) {
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
@@ -55,7 +50,7 @@ uint64_t TreeBytes(const std::string& path) {
 // A new name beside `destination` for building an entry before it is renamed into place.
 std::string TempSibling(const std::string& destination) {
     static std::atomic<unsigned> counter{0};
-    return ParentOf(destination) + "/.fscope-part-" + std::to_string(::getpid()) + "-" +
+    return ParentPath(destination) + "/.fscope-part-" + std::to_string(::getpid()) + "-" +
            std::to_string(counter++);
 }
 
@@ -255,7 +250,7 @@ bool TTransfer::TransferChildren(const std::string& source, const std::string& t
 bool TTransfer::MakeDurable(const std::string& source, const std::string& target) {
     // The file's own data was flushed when it was written (CopyRegular); its name lives in
     // the folder above, which is flushed here.
-    if (!SyncFolder(ParentOf(target))) {
+    if (!SyncFolder(ParentPath(target))) {
         Error(source, "Copied, but cannot flush " + target + " to disk: " + ErrnoText());
         return false;
     }
@@ -334,7 +329,7 @@ bool TTransfer::CopyRegular(const std::string& source, const struct stat& st,
     }
     const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (out < 0) {
-        Error(temp, "Cannot write into " + ParentOf(temp) + ": " + ErrnoText());
+        Error(temp, "Cannot write into " + ParentPath(temp) + ": " + ErrnoText());
         ::close(in);
         return false;
     }
@@ -381,7 +376,11 @@ bool TTransfer::CopyRegular(const std::string& source, const struct stat& st,
 }
 
 void TTransfer::ApplyMetadata(const std::string& path, const struct stat& st) {
-    if (::geteuid() == 0) (void)::lchown(path.c_str(), st.st_uid, st.st_gid);
+    if (::geteuid() == 0) {
+        // Only root can give the copy the original's owner; a copy without it is still whole.
+        const int owned = ::lchown(path.c_str(), st.st_uid, st.st_gid);
+        (void)owned;
+    }
     if (!S_ISLNK(st.st_mode) && ::chmod(path.c_str(), st.st_mode & 07777) != 0)
         Notice(path, "The permissions of " + path + " could not be kept: " + ErrnoText());
     const struct timespec times[2] = {st.st_atim, st.st_mtim};

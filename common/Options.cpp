@@ -8,13 +8,13 @@
 #include <QString>
 #include <QStringList>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <variant>
 
 #include "common/AppPaths.h"
 #include "common/CustomTypes.h"
 #include "common/IniText.h"
+#include "engine/NumberText.h"
 #include "engine/TextHelpers.h"
 #include "platform/AtomicFile.h"
 
@@ -61,6 +61,7 @@ const TStoredValue kStoredValues[] = {
     {"ExFiles", &TReginfo::ExFiles, TRule::Trimmed},
     {"SIcons", &TReginfo::SIcons, TRule::Trimmed},
     {"LinksOnce", &TReginfo::LinksOnce, TRule::DefaultIfBlank, "1"},
+    {"OneFileSystem", &TReginfo::OneFileSystem, TRule::Trimmed},
     {"FontName", &TReginfo::FontName, TRule::DefaultIfBlank, "Tahoma"},
     {"FontSize", &TReginfo::FontSize, TRule::DefaultIfBlank, "8"},
     {"CSVSep", &TReginfo::CSVSep, TRule::DefaultIfEmpty, ","},
@@ -96,15 +97,6 @@ std::string* TextField(TOptions& options, const TField& field) {
     return nullptr;
 }
 
-// Strict decimal: optional blanks around, an optional sign, digits, within 32 bits.
-bool ParseInt32(std::string_view text, int32_t& value) {
-    text = TrimBlanks(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return false;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size();
-}
-
 std::string JoinWithSeparator(const std::vector<std::string>& entries, char separator) {
     std::string text;
     for (const std::string& entry : entries) text += entry + separator;
@@ -128,11 +120,13 @@ bool ApplyStoredText(TOptions& options, const TStoredValue& value, const std::st
             options.*(*field) = 0;
             return true;
         }
-        if (!ParseInt32(text, options.*(*field))) {
+        const std::optional<int32_t> number = ParseInt32(text);
+        if (!number) {
             error = std::string("The setting ") + value.name + " holds \"" + text +
                     "\", which is not a whole number.";
             return false;
         }
+        options.*(*field) = *number;
         return true;
     }
     std::string& target = *TextField(options, value.field);
@@ -204,6 +198,7 @@ TOptions DefaultOptions() {
     r.OldFilesUnit = "Years";
     r.SIcons = "0";
     r.LinksOnce = "1";
+    r.OneFileSystem = "0";
     r.FontName = "Tahoma";
     r.FontSize = "8";
     r.CSVSep = ",";
@@ -230,7 +225,7 @@ void CopyCustTypeMasks(TReginfo& reginfo, const TCustTypeList& types) {
 
 TScanSettings ScanSettingsFrom(const TOptions& options) {
     return {options.Reginfo.ExPaths, options.Reginfo.ExFiles, options.Reginfo.SIcons,
-            options.Reginfo.LinksOnce != "0"};
+            options.Reginfo.LinksOnce != "0", options.Reginfo.OneFileSystem == "1"};
 }
 
 std::string SettingsFilePath(const std::string& configFolder) {
@@ -254,17 +249,21 @@ void KeepStoreDistinguishable(const std::string& path, const struct stat& before
 }
 }  // namespace
 
-void SaveSettings(const TOptions& options, const std::string& configFolder) {
-    std::string error;
-    if (!EnsureFolder(configFolder, error)) throw ESettingsError(error);
+std::string SettingsText(const TOptions& options) {
     std::vector<std::pair<std::string, std::string>> values;
     for (const TStoredValue& value : kStoredValues)
         values.emplace_back(value.name, StoredText(options, value));
+    return IniGeneralSection(values);
+}
+
+void SaveSettings(const TOptions& options, const std::string& configFolder) {
+    std::string error;
+    if (!EnsureFolder(configFolder, error)) throw ESettingsError(error);
     const std::string path = SettingsFilePath(configFolder);
     struct stat before;
     const bool hadFile = ::stat(path.c_str(), &before) == 0;
     try {
-        WriteFileAtomically(path, IniGeneralSection(values));
+        WriteFileAtomically(path, SettingsText(options));
     } catch (const EFileWriteError& e) {
         throw ESettingsError(std::string("Cannot write the settings: ") + e.what());
     }

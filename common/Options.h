@@ -36,6 +36,7 @@ struct TReginfo {
     std::string OldFilesUnit;   // "Days", "Months" or "Years"
     std::string SIcons;         // "1": fixed icons instead of per-type icons
     std::string LinksOnce;      // "0": every name of a hard-linked file counts; else once
+    std::string OneFileSystem;  // "1": scans leave out file systems mounted inside the folder
     std::string ExPaths;        // "/full/path/|/other/|": folders left out of scans
     std::string ExFiles;        // "*.tmp|*.bak|": file masks left out of scans
     std::string FontName;       // font of the windows
@@ -103,7 +104,8 @@ TOptions DefaultOptions();
 // `types`: at load and whenever the custom types change.
 void CopyCustTypeMasks(TReginfo& reginfo, const TCustTypeList& types);
 
-// The settings of a scan, copied from the record (ExPaths, ExFiles, SIcons, LinksOnce).
+// The settings of a scan, copied from the record (ExPaths, ExFiles, SIcons, LinksOnce,
+// OneFileSystem).
 TScanSettings ScanSettingsFrom(const TOptions& options);
 
 // The store's file in `configFolder`: configFolder + "/Folioscope30.conf".
@@ -121,6 +123,10 @@ class ESettingsError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The store's text for `options`: every stored value in its write order, as SaveSettings writes
+// it.
+std::string SettingsText(const TOptions& options);
 
 // Writes every stored value of `options` to the store in `configFolder` (created when missing),
 // replacing the file only once the new one is complete. Throws ESettingsError. The history lists

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/NumberText.h"
 #include "engine/TextHelpers.h"
 
 namespace fscope {
@@ -76,6 +77,8 @@ std::string MaskError(const std::string& masks, std::string_view separator) {
 
 }  // namespace
 
+std::string_view BigFileUnitOf(std::string_view stored) { return stored == "GB" ? "GB" : "MB"; }
+
 TOptionsForm LoadOptionsForm(const TOptions& options, const TCustTypeList& types,
                              const std::vector<bool>& explorerColumnsShown) {
     const TReginfo& r = options.Reginfo;
@@ -86,13 +89,14 @@ TOptionsForm LoadOptionsForm(const TOptions& options, const TCustTypeList& types
     form.exPaths = SplitExcludedPaths(TrimBlanks(r.ExPaths));
     form.exFiles = SplitText(TrimBlanks(r.ExFiles), "|");
     form.bigFileSize = TrimBlanks(r.BigFileSize).empty() ? "0" : r.BigFileSize;
-    form.bigFileUnit = r.BigFileUnit == "GB" ? "GB" : "MB";
+    form.bigFileUnit = BigFileUnitOf(r.BigFileUnit);
     form.oldFilesDType = r.OldFilesDType == "Accessed" ? "Accessed" : "Modified";
     form.oldFilesTime = TrimBlanks(r.OldFilesTime).empty() ? "0" : r.OldFilesTime;
     form.oldFilesUnit =
         r.OldFilesUnit == "Days" || r.OldFilesUnit == "Months" ? r.OldFilesUnit : "Years";
     form.sIcons = r.SIcons == "1";
     form.linksOnce = r.LinksOnce != "0";
+    form.oneFileSystem = r.OneFileSystem == "1";
     form.unitFF = ReportUnitItem(options.SizeType);
     form.unitSB = ReportUnitItem(options.SBSizeType);
     form.unitFT = TreeUnitItem(options.FTSizeType);
@@ -146,6 +150,7 @@ void SaveOptionsForm(const TOptionsForm& form, TOptions& options, TCustTypeList&
     r.FontSize = form.fontSize;
     r.SIcons = form.sIcons ? "1" : "0";
     r.LinksOnce = form.linksOnce ? "1" : "0";
+    r.OneFileSystem = form.oneFileSystem ? "1" : "0";
     switch (form.sep) {
         case TCsvSepChoice::Comma:
             r.CSVSep = ",";

@@ -7,9 +7,11 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/CustomTypes.h"
+#include "common/ExplorerColumns.h"
 #include "common/Options.h"
 
 namespace fscope {
@@ -18,6 +20,7 @@ namespace fscope {
 inline constexpr std::array<const char*, 12> kExplorerColumnNames = {
     "Name", "% of Parent",   "Size",       "Size on Disk", "Folders",       "Files",
     "Type", "Last Modified", "Attributes", "Created Date", "Last Accessed", "DOS Name"};
+static_assert(kExplorerColumnNames.size() == kExplorerColumnCount);
 inline constexpr std::array<const char*, 10> kViewerColumnNames = {
     "Name",          "Path",       "Type",         "Size",          "Size on Disk",
     "Last Modified", "Attributes", "Created Date", "Last Accessed", "DOS Name"};
@@ -33,6 +36,10 @@ inline constexpr std::array<const char*, 4> kTreeUnitItems = {"B", "KB", "MB", "
 inline constexpr int kMaxDecimals = 5;
 inline constexpr int kMaxFilterNumber = 10000;
 
+// The Big File Size unit as the dialog shows it and the reports apply it: "GB", or "MB" for any
+// other stored text (the dialog offers these two only).
+std::string_view BigFileUnitOf(std::string_view stored);
+
 enum class TCsvSepChoice { Comma, Semicolon, Tab, Other };
 
 struct TOptionsForm {
@@ -40,6 +47,8 @@ struct TOptionsForm {
     bool sIcons = false;     // cbSIcons
     bool quickHelp = false;  // chkQHelp
     bool linksOnce = true;   // cbLinksOnce: a hard-linked file counts once in totals
+    // Exclude
+    bool oneFileSystem = false;  // cbOneFileSystem: scans stay on the folder's file system
     // Display Unit: the item texts chosen in the three lists, and the decimals.
     std::string unitFF, unitFT, unitSB;
     int decimals = 0;

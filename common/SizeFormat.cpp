@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 
+#include "engine/SizeUnits.h"
 #include "engine/TextHelpers.h"
 #include "platform/DateTimeText.h"
 
@@ -208,15 +210,9 @@ std::string FormatSize(std::string_view unit, std::string_view mask, std::string
         }
     } else if (unit == "B") {
         picture = std::string(mask) + " bytes";
-    } else if (unit == "KB") {
-        value /= 1024;
-        picture = fraction + " KB";
-    } else if (unit == "MB") {
-        value /= 1024.0 * 1024;
-        picture = fraction + " MB";
-    } else if (unit == "GB") {
-        value /= 1024.0 * 1024 * 1024;
-        picture = fraction + " GB";
+    } else if (const std::optional<double> bytes = BytesPerSizeUnit(unit)) {
+        value /= *bytes;
+        picture = fraction + " " + std::string(unit);
     }
     return FormatFloat(picture, value);
 }

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>

@@ -66,8 +66,7 @@ bool EnsurePrivateFolder(const std::string& folder, std::string& error) {
 std::string TopDirOf(const std::string& path, dev_t device) {
     std::string top = path;
     for (;;) {
-        const size_t slash = top.rfind('/');
-        const std::string parent = slash == 0 ? "/" : top.substr(0, slash);
+        const std::string parent = ParentPath(top);
         struct stat st;
         if (parent == top || ::stat(parent.c_str(), &st) != 0 || st.st_dev != device) return top;
         top = parent;
@@ -253,7 +252,7 @@ bool MoveToTrash(const std::string& path, std::string& error) {
         return false;
     }
     const std::string homeTrash = HomeTrashFolder();
-    const std::string dataFolder = homeTrash.substr(0, homeTrash.rfind('/'));
+    const std::string dataFolder = ParentPath(homeTrash);
     if (!EnsureFolder(dataFolder, error)) return false;
     struct stat data;
     if (::stat(dataFolder.c_str(), &data) != 0) {

@@ -25,22 +25,6 @@ void AppendChange(std::string& out, double change) {
 
 void AppendCount(std::string& out, int64_t count) { out += std::to_string(count); }
 
-// The path as one table field: control characters and the escape character itself escaped.
-void AppendTablePath(std::string& out, std::string_view path) {
-    for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\') {
-            out += "\\\\";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02X", byte);
-            out += buf;
-        } else {
-            out += c;
-        }
-    }
-}
-
 void AppendSummaryLine(std::string& out, const char* name, int64_t count) {
     out.append(name).push_back('\t');
     AppendCount(out, count);
@@ -56,7 +40,7 @@ const char* FolderChangeText(const TFolderChange& folder) {
         case TFolderPresence::Both:
             break;
     }
-    return folder.changes.Any() ? "Changed" : "Unchanged";  // only the root can be unchanged
+    return folder.Changed() ? "Changed" : "Unchanged";  // only the root can be unchanged
 }
 
 const char* FileChangeText(TFileChangeKind kind) {
@@ -136,7 +120,7 @@ std::vector<uint32_t> LargestSizeChanges(const TChangeTree& tree, size_t count) 
 std::string ChangeSummaryText(const TChangeTree& tree, size_t count) {
     const TFolderChange& root = tree.Root();
     std::string out = "Compared\t";
-    AppendTablePath(out, tree.RootPath());
+    AppendTableField(out, tree.RootPath());
     out += "\nSize then\t";
     AppendBytes(out, root.then.size);
     out += "\nSize now\t";
@@ -152,7 +136,7 @@ std::string ChangeSummaryText(const TChangeTree& tree, size_t count) {
     out += "\nPath\tThen\tNow\tChange\n";
     for (const uint32_t index : LargestSizeChanges(tree, count)) {
         const TFolderChange& folder = tree.Folders()[index];
-        AppendTablePath(out, tree.FolderPath(index));
+        AppendTableField(out, tree.FolderPath(index));
         AppendFigure(out, folder.then.size, folder.now.size, '\t');
         out += '\n';
     }

@@ -19,7 +19,8 @@ namespace fscope {
 inline constexpr uint32_t kNoFolder = UINT32_MAX;
 
 // A folder's subtree totals in one report: every file below it, every folder below it (the
-// folder itself not counted).
+// folder itself not counted among the folders); the size on disk holds the own blocks of the
+// folder and of every folder below it.
 struct TSubtreeTotals {
     double size = 0;
     double alloc = 0;
@@ -44,7 +45,8 @@ struct TChangeCounts {
 
 enum class TFolderPresence : uint8_t { Both, OnlyOlder, OnlyNewer };
 
-// One folder with a change in its subtree (or one that appeared or vanished, even empty).
+// One folder with a change in its subtree, or whose counted sizes changed (a file with several
+// names moved its sizes to another name), or one that appeared or vanished, even empty.
 struct TFolderChange {
     // The folder's node in each report; null where the folder is missing. At the tree's root a
     // null node on both sides of a Both root means the report's own top level.
@@ -60,6 +62,12 @@ struct TFolderChange {
     TSubtreeTotals now;   // in the newer report
     TChangeCounts changes;
 
+    // An entry below it changed, or what it counts did with no entry below it changed: a file
+    // with several names counts at its first name, so a name removed or added elsewhere moves
+    // its sizes to or from this folder (and the folder's own blocks may change).
+    bool Changed() const {
+        return changes.Any() || now.size != then.size || now.alloc != then.alloc;
+    }
     double SizeChange() const { return now.size - then.size; }
     double AllocChange() const { return now.alloc - then.alloc; }
     // The folder's own name bytes ("" at the root).

@@ -172,6 +172,9 @@ private:
                           : !newerList ? TFolderPresence::OnlyOlder
                                        : TFolderPresence::Both;
         folder.firstFile = static_cast<uint32_t>(files_.size());
+        // A folder's totals start with its own blocks, as its size on disk in a report does.
+        if (olderList) folder.then.alloc = olderList->OwnAlloc();
+        if (newerList) folder.now.alloc = newerList->OwnAlloc();
         const size_t pairsBegin = pairs_.size();
         MatchChildren(record, olderList, newerList);
         folders_[record].fileCount =
@@ -217,7 +220,8 @@ private:
         CountFileChange(folder.changes, kind);
     }
 
-    // Adds the finished folder into its parent and drops its record when nothing changed.
+    // Adds the finished folder into its parent and drops its record when nothing it counts
+    // changed.
     void Leave() {
         const Frame done = stack_.back();
         stack_.pop_back();
@@ -230,7 +234,7 @@ private:
         AddChanges(parent.changes, folder.changes);
         if (folder.presence == TFolderPresence::OnlyNewer) ++parent.changes.newFolders;
         if (folder.presence == TFolderPresence::OnlyOlder) ++parent.changes.removedFolders;
-        if (!folder.changes.Any() && folder.presence == TFolderPresence::Both) {
+        if (!folder.Changed() && folder.presence == TFolderPresence::Both) {
             folders_.pop_back();  // the last record: see the class comment
             return;
         }

@@ -8,7 +8,7 @@
 
 #include "common/CustomTypes.h"
 #include "common/Options.h"
-#include "dialogs/WindowFont.h"
+#include "uikit/WindowFont.h"
 
 namespace fscope {
 

@@ -1,7 +1,6 @@
 #include "dialogs/BrowseFolders.h"
 
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>

@@ -3,30 +3,28 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 
 #include "common/CustomTypes.h"
 #include "common/Options.h"
 #include "common/PathText.h"
 #include "common/Prompt.h"
 #include "dialogs/FolderPickers.h"
-#include "dialogs/NamedWidget.h"
+#include "uikit/NamedWidget.h"
 #include "dialogs/ProductHeader.h"
-#include "dialogs/WindowFont.h"
+#include "uikit/WindowFont.h"
 #include "engine/Folioscope.h"
+#include "engine/NumberText.h"
 #include "engine/TextHelpers.h"
 #include "platform/DateTimeText.h"
 #include "platform/Paths.h"
@@ -54,12 +52,7 @@ QRadioButton* Radio(const char* name, const QString& caption, QWidget* parent) {
 }  // namespace
 
 std::optional<double> ReadSizeText(const QString& text) {
-    const QString trimmed = text.trimmed();
-    bool ok = false;
-    double value = QLocale().toDouble(trimmed, &ok);
-    if (!ok) value = QLocale::c().toDouble(trimmed, &ok);
-    if (!ok || !std::isfinite(value)) return std::nullopt;
-    return value;
+    return ParseDecimal(text.toUtf8().toStdString());
 }
 
 TfrmSearch::TfrmSearch(std::vector<std::string>& recentPaths, QWidget* parent)
@@ -102,6 +95,11 @@ TfrmSearch::TfrmSearch(std::vector<std::string>& recentPaths, QWidget* parent)
     criteriaLayout->addWidget(edSearch_, 1, 1, 1, 2);
     criteriaLayout->addWidget(lvwTypes_, 2, 0, 1, 3);
     criteriaLayout->addWidget(note, 3, 0, 1, 3);
+    cbOneFileSystem_ = Named(new QCheckBox("Stay on one file system (leave out drives mounted "
+                                           "inside the folder)",
+                                           criteria),
+                             "cbOneFileSystem");
+    criteriaLayout->addWidget(cbOneFileSystem_, 4, 0, 1, 3);
     criteriaLayout->setColumnStretch(1, 1);
 
     // File Size
@@ -209,6 +207,7 @@ TfrmSearch::TfrmSearch(std::vector<std::string>& recentPaths, QWidget* parent)
     ApplyWindowFont(*this, Options().Reginfo.FontName, Options().Reginfo.FontSize);
     FillTypes();
     for (const std::string& path : recentPaths_) cbPath_->addItem(PathText(path));
+    cbOneFileSystem_->setChecked(ScanSettingsFrom(Options()).OneFileSystem);
     resize(680, 560);
 
     connect(lvwTypes_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
@@ -300,6 +299,12 @@ void TfrmSearch::btScanClick() {
 std::string TfrmSearch::ScanPath() const {
     const std::string typed = PathAsTyped(PathBytes(cbPath_->currentText()));
     return WithTrailingDelim(NormalisePath(typed));
+}
+
+TScanSettings TfrmSearch::ScanSettings() const {
+    TScanSettings settings = ScanSettingsFrom(Options());
+    settings.OneFileSystem = cbOneFileSystem_->isChecked();
+    return settings;
 }
 
 void TfrmSearch::CopyCriteriaTo(TFolioscope& report) const {

@@ -20,9 +20,10 @@ class QTreeWidget;
 namespace fscope {
 
 class TFolioscope;
+struct TScanSettings;
 
-// The size text of the dialog read as a decimal number (the user's decimal separator or a
-// point); nullopt when it is not a number.
+// The size text of the dialog read as a decimal number (a decimal point or comma); nullopt when
+// it is not a number.
 std::optional<double> ReadSizeText(const QString& text);
 
 class TfrmSearch : public QDialog {
@@ -48,6 +49,9 @@ public:
     std::string ScanPath() const;
     // Copies the criteria into `report` and marks it a custom report.
     void CopyCriteriaTo(TFolioscope& report) const;
+    // The settings to create the report with: the options' (ScanSettingsFrom), with the choice
+    // of "Stay on one file system", which starts as the options have it.
+    TScanSettings ScanSettings() const;
 
 private:
     void FillTypes();
@@ -85,6 +89,7 @@ private:
     QCheckBox* cbHidden_;
     QCheckBox* cbOffline_;
     QCheckBox* cbTemp_;
+    QCheckBox* cbOneFileSystem_;
     QPushButton* btScan_;
     QPushButton* btCancel_;
 };

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "common/Options.h"
-#include "dialogs/WindowFont.h"
+#include "uikit/WindowFont.h"
 
 namespace fscope {
 

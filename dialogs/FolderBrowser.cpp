@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,7 +19,7 @@
 #include "dialogs/FolderPickers.h"
 #include "dialogs/FolderTreeNodes.h"
 #include "dialogs/ProductHeader.h"
-#include "dialogs/WindowFont.h"
+#include "uikit/WindowFont.h"
 #include "platform/DirEntry.h"
 #include "platform/Paths.h"
 

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QStyle>
 #include <QTreeWidget>
 #include <algorithm>

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -23,9 +22,10 @@
 
 #include "common/PathText.h"
 #include "common/Prompt.h"
-#include "dialogs/NamedWidget.h"
+#include "uikit/NamedWidget.h"
 #include "dialogs/ShBrowse.h"
-#include "dialogs/WindowFont.h"
+#include "uikit/WindowFont.h"
+#include "engine/NumberText.h"
 
 namespace fscope {
 
@@ -93,11 +93,7 @@ void SelectText(QListWidget& list, const std::string& text) {
     if (!found.isEmpty()) list.setCurrentItem(found.front());
 }
 
-int NumberOf(const std::string& text) {
-    bool ok = false;
-    const int value = QString::fromStdString(text).trimmed().toInt(&ok);
-    return ok ? value : 0;
-}
+int NumberOf(const std::string& text) { return ParseInt32(text).value_or(0); }
 
 // `widgets` one below the other at the top of `page`.
 void StackWidgets(QWidget& page, std::initializer_list<QWidget*> widgets) {
@@ -207,6 +203,9 @@ void TfrmOptions::BuildExclude() {
     auto* btAddEF = NewSmallButton("btAddEF", "+", "Add the file name");
     auto* btRemoveEF = NewSmallButton("btRemoveEF", "-", "Remove the selected file name");
     auto* btClearEF = Named(new QPushButton("Reset"), "btClearEF");
+    cbOneFileSystem_ =
+        Named(new QCheckBox("Stay on one file system (leave out drives mounted inside the folder)"),
+              "cbOneFileSystem");
     connect(tbAddPath, &QToolButton::clicked, this, &TfrmOptions::AddPath);
     connect(tbRemPath, &QToolButton::clicked, this,
             [this] { RemoveSelected(*lbExPaths_, form_.exPaths); });
@@ -236,6 +235,7 @@ void TfrmOptions::BuildExclude() {
     maskButtons->addWidget(btClearEF);
     maskButtons->addStretch();
     layout->addLayout(maskButtons, 4, 1);
+    layout->addWidget(cbOneFileSystem_, 5, 0, 1, 2);
 }
 
 void TfrmOptions::BuildFilters() {
@@ -370,6 +370,7 @@ void TfrmOptions::ShowForm() {
     SelectText(*cbOFilesUnit_, form_.oldFilesUnit);
     cbSIcons_->setChecked(form_.sIcons);
     cbLinksOnce_->setChecked(form_.linksOnce);
+    cbOneFileSystem_->setChecked(form_.oneFileSystem);
     SelectText(*cbUnitFF_, form_.unitFF);
     SelectText(*cbUnitSB_, form_.unitSB);
     SelectText(*cbUnitFT_, form_.unitFT);
@@ -416,6 +417,7 @@ void TfrmOptions::ReadControls() {
     if (lbFontSize_->currentItem()) form_.fontSize = Std(lbFontSize_->currentItem()->text());
     form_.sIcons = cbSIcons_->isChecked();
     form_.linksOnce = cbLinksOnce_->isChecked();
+    form_.oneFileSystem = cbOneFileSystem_->isChecked();
     for (int n = 0; n < 4; ++n)
         if (rbSep_[n]->isChecked()) form_.sep = static_cast<TCsvSepChoice>(n);
     form_.otherSep = Std(edSep_->text());

@@ -65,6 +65,7 @@ private:
     // General
     QCheckBox* cbSIcons_ = nullptr;
     QCheckBox* cbLinksOnce_ = nullptr;
+    QCheckBox* cbOneFileSystem_ = nullptr;
     QCheckBox* chkQHelp_ = nullptr;
     // Display Unit
     QComboBox* cbUnitFF_ = nullptr;

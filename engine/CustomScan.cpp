@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "engine/CompareOperators.h"
 #include "engine/Folioscope.h"
+#include "engine/SizeUnits.h"
 
 namespace fscope {
 
@@ -36,30 +38,11 @@ bool TFolioscope::MatchesCriteria(const TDirEntry& e) const {
     if (criteriaMaskList_.Empty() || !criteriaMaskList_.Matches(e.name)) return false;
     // 2. Size, in the chosen unit, not rounded.
     if (!FAllFiles) {
-        double divisor;
-        if (FileUnit == "KB")
-            divisor = 1024.0;
-        else if (FileUnit == "MB")
-            divisor = 1048576.0;
-        else if (FileUnit == "GB")
-            divisor = 1073741824.0;
-        else
-            return false;  // a unit the dialog never offers: no file can be measured in it
-        const double v = static_cast<double>(e.size) / divisor;
-        bool ok;
-        if (FileGLE == "=")
-            ok = v == FileSize;
-        else if (FileGLE == ">")
-            ok = v > FileSize;
-        else if (FileGLE == "<")
-            ok = v < FileSize;
-        else if (FileGLE == ">=")
-            ok = v >= FileSize;
-        else if (FileGLE == "<=")
-            ok = v <= FileSize;
-        else
-            ok = false;
-        if (!ok) return false;
+        // A unit or operator the dialog never offers (a hand-made report): no file matches it.
+        const std::optional<double> divisor = BytesPerSizeUnit(FileUnit);
+        const std::optional<TCompareOp> op = CompareOpOf(FileGLE);
+        if (!divisor || !op) return false;
+        if (!Holds(*op, static_cast<double>(e.size) / *divisor, FileSize)) return false;
     }
     // 3. Date: whole local days, both ends inclusive.
     if (!DAllFiles) {

@@ -1,17 +1,20 @@
 #include "engine/FoldInfo.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
 #include "engine/TextHelpers.h"
 #include "platform/DateTimeText.h"
+#include "platform/TypeNames.h"
 
 namespace fscope {
 
 std::string_view ExtOfName(std::string_view name) {
     size_t dot = name.rfind('.');
-    return dot == std::string_view::npos ? std::string_view{} : name.substr(dot);
+    if (dot == std::string_view::npos || name.size() - dot > kMaxExtBytes) return {};
+    return name.substr(dot);
 }
 
 void CopyEntryDetails(TFoldInfo& node, const TDirEntry& e) {
@@ -62,6 +65,21 @@ void TFoldInfo::SetAllocSize(double alloc) {
     }
     fileState_ |= kAllocOverflow;
     NodeOverflow::Put(this, alloc);
+}
+
+double TFoldList::OwnAlloc() const {
+    if (ownBlocks_ == kOwnOverflow) return NodeOverflow::Get(&ownBlocks_);
+    return static_cast<double>(ownBlocks_) * 512;
+}
+
+void TFoldList::SetOwnAlloc(double alloc) {
+    const double blocks = alloc / 512;
+    if (alloc >= 0 && blocks < kOwnOverflow && blocks == std::floor(blocks)) {
+        ownBlocks_ = static_cast<uint32_t>(blocks);
+        return;
+    }
+    ownBlocks_ = kOwnOverflow;
+    NodeOverflow::Put(&ownBlocks_, alloc);
 }
 
 double TFoldInfo::FileAlloc() const {

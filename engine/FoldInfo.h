@@ -37,16 +37,28 @@ public:
     void push_back(TFoldInfo* node) { items_.push_back(node); }
     void reserve(size_t n) { items_.reserve(n); }
 
-    double FAllocSize = 0;     // the folder's size on disk: 0, or the subtree total once computed
+    // The folder's size on disk: 0, or the subtree total once computed (every file's counted
+    // allocation and the own allocation of the folder and of every folder below it).
+    double FAllocSize = 0;
     int32_t FFileCount = 0;    // files directly inside, or the subtree total once computed
     int32_t FFolderCount = 0;  // 0, or folders in the subtree once computed
     double FPercent = 0;       // share of this folder in its level's total (tree panel)
     bool FPercentDone = false;
     bool FTotalsDone = false;  // the folder's FSize and the counts above hold subtree totals
 
+    // The blocks of the folder itself (its listing), as the file system allocated them: part of
+    // its size on disk, as du counts it. 0 where not known (custom scans, older disk reports).
+    double OwnAlloc() const;
+    void SetOwnAlloc(double alloc);
+
 private:
+    // OwnAlloc in 512-byte blocks (what a listing gives), in the padding the list has anyway;
+    // kOwnOverflow: in the overflow table (no whole number of blocks, or 2 TiB or more).
+    uint32_t ownBlocks_ = 0;
+    static constexpr uint32_t kOwnOverflow = UINT32_MAX;
     Items items_;
 };
+static_assert(sizeof(TFoldList) <= 56, "a folder's own blocks must not grow its list");
 
 // A file time kept in four bytes: whole seconds, as every view and the saved report show it
 // (a fraction of a second is dropped). Times outside 1950-2086 and values that are no time at
@@ -161,9 +173,12 @@ public:
     // What a file adds to folder, type and summary totals: its sizes, or 0 for a later name.
     double CountedSize() const { return IsLinkRepeat() ? 0.0 : FSize; }
     double CountedAlloc() const { return IsLinkRepeat() ? 0.0 : AllocSize(); }
+    // What the node itself adds to the size on disk of the folders above it: a file's counted
+    // allocation, a folder's own blocks (its children add theirs).
+    double OwnCountedAlloc() const { return FItems ? FItems->OwnAlloc() : CountedAlloc(); }
     const std::string& FTypeName() const { return TypeTable().Get(FTypeId).typeName; }
     int FImageIndex() const { return TypeTable().Get(FTypeId).imageIndex; }
-    // Extension from the last '.' of the name, dot included; "" for folders and dot-less names.
+    // Extension of the name as ExtOfName gives it; "" for folders and dot-less names.
     std::string_view FExt() const;
     const std::string& FOwner() const { return OwnerTable().Get(FOwnerId).owner; }
     const std::string& FDomain() const { return OwnerTable().Get(FOwnerId).domain; }
@@ -194,7 +209,8 @@ static_assert(sizeof(TFoldInfo) <= 50, "a node must stay small: the memory targe
 // times in local time.
 void CopyEntryDetails(TFoldInfo& node, const TDirEntry& entry);
 
-// Extension of a file name: from the last '.', dot included; "" when there is none.
+// Extension of a file name: from the last '.', dot included; "" when there is none or it is
+// longer than kMaxExtBytes (no type: see platform/TypeNames.h).
 std::string_view ExtOfName(std::string_view name);
 
 // Totals for one extension.

@@ -39,6 +39,8 @@ void TFolioscope::FreeTree() {
     // recursion, whatever the depth of the tree.
     FItems.items().clear();
     FItems.items().shrink_to_fit();
+    FItems.SetOwnAlloc(0);
+    NodeOverflow::Forget(&FItems, &FItems + 1);
     FreeLists();
     links_.Clear();
     marks_.Clear();

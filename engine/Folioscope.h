@@ -13,6 +13,7 @@
 
 #include "engine/EntryMarks.h"
 #include "engine/FoldInfo.h"
+#include "engine/FolderBounds.h"
 #include "engine/HardLinks.h"
 #include "engine/NodeArena.h"
 #include "engine/TextHelpers.h"
@@ -27,6 +28,7 @@ struct TScanSettings {
     std::string ExFiles;  // "*.tmp|*.bak|": file masks left out of normal scans
     std::string SIcons;   // "1": fixed icon indices instead of per-type icons
     bool LinksOnce = true;  // a file with several names (hard links) counts once in totals
+    bool OneFileSystem = false;  // mount points of other file systems are recorded, not entered
 };
 
 // The entries of an ExPaths text, each a path ending in '/'. The text is split where a '/' is
@@ -113,8 +115,10 @@ public:
     bool ScanFolderCustom(const std::string& path, TFoldList& list, TFoldInfo* parent);
     bool MatchesCriteria(const TDirEntry& entry) const;
     // The update of a normal report: RefreshItems(FItems) then RefreshFolder(FItems, FRootPath,
-    // nullptr). The caller empties FExtList first.
+    // nullptr). The caller empties FExtList first. A recorded folder the walk would not enter
+    // now (FolderBounds.h) keeps its node and loses its contents, as a new scan would give it.
     void RefreshItems(TFoldList& list);
+    // Adds what is new in the folder `path` (FRootPath or a folder below it) to `list`.
     void RefreshFolder(TFoldList& list, const std::string& path, TFoldInfo* parent);
     // Search and Update: RefreshItems + RefreshFolder for a normal report (type totals rebuilt,
     // counts restarted), Rescan for a custom one.
@@ -124,6 +128,9 @@ public:
     // Allocated size of a file of `size` bytes: whole clusters, rounded up, at most
     // kMaxByteCount (engine/ByteCount.h).
     double AllocSizeOf(double size) const;
+    // What an entry takes on disk: the allocation its listing gives, else (a source that cannot
+    // tell) a file's whole clusters (AllocSizeOf) and nothing for a folder.
+    double SizeOnDiskOf(const TDirEntry& entry) const;
 
     // ---- model (Folioscope.cpp) --------------------------------------------------------
     void FreeTree();
@@ -177,9 +184,16 @@ public:
 
 private:
     void PrepareScan(const std::string& path);
+    // Records the scanned folder's own blocks (FItems.OwnAlloc) as the disk gives them now.
+    void RecordRootAlloc();
     bool Walk(const std::string& path, TFoldInfo* parent, bool custom);
+    // `chain`: the identities of the folders from FRootPath down to `path` (FolderBounds.h).
     void WalkReader(std::unique_ptr<IFolderReader> reader, const std::string& path,
-                    TFoldInfo* parent, bool custom);
+                    TFoldInfo* parent, bool custom, std::vector<TFolderId> chain);
+    void RefreshFolder(TFoldList& list, const std::string& path, TFoldInfo* parent,
+                       std::vector<TFolderId> chain);
+    // The identity of the folder at `path`; unknown when it cannot be looked up.
+    TFolderId FolderIdAt(const std::string& path) const;
     bool IsExcludedPath(const std::string& folderPath) const;
     void FreeLists();
     // A node in `arena` (its child list registered in `lists`), appended to its parent's list.

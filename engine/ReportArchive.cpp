@@ -42,7 +42,7 @@ void SaveReportArchive(const TFolioscope& report, const std::string& archivePath
     file.Commit();
 }
 
-bool LoadReportArchive(TFolioscope& report, const std::string& archivePath) {
+bool LoadReportArchive(TFolioscope& report, const std::string& archivePath, TMemoryBudget* budget) {
     try {
         TZipReader zip(archivePath);
         const std::vector<std::string> names = zip.MemberNames();
@@ -65,6 +65,7 @@ bool LoadReportArchive(TFolioscope& report, const std::string& archivePath) {
             [&member](char* buffer, size_t size) { return member->Read(buffer, size); });
         report.FFileName = archivePath;
         TLoadLimits limits;
+        limits.budget = budget;
         limits.documentBytes = zip.MemberSize(index);
         return LoadFromXml(report, tokenizer, limits, &prepared);
     } catch (...) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "engine/Folioscope.h"
+#include "platform/MemoryBudget.h"
 
 namespace fscope {
 
@@ -30,7 +31,9 @@ void SaveReportArchive(const TFolioscope& report, const std::string& archivePath
 // Fills `report` from the archive and sets its FFileName. The member read is the one named
 // after the archive, else the first whose name ends in ".xml". Returns false when FStop ended
 // the load. Throws EZipError (unreadable or damaged archive, no XML member) or the reader's
-// errors (see ReportXmlReader.h); the report is then empty.
-bool LoadReportArchive(TFolioscope& report, const std::string& archivePath);
+// errors (see ReportXmlReader.h); the report is then empty. The load charges `budget` (shared
+// with loads that run at the same time; null: a budget of the process's room of its own).
+bool LoadReportArchive(TFolioscope& report, const std::string& archivePath,
+                       TMemoryBudget* budget = nullptr);
 
 }  // namespace fscope

@@ -254,7 +254,11 @@ bool ReadFixedLine(const char* line, const char* end, TDateReader& dates, TFixed
         out.kind = TFixedLine::File;
         out.parts = out.link ? 10 : 9;
     } else if (c.Lit("<Folder")) {
-        if (!Head(c, line, out) || !c.Lit(">") || !Details(c, dates, out)) return false;
+        // The folder's own blocks, where it has any: ` Alloc="S"`.
+        if (!Head(c, line, out) ||
+            !(c.Lit(">") || (c.Lit(" Alloc=\"") && c.Size(out.alloc) && c.Lit(">"))) ||
+            !Details(c, dates, out))
+            return false;
         out.kind = TFixedLine::Folder;
         out.parts = 7;
     } else if (c.Lit("</Folder>")) {

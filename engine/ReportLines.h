@@ -53,7 +53,7 @@ struct TFixedLine {
     uint16_t nameAt = 0, nameSize = 0, typeAt = 0, typeSize = 0;  // from its '<'
     uint32_t attr = 0;
     TDateTime accessed = 0, modified = 0, created = 0;
-    double size = 0, alloc = 0;
+    double size = 0, alloc = 0;  // a folder's alloc: its own blocks
     TFileId id{};
     uint64_t offset = 0;  // prepared lines: the '<' in the document
 

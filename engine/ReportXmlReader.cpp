@@ -8,16 +8,17 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <optional>
 #include <cstring>
+#include <new>
+#include <optional>
 #include <vector>
 
 #include "engine/ByteCount.h"
 #include "engine/ReportLines.h"
+#include "engine/SharedStrings.h"
 #include "platform/AtomicFile.h"
 #include "platform/DateTimeText.h"
 #include "platform/Paths.h"
-#include "platform/SystemMemory.h"
 #include "platform/TypeNames.h"
 
 namespace fscope {
@@ -45,9 +46,35 @@ public:
     TReportReader(TFolioscope& report, TXmlTokenizer& tokenizer, TLoadLimits limits,
                   TLinePreparer* prepared)
         : report_(report), tok_(tokenizer), limits_(limits), prepared_(prepared) {
-        if (limits_.memoryBytes == 0) limits_.memoryBytes = AvailableMemoryBytes();
+        if (!limits_.budget) {
+            ownBudget_.emplace(
+                limits_.memoryBytes
+                    ? TMemoryRoom{limits_.memoryBytes, "allowed by the load's memory limit"}
+                    : MemoryRoom());
+            limits_.budget = &*ownBudget_;
+        }
+    }
+    // A load that did not complete frees its tree, so it gives its charge back.
+    ~TReportReader() {
+        if (!complete_) limits_.budget->Release(charged_);
     }
 
+    // ReadLevel, with the system's refusal of memory told as the budget's failure is. A
+    // complete load leaves what its report holds charged, so loads sharing the budget later
+    // count that report too.
+    bool Read() {
+        try {
+            complete_ = ReadLevel();
+            if (complete_) limits_.budget->Charge(charged_, static_cast<uint64_t>(HeldBytes()));
+            return complete_;
+        } catch (const std::bad_alloc&) {
+            const double held = HeldBytes();
+            limits_.budget->Release(charged_);
+            throw ELoadMemoryError(OutOfMemoryText(held, true));
+        }
+    }
+
+private:
     // Reads parts until the end of the document or a stop request; one level per open Folder.
     bool ReadLevel() {
         levels_.push_back({});
@@ -84,7 +111,6 @@ public:
         return true;
     }
 
-private:
     struct TLevel {
         TFoldInfo* parent = nullptr;  // the folder that owns this level's list
         TFoldInfo* item = nullptr;    // the item detail elements apply to
@@ -94,29 +120,71 @@ private:
         bool sizeSeen = false;  // the item's Size has been read
     };
 
+    // The memory is checked after this many parts, or sooner after this many bytes of document:
+    // a part may be long (a name of megabytes) or many parts short.
     static constexpr uint64_t kPartsPerMemoryCheck = 4096;
+    static constexpr uint64_t kBytesPerMemoryCheck = 1u << 20;
     static constexpr uint64_t kMinBytesToProject = 1u << 20;
+    // What one entry of a table costs beside its text: the record, its index entry and the
+    // allocator's share (estimates on the safe side).
+    static constexpr uint64_t kTypeEntryBytes = sizeof(TExtInfo) + 128;
+    static constexpr uint64_t kTypeNameEntryBytes = sizeof(TTypeRecord) + 128;
+    static constexpr uint64_t kLinkEntryBytes = 64;
 
-    // Fails the load once the tree outgrows the memory limit, or once the part read so far
-    // shows that the whole document would: a document that inflates to more than the machine
-    // has stops early, before the system has to kill programs to make room.
-    void CheckMemory() const {
-        if (limits_.memoryBytes == 0) return;
-        // Nodes and names, plus the child pointers of the folders' lists (with their growth).
-        const double used = static_cast<double>(report_.ArenaBytes()) +
-                            2.0 * sizeof(void*) * (report_.FFileCount + report_.FFolderCount);
-        double needed = used;
+    // Bytes the load holds: nodes and names, the child pointers of the folders' lists (with
+    // their growth), the type entries, the type names it added to the shared table, the
+    // hard-link record and the folder levels open.
+    double HeldBytes() const {
+        return static_cast<double>(report_.ArenaBytes()) +
+               2.0 * sizeof(void*) * (report_.FFileCount + report_.FFolderCount) +
+               static_cast<double>(tableBytes_) +
+               static_cast<double>(kLinkEntryBytes * report_.Links().size()) +
+               static_cast<double>(levels_.capacity() * sizeof(TLevel));
+    }
+
+    // Charges the budget with what the load holds, or with what the part read so far shows the
+    // whole document will need; fails the load when the budget cannot take it: a document that
+    // inflates to more than there is stops early, before the system has to kill programs.
+    void CheckMemory() {
+        checkedAt_ = tok_.Offset();
+        const double held = HeldBytes();
+        double needed = held;
         const uint64_t read = tok_.Offset();
         if (limits_.documentBytes > read && read >= kMinBytesToProject)
-            needed = used * static_cast<double>(limits_.documentBytes) / static_cast<double>(read);
-        if (needed > static_cast<double>(limits_.memoryBytes))
-            Fail("The disk report needs about " + std::to_string(Megabytes(needed)) +
-                 " MB of memory to load, more than the " +
-                 std::to_string(Megabytes(static_cast<double>(limits_.memoryBytes))) +
-                 " MB available");
+            needed = held * static_cast<double>(limits_.documentBytes) / static_cast<double>(read);
+        const uint64_t bytes = needed >= 0x1p63 ? uint64_t{1} << 63 : static_cast<uint64_t>(needed);
+        if (!limits_.budget->Charge(charged_, bytes))
+            throw ELoadMemoryError(OutOfMemoryText(needed, false) + " (at byte " +
+                                   std::to_string(tok_.Offset()) + " of the disk report)");
+    }
+
+    // "Not enough memory to load the disk report: ..." naming the budget, what other loads hold
+    // of it and `bytes`: what the load needs, or (`refused`: the system refused memory before
+    // the budget did) what it held then.
+    std::string OutOfMemoryText(double bytes, bool refused) const {
+        const TMemoryBudget& budget = *limits_.budget;
+        const std::string size = std::to_string(Megabytes(bytes)) + " MB";
+        std::string text = "Not enough memory to load the disk report: " +
+                           (refused ? "the system refused more memory with about " + size + " read"
+                                    : "it needs about " + size);
+        if (budget.Room().bytes == 0) return text;
+        text += std::string(refused ? ", within the " : ", more than the ") +
+                std::to_string(Megabytes(budget.Room().bytes)) + " MB " + budget.Room().bound;
+        if (const uint64_t others = budget.Used() - charged_)
+            text += " (of which other reports being loaded hold " +
+                    std::to_string(Megabytes(others)) + " MB)";
+        return text;
     }
 
     static uint64_t Megabytes(double bytes) { return static_cast<uint64_t>(bytes / 1048576.0); }
+
+    // InternType, with the bytes of a name the shared table did not hold yet charged to the load.
+    uint32_t InternCharged(const std::string& typeName, int imageIndex) {
+        bool added = false;
+        const uint32_t id = InternType(typeName, imageIndex, &added);
+        if (added) tableBytes_ += kTypeNameEntryBytes + 2 * typeName.size();
+        return id;
+    }
 
     // The type totals summed again from the files' sizes.
     void SumTypeTotals() {
@@ -140,6 +208,13 @@ private:
     [[noreturn]] void Fail(const std::string& what) const {
         throw EReportFormatError(what + " (at byte " + std::to_string(tok_.Offset()) +
                                  " of the disk report)");
+    }
+
+    // A Type text held to the longest type name a report may hold.
+    void CheckType(std::string_view type) const {
+        if (type.size() > kMaxTypeNameBytes)
+            Fail("The disk report holds a type name of " + std::to_string(type.size()) +
+                 " bytes; type names have at most " + std::to_string(kMaxTypeNameBytes));
     }
 
     std::string_view CheckedName() const {
@@ -210,7 +285,7 @@ private:
                 if (name == "File")
                     File(level, CheckedName(), tok_.Attribute("Type"));
                 else if (name == "Folder")
-                    Folder(level, CheckedName(), tok_.Attribute("Type"));
+                    Folder(level, CheckedName(), tok_.Attribute("Type"), OwnAlloc());
                 else if (name == "Filters" && tok_.HasAttributes())
                     Filters();
                 break;
@@ -242,11 +317,19 @@ private:
                 if (name == "Drive") {
                     if (driveSeen_) Fail("The disk report names two folders (a second Drive)");
                     report_.FInDrive = true;
+                    report_.FItems.SetOwnAlloc(OwnAlloc());
                 }
                 break;
             default:
                 break;
         }
+    }
+
+    // A folder's own blocks (Folder and Drive): written where there are any; 0 without them,
+    // as disk reports that predate the attribute hold.
+    double OwnAlloc() const {
+        const std::string_view text = tok_.Attribute("Alloc");
+        return text.empty() ? 0 : Size(text);
     }
 
     void SetDate(TLevel& level, TNodeTime TFoldInfo::*field) {
@@ -276,6 +359,7 @@ private:
     }
 
     void File(TLevel& level, std::string_view name, std::string_view type) {
+        CheckType(type);
         ++report_.FFileCount;
         TFoldInfo* node = report_.NewFile(level.parent, name);
         const std::string_view ext = ExtOfName(name);
@@ -284,15 +368,16 @@ private:
             ++info->FCount;
             node->FTypeId = type == info->FTypeName
                                 ? info->FTypeId
-                                : InternType(std::string(type), info->FImageIndex);
+                                : InternCharged(std::string(type), info->FImageIndex);
         } else {
             auto fresh = std::make_unique<TExtInfo>();
             fresh->FTypeName = type;
             fresh->FExt = ext;
             fresh->FImageIndex =
                 report_.FSIcons == "1" ? kFileIconIndex : ShellTypeInfo(ext).iconIndex;
-            fresh->FTypeId = InternType(fresh->FTypeName, fresh->FImageIndex);
+            fresh->FTypeId = InternCharged(fresh->FTypeName, fresh->FImageIndex);
             fresh->FCount = 1;
+            tableBytes_ += kTypeEntryBytes + fresh->FExt.size() + fresh->FTypeName.size();
             info = report_.FExtList.Append(std::move(fresh));
             node->FTypeId = info->FTypeId;
         }
@@ -325,11 +410,13 @@ private:
         return info;
     }
 
-    void Folder(TLevel& level, std::string_view name, std::string_view type) {
+    void Folder(TLevel& level, std::string_view name, std::string_view type, double ownAlloc) {
+        CheckType(type);
         TFoldInfo* node = report_.NewFolder(level.parent, name);
+        node->FItems->SetOwnAlloc(ownAlloc);
         node->FTypeId = type == kFolderTypeName
                             ? folderTypeId_
-                            : InternType(std::string(type), report_.FolderIconIndex());
+                            : InternCharged(std::string(type), report_.FolderIconIndex());
         ++report_.FFolderCount;
         level.item = node;
         TLevel inner;
@@ -373,7 +460,7 @@ private:
                 break;
             }
             case TFixedLine::Folder:
-                Folder(level, line.Name(text), line.Type(text));
+                Folder(level, line.Name(text), line.Type(text), line.alloc);
                 SetDetails(levels_.back().item, line);
                 break;
             case TFixedLine::FolderEnd:
@@ -435,7 +522,9 @@ private:
             for (unsigned i = 0; i < parts; ++i) report_.FMessagePump();
         const uint64_t before = parts_;
         parts_ += parts;
-        if (before / kPartsPerMemoryCheck != parts_ / kPartsPerMemoryCheck) CheckMemory();
+        if (before / kPartsPerMemoryCheck != parts_ / kPartsPerMemoryCheck ||
+            tok_.Offset() - checkedAt_ >= kBytesPerMemoryCheck)
+            CheckMemory();
     }
 
     void EndTag() {
@@ -479,6 +568,11 @@ private:
     TFolioscope& report_;
     TXmlTokenizer& tok_;
     TLoadLimits limits_;
+    std::optional<TMemoryBudget> ownBudget_;  // the budget when the caller gave none
+    uint64_t charged_ = 0;                    // this load's charge on the budget
+    bool complete_ = false;
+    uint64_t tableBytes_ = 0;  // type entries and added type names
+    uint64_t checkedAt_ = 0;   // the document offset of the last memory check
     uint64_t parts_ = 0;
     TLinePreparer* prepared_ = nullptr;  // lines read ahead, or null
     TDateReader dates_;
@@ -518,7 +612,7 @@ bool LoadFromXml(TFolioscope& report, TXmlTokenizer& tokenizer, TLoadLimits limi
     report.FLoaded = false;
     bool complete = false;
     try {
-        complete = TReportReader(report, tokenizer, limits, prepared).ReadLevel();
+        complete = TReportReader(report, tokenizer, limits, prepared).Read();
     } catch (...) {
         report.FreeTree();
         report.FRootPath.clear();

@@ -11,13 +11,19 @@
 // before its last Folder or Root is closed.
 //
 // Sizes go up to 2^64 - 1 bytes (engine/ByteCount.h); a repeated Size of a file replaces its
-// size in the type totals as in the file; a second Drive (two roots) fails the load. A load
-// whose tree would need more memory than the limit (by default what the machine has available
-// when it starts) fails as soon as that shows, projected from the part of the document read when
-// its length is known.
+// size in the type totals as in the file; a second Drive (two roots) fails the load; so does a
+// Type text longer than kMaxTypeNameBytes (the type names this program writes have at most 79).
+//
+// Memory: a load charges a memory budget with what it holds (the tree, the type entries, the
+// type names it adds to the shared table, the hard-link record) and fails as soon as that would
+// pass the budget, projected from the part of the document read when its length is known. By
+// default the budget is the process's room when the load starts (MemoryRoom); loads that run
+// at once may share one. A complete load leaves what its report holds charged, so later loads
+// on the same budget count it too; a failed or stopped one gives its charge back.
 //
 // Errors: LoadFromXml throws EReportFormatError for a value that does not convert or a
-// forbidden name, a load beyond the memory limit, EXmlError when the document cannot be tokenized,
+// forbidden name, ELoadMemoryError for a load beyond the memory budget (or one the system
+// refuses memory), EXmlError when the document cannot be tokenized,
 // and lets the source's own exceptions (EZipError, EFileWriteError) through. Every exception leaves
 // the report empty (its tree freed) with FLoaded false. All of them derive from std::runtime_error,
 // whose what() is the text to show the user.
@@ -27,6 +33,7 @@
 #include <string>
 
 #include "engine/Folioscope.h"
+#include "platform/MemoryBudget.h"
 #include "platform/XmlTokenizer.h"
 
 namespace fscope {
@@ -38,9 +45,21 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A load that needs more memory than its budget allows; what() names the budget's bound.
+class ELoadMemoryError : public EReportFormatError {
+public:
+    using EReportFormatError::EReportFormatError;
+};
+
+// The longest Type text a report may hold.
+inline constexpr size_t kMaxTypeNameBytes = 255;
+
 // What a load may use.
 struct TLoadLimits {
-    uint64_t memoryBytes = 0;    // memory for the tree; 0: AvailableMemoryBytes() at the start
+    // The budget the load charges (shared with other loads; must outlive the load); null: a
+    // budget of its own, of memoryBytes, or (0) of MemoryRoom() at the start.
+    TMemoryBudget* budget = nullptr;
+    uint64_t memoryBytes = 0;
     uint64_t documentBytes = 0;  // the document's length when known (0: not known)
     // Every line read part by part, none straight from the buffer in the writer's layout: the
     // same report, more slowly (the reference the quicker reading is tested against).

@@ -226,7 +226,10 @@ public:
     }
 
     void WritePrologue() {
-        std::string head = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<Root>\r\n<Drive>";
+        std::string head = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<Root>\r\n<Drive";
+        char own[kOwnAllocRoom];
+        head.append(own, PutOwnAlloc(own, report_.FItems));
+        head += '>';
         AppendContent(head, report_.FRootPath);
         head += "</Drive>\r\n";
         head += report_.CustScan ? "<CustScan>1</CustScan>\r\n" : "<CustScan>0</CustScan>\r\n";
@@ -235,8 +238,24 @@ public:
     }
     void WriteEpilogue() { Done(Put(Room(16), "</Root>\r\n")); }
     void WriteFolderOpen(const TFoldInfo* folder) {
-        char* p = WriteHead(folder, "\">");
+        char tagEnd[kOwnAllocRoom + 2] = "\"";
+        char* end = PutOwnAlloc(tagEnd + 1, *folder->FItems);
+        *end++ = '>';
+        char* p = WriteHead(folder, std::string_view(tagEnd, static_cast<size_t>(end - tagEnd)));
         Done(Put(p, "\r\n"));
+    }
+    // A folder's own blocks, where it has any, as an attribute that readers which do not know
+    // it skip (they take 0, as before the attribute). Room: kOwnAllocRoom.
+    static constexpr size_t kOwnAllocRoom = 48;
+    char* PutOwnAlloc(char* p, const TFoldList& list) const {
+        const double own = list.OwnAlloc();
+        if (own == 0) return p;
+        if (!IsFileByteCount(own))
+            throw EFileWriteError("Cannot save the disk report: a folder's own size on disk (" +
+                                  SizeText(own) + ") is more than any disk report can hold");
+        p = Put(p, " Alloc=\"");
+        p = PutSize(p, own);
+        return Put(p, "\"");
     }
     void WriteFolderClose() { Done(Put(Room(16), "</Folder>\r\n")); }
     void Flush() {

@@ -56,6 +56,18 @@ double TFolioscope::AllocSizeOf(double size) const {
     return std::min(std::ceil(size / FClusterSize) * FClusterSize, kMaxByteCount);
 }
 
+double TFolioscope::SizeOnDiskOf(const TDirEntry& e) const {
+    if (e.allocated != kUnknownAllocation) return ByteCountOf(e.allocated);
+    return e.IsDirectory() ? 0.0 : AllocSizeOf(ByteCountOf(e.size));
+}
+
+void TFolioscope::RecordRootAlloc() {
+    TDirEntry e;
+    std::string name;
+    const bool known = source_->StatEntry(FRootPath, e, name) == 0 && e.IsDirectory();
+    FItems.SetOwnAlloc(known ? SizeOnDiskOf(e) : 0);
+}
+
 bool TFolioscope::IsExcludedPath(const std::string& folderPath) const {
     for (const std::string& p : excludedPaths_)
         if (p == folderPath) return true;
@@ -64,6 +76,7 @@ bool TFolioscope::IsExcludedPath(const std::string& folderPath) const {
 
 void TFolioscope::PrepareScan(const std::string& path) {
     FItems.items().clear();
+    FItems.SetOwnAlloc(0);
     FExtList.Clear();
     links_.Clear();
     FRootPath = path;
@@ -77,6 +90,7 @@ void TFolioscope::PrepareScan(const std::string& path) {
 
 bool TFolioscope::Scan(const std::string& path) {
     PrepareScan(path);
+    RecordRootAlloc();
     ScanFolder(FRootPath, FItems, nullptr);
     CountHardLinks(*this);
     return true;
@@ -87,16 +101,23 @@ bool TFolioscope::ScanFolder(const std::string& path, TFoldList& list, TFoldInfo
     return Walk(path, parent, false);
 }
 
+TFolderId TFolioscope::FolderIdAt(const std::string& path) const {
+    TDirEntry e;
+    std::string nameStore;
+    if (source_->StatEntry(path, e, nameStore) != 0) return {};
+    return FolderIdOf(e);
+}
+
 bool TFolioscope::Walk(const std::string& rootPath, TFoldInfo* rootParent, bool custom) {
     std::unique_ptr<IFolderReader> rootReader = source_->OpenRoot(rootPath);
     if (rootReader)
-        TTreeWalk(*this, custom, walkThreads_).Run(std::move(rootReader), rootPath, rootParent);
+        WalkReader(std::move(rootReader), rootPath, rootParent, custom, {FolderIdAt(rootPath)});
     return true;
 }
 
 void TFolioscope::WalkReader(std::unique_ptr<IFolderReader> reader, const std::string& path,
-                             TFoldInfo* parent, bool custom) {
-    TTreeWalk(*this, custom, walkThreads_).Run(std::move(reader), path, parent);
+                             TFoldInfo* parent, bool custom, std::vector<TFolderId> chain) {
+    TTreeWalk(*this, custom, walkThreads_).Run(std::move(reader), path, parent, std::move(chain));
 }
 
 }  // namespace fscope

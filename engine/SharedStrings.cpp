@@ -5,9 +5,10 @@
 namespace fscope {
 
 template <class Record>
-uint32_t TInternTable<Record>::Intern(const Record& r, const std::string& key) {
+uint32_t TInternTable<Record>::Intern(const Record& r, const std::string& key, bool* added) {
     std::lock_guard lock(mutex_);
     auto it = ids_.find(key);
+    if (added) *added = it == ids_.end();
     if (it != ids_.end()) return it->second;
     uint32_t id = count_;
     size_t chunk = id >> kChunkBits;
@@ -46,11 +47,11 @@ TInternTable<TOwnerRecord>& OwnerTable() {
     return *t;
 }
 
-uint32_t InternType(const std::string& typeName, int imageIndex) {
+uint32_t InternType(const std::string& typeName, int imageIndex, bool* added) {
     std::string key = typeName;
     key.push_back('\0');
     key += std::to_string(imageIndex);
-    return TypeTable().Intern({typeName, imageIndex}, key);
+    return TypeTable().Intern({typeName, imageIndex}, key, added);
 }
 
 uint32_t InternOwner(const std::string& owner, const std::string& domain, uint32_t uid) {

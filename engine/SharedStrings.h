@@ -30,8 +30,8 @@ struct TOwnerRecord {
 template <class Record>
 class TInternTable {
 public:
-    // Id of the record equal to `r`, adding it when new.
-    uint32_t Intern(const Record& r, const std::string& key);
+    // Id of the record equal to `r`, adding it when new (`added`, when given, says which).
+    uint32_t Intern(const Record& r, const std::string& key, bool* added = nullptr);
     const Record& Get(uint32_t id) const {
         return chunks_[id >> kChunkBits].load(std::memory_order_acquire)[id & kChunkMask];
     }
@@ -49,7 +49,8 @@ private:
 TInternTable<TTypeRecord>& TypeTable();
 TInternTable<TOwnerRecord>& OwnerTable();
 
-uint32_t InternType(const std::string& typeName, int imageIndex);
+// `added`, when given, says whether the table did not hold the type yet.
+uint32_t InternType(const std::string& typeName, int imageIndex, bool* added = nullptr);
 uint32_t InternOwner(const std::string& owner, const std::string& domain,
                      uint32_t uid = kUnknownUid);
 

@@ -12,17 +12,18 @@ template <typename OnFile>
 TSubtreeShare WalkSubtree(const TFoldInfo& folder, OnFile&& onFile) {
     TSubtreeShare share;
     share.folders = 1;
+    share.alloc = folder.OwnCountedAlloc();
     std::vector<const TFoldList*> stack{folder.FItems};
     while (!stack.empty()) {
         const TFoldList* list = stack.back();
         stack.pop_back();
         for (const TFoldInfo* node : *list) {
+            share.alloc += node->OwnCountedAlloc();
             if (node->IsFolder()) {
                 ++share.folders;
                 stack.push_back(static_cast<TFoldList*>(node->FItems));
             } else {
                 share.size += node->CountedSize();
-                share.alloc += node->CountedAlloc();
                 ++share.files;
                 onFile(*node);
             }
@@ -129,8 +130,12 @@ TFoldInfo* AddFolder(TFolioscope& report, TFoldInfo* parent, std::string_view na
     TFoldInfo* folder = report.NewFolder(parent, name);
     folder->FTypeId = report.FolderTypeId();
     CopyEntryDetails(*folder, entry);
-    folder->FItems->FTotalsDone = true;  // empty: every total is 0
-    ChangeTotalsFrom(report, parent, {0, 0, 0, 1}, 0, 1);
+    // Empty: its totals are its own blocks alone.
+    const double own = report.SizeOnDiskOf(entry);
+    folder->FItems->SetOwnAlloc(own);
+    folder->FItems->FAllocSize = own;
+    folder->FItems->FTotalsDone = true;
+    ChangeTotalsFrom(report, parent, {0, own, 0, 1}, 0, 1);
     return folder;
 }
 

@@ -79,8 +79,9 @@ private:
 };
 
 // Records a folder just created on disk (empty) under `parent` (null: the top level), with the
-// attributes and times of `entry`: size and counts 0 and its totals done; one more folder for
-// every folder above it and for the report. Appended at the end of the parent's list.
+// attributes, times and own blocks of `entry`: size and counts 0, its totals done (its own
+// blocks its size on disk); one more folder and those blocks for every folder above it and for
+// the report. Appended at the end of the parent's list.
 TFoldInfo* AddFolder(TFolioscope& report, TFoldInfo* parent, std::string_view name,
                      const TDirEntry& entry);
 

@@ -1,6 +1,5 @@
 #include "engine/TextHelpers.h"
 
-#include <charconv>
 #include <cstdio>
 
 #include "platform/Utf8.h"
@@ -17,15 +16,6 @@ std::string_view TrimBlanks(std::string_view text) {
     while (b < e && IsBlank(text[b])) ++b;
     while (e > b && IsBlank(text[e - 1])) --e;
     return text.substr(b, e - b);
-}
-
-std::optional<long long> ParseWholeNumber(std::string_view text) {
-    text = TrimBlanks(text);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    long long value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
 }
 
 std::string UpperAscii(std::string_view text) {

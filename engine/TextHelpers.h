@@ -26,9 +26,6 @@ std::vector<std::string> SplitText(std::string_view text, std::string_view separ
 // Removes blanks (bytes <= ' ') from both ends.
 std::string_view TrimBlanks(std::string_view text);
 
-// A whole number (an optional sign, digits), blanks around it allowed; nullopt for anything else.
-std::optional<long long> ParseWholeNumber(std::string_view text);
-
 // ASCII-only upper-casing: names are bytes, so other bytes are left as they are.
 std::string UpperAscii(std::string_view text);
 

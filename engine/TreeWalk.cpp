@@ -36,6 +36,7 @@ unsigned TTreeWalk::DefaultThreads() {
 TTreeWalk::TTreeWalk(TFolioscope& report, bool custom, unsigned threads)
     : r_(report),
       custom_(custom),
+      oneFileSystem_(report.Settings().OneFileSystem),
       threads_(threads ? threads : 1),
       folderType_(report.FolderTypeId()) {}
 
@@ -81,7 +82,7 @@ void TTreeWalk::AddFile(Task& t, Worker& w, const TDirEntry& e, TFoldInfo* paren
     }
     ++w.files;
     const double size = ByteCountOf(e.size);
-    const double alloc = r_.AllocSizeOf(size);
+    const double alloc = r_.SizeOnDiskOf(e);
     TFoldInfo* node = NewNode(w, parent, e.name, false);
     // The extension as stored in the node, so the thread's recent spellings may keep a view
     // of it.
@@ -138,12 +139,13 @@ bool TTreeWalk::ShouldSpawn(const Task&, int depth, const std::string& path) con
 }
 
 void TTreeWalk::Spawn(Task& from, std::unique_ptr<IFolderReader> reader, TFoldInfo* node,
-                      std::string path, int depth) {
+                      std::string path, std::vector<TFolderId> chain, int depth) {
     reader->Detach();
     auto task = std::make_unique<Task>();
     task->reader = std::move(reader);
     task->parent = node;
     task->path = std::move(path);
+    task->chain = std::move(chain);
     task->depth = depth;
     from.events.push_back({nullptr, task.get()});
     {
@@ -169,6 +171,10 @@ void TTreeWalk::RunTask(Task& task, Worker& w, bool onCaller) {
     // One path for the whole stack: a folder's path is its parent's plus its name, so the
     // frames share it instead of each keeping (and allocating) its own.
     std::string path = std::move(task.path);
+    // The identities of the folders down to the top frame's: the task's own chain, then one per
+    // frame above the first.
+    std::vector<TFolderId> chain = std::move(task.chain);
+    const size_t chainBase = chain.size();
     std::vector<Frame> stack;
     // Readers must close child first (a deep child reopens its parent's descriptor), also when
     // an error unwinds the walk.
@@ -217,13 +223,24 @@ void TTreeWalk::RunTask(Task& task, Worker& w, bool onCaller) {
         TFoldInfo* node = NewNode(w, f.parent, e.name, true);
         node->FTypeId = folderType_;
         CopyEntryDetails(*node, e);
+        // A custom scan's totals are those of the files that passed its criteria alone.
+        if (!custom_) node->FItems->SetOwnAlloc(r_.SizeOnDiskOf(e));
+        chain.resize(chainBase + stack.size() - 1);
+        if (JudgeFolder(e, chain, oneFileSystem_) != TFolderVerdict::Enter) {
+            if (pump) r_.FMessagePump();
+            continue;
+        }
         std::unique_ptr<IFolderReader> child = f.reader->OpenChild(e);
         const int depth = f.depth + 1;
         if (pump) r_.FMessagePump();
-        if (ShouldSpawn(task, depth, path))
-            Spawn(task, std::move(child), node, path, depth);
-        else
+        if (ShouldSpawn(task, depth, path)) {
+            std::vector<TFolderId> childChain = chain;
+            childChain.push_back(FolderIdOf(e));
+            Spawn(task, std::move(child), node, path, std::move(childChain), depth);
+        } else {
             stack.push_back({std::move(child), node, path.size(), depth, true});
+            chain.push_back(FolderIdOf(e));
+        }
     }
 }
 
@@ -259,7 +276,8 @@ void TTreeWalk::WorkerLoop(Worker& w, bool onCaller) {
 }
 
 void TTreeWalk::Run(std::unique_ptr<IFolderReader> reader, const std::string& path,
-                    TFoldInfo* parent) {
+                    TFoldInfo* parent, std::vector<TFolderId> chain) {
+    if (chain.empty()) chain.emplace_back();  // the walked folder itself, unknown
     TFoldList& target = r_.ListOf(parent);
     const size_t firstNew = target.size();
     target.reserve(firstNew + reader->SizeHint());
@@ -267,6 +285,7 @@ void TTreeWalk::Run(std::unique_ptr<IFolderReader> reader, const std::string& pa
     root->reader = std::move(reader);
     root->parent = parent;
     root->path = path;
+    root->chain = std::move(chain);
     root->depth = 0;
     queue_.push_back(root.get());
     tasks_.push_back(std::move(root));

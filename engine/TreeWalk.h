@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/FoldInfo.h"
+#include "engine/FolderBounds.h"
 #include "engine/HardLinks.h"
 #include "engine/NodeArena.h"
 #include "engine/TextHelpers.h"
@@ -35,8 +36,11 @@ public:
     TTreeWalk(TFolioscope& report, bool custom, unsigned threads);
     ~TTreeWalk();
     // Walks `reader` (the folder at `path`, ending in '/') into the children of `parent` (the
-    // report's top level for null). Rethrows the first error a thread met (a mask error).
-    void Run(std::unique_ptr<IFolderReader> reader, const std::string& path, TFoldInfo* parent);
+    // report's top level for null); `chain` holds the identities of the folders from the scan
+    // root down to `path` (never empty). Subfolders the bounds rule out (FolderBounds.h) are
+    // recorded without their contents. Rethrows the first error a thread met (a mask error).
+    void Run(std::unique_ptr<IFolderReader> reader, const std::string& path, TFoldInfo* parent,
+             std::vector<TFolderId> chain);
 
     // The most threads a scan uses on this machine. A walk starts one per processor and adds
     // threads up to its count only while its threads keep waiting on the disk.
@@ -133,6 +137,7 @@ private:
         std::unique_ptr<IFolderReader> reader;
         TFoldInfo* parent;
         std::string path;
+        std::vector<TFolderId> chain;  // the scan root down to this task's folder
         int depth;
         std::vector<Event> events;
         std::vector<TypeTotals> totals;  // this task's own, merged at the end
@@ -163,12 +168,13 @@ private:
     static TypeTotals& AddTotals(Task& task, const SpellingType& met);
     bool ShouldSpawn(const Task& task, int depth, const std::string& path) const;
     void Spawn(Task& from, std::unique_ptr<IFolderReader> reader, TFoldInfo* node, std::string path,
-               int depth);
+               std::vector<TFolderId> chain, int depth);
     void Merge(TFoldList& target, size_t firstNew);
     void FixTypes(TFoldList& target, size_t firstNew);
 
     TFolioscope& r_;
     const bool custom_;
+    const bool oneFileSystem_;
     const unsigned threads_;
     const uint32_t folderType_;
     std::vector<std::unique_ptr<Task>> tasks_;

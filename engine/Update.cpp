@@ -49,6 +49,8 @@ void TFolioscope::RefreshItems(TFoldList& list) {
         std::string ownPath;   // its path, for adding what is new once its children are done
     };
     std::vector<Level> stack{{&list, 0, nullptr, {}}};
+    // The identities of the folders whose levels are on the stack, the scan root first.
+    std::vector<TFolderId> chain{FolderIdAt(FRootPath)};
     TDirEntry e;
     std::string nameStore;
     while (!stack.empty()) {
@@ -61,7 +63,8 @@ void TFolioscope::RefreshItems(TFoldList& list) {
             Level done = std::move(level);
             stack.pop_back();
             if (done.folder) {
-                RefreshFolder(*done.list, done.ownPath, done.folder);
+                RefreshFolder(*done.list, done.ownPath, done.folder, chain);
+                chain.pop_back();
                 if (FMessagePump) FMessagePump();
             }
             continue;
@@ -72,8 +75,7 @@ void TFolioscope::RefreshItems(TFoldList& list) {
             const std::string full = GetItemPath(node) + node->FName.str();
             const int err = source_->StatEntry(full, e, nameStore);
             if (err == 0 && !e.IsDirectory()) {
-                const double size = ByteCountOf(e.size);
-                node->SetFileSizes(size, AllocSizeOf(size));
+                node->SetFileSizes(ByteCountOf(e.size), SizeOnDiskOf(e));
                 CopyEntryDetails(*node, e);
                 if (e.SharesFile())
                     links_.Record(node, {e.device, e.inode});
@@ -93,7 +95,17 @@ void TFolioscope::RefreshItems(TFoldList& list) {
             items[i] = nullptr;
             continue;
         }
-        if (err == 0) CopyEntryDetails(*node, e);  // its own times, attributes and owner as now
+        if (err == 0) {
+            CopyEntryDetails(*node, e);  // its own times, attributes, owner and blocks as now
+            node->FItems->SetOwnAlloc(SizeOnDiskOf(e));
+            if (JudgeFolder(e, chain, settings_.OneFileSystem) != TFolderVerdict::Enter) {
+                // Not entered now: what was recorded inside is dropped, as a scan records it.
+                node->FItems->items().clear();
+                node->FItems->FFileCount = 0;
+                continue;
+            }
+        }
+        chain.push_back(err == 0 ? FolderIdOf(e) : TFolderId{});
         stack.push_back({node->FItems, 0, node, std::move(own)});  // `level` is stale now
     }
 }
@@ -133,10 +145,23 @@ private:
 }  // namespace
 
 void TFolioscope::RefreshFolder(TFoldList& list, const std::string& path, TFoldInfo* parent) {
+    // The folders from the root down to `path`, looked up one by one: this is the entry point
+    // of a single folder's refresh, the update itself keeps the chain as it goes.
+    std::vector<TFolderId> chain{FolderIdAt(FRootPath)};
+    if (path.starts_with(FRootPath)) {
+        for (size_t slash = path.find('/', FRootPath.size()); slash != std::string::npos;
+             slash = path.find('/', slash + 1))
+            chain.push_back(FolderIdAt(path.substr(0, slash + 1)));
+    }
+    RefreshFolder(list, path, parent, std::move(chain));
+}
+
+void TFolioscope::RefreshFolder(TFoldList& list, const std::string& path, TFoldInfo* parent,
+                                std::vector<TFolderId> chain) {
     std::unique_ptr<IFolderReader> reader = source_->OpenRoot(path);
     if (!reader) return;
     WalkReader(std::make_unique<TNewEntriesReader>(std::move(reader), list, FFolderCount), path,
-               parent, false);
+               parent, false, std::move(chain));
 }
 
 void TFolioscope::UpdateReport() {
@@ -147,6 +172,7 @@ void TFolioscope::UpdateReport() {
     FExtList.Clear();
     FFileCount = 0;
     FFolderCount = 0;
+    RecordRootAlloc();
     RefreshItems(FItems);
     RefreshFolder(FItems, FRootPath, nullptr);
     // New names of known files and names gone since the scan may change which name counts.

@@ -12,33 +12,34 @@
 namespace fscope {
 namespace {
 
-using Column = EAllFoldersColumn;
+using Column = TAllFoldersColumn;
 
-enum class ETotal { Empty, Size, AllocSize, Files, Folders, None };
+enum class TTotalKind { Empty, Size, AllocSize, Files, Folders, None };
 
 struct TColumnSpec {
     std::string_view htmlHeader;
     std::string_view htmlCellOpen;   // closed by "</TD>"
     std::string_view htmlTotalOpen;  // for the totals; closed by "</strong></TD>"
-    ETotal total;                    // Empty: "<TD></TD>"; None: no cell at all
+    TTotalKind total;                // Empty: "<TD></TD>"; None: no cell at all
     std::string_view csvHeader;
     std::string_view xmlElement;  // "" when the column is not written to XML
 };
 
 constexpr std::array<TColumnSpec, kAllFoldersColumnCount> kColumns{{
-    {"<Td width=\"250\">Name</Td>", "<TD>", "", ETotal::Empty, "Name", "Name"},
-    {"<Td width=\"400\">Path</Td>", "<TD>", "", ETotal::Empty, "Path", "Path"},
+    {"<Td width=\"250\">Name</Td>", "<TD>", "", TTotalKind::Empty, "Name", "Name"},
+    {"<Td width=\"400\">Path</Td>", "<TD>", "", TTotalKind::Empty, "Path", "Path"},
     {"<Td width=\"80\" align=\"right\">Percent</Td>", "<TD width=\"80\" align=\"right\">", "",
-     ETotal::Empty, "Percent", ""},
+     TTotalKind::Empty, "Percent", ""},
     {"<Td width=\"80\" align=\"right\">Size</Td>", "<TD width=\"80\" align=\"right\">",
-     "<TD width=\"80\" align=\"right\"><strong>", ETotal::Size, "Size", "Size"},
+     "<TD width=\"80\" align=\"right\"><strong>", TTotalKind::Size, "Size", "Size"},
     {"<Td width=\"80\" align=\"right\">Size on Disk</Td>", "<TD width=\"80\" align=\"right\">",
-     "<TD width=\"80\" align=\"right\"><strong>", ETotal::AllocSize, "Size on Disk", "SizeOnDisk"},
+     "<TD width=\"80\" align=\"right\"><strong>", TTotalKind::AllocSize, "Size on Disk",
+     "SizeOnDisk"},
     {"<Td align=\"center\">Files</Td>", "<TD width=\"80\" align=\"center\">",
-     "<TD width=\"80\" align=\"center\"><strong>", ETotal::Files, "Files", "NoOfFiles"},
+     "<TD width=\"80\" align=\"center\"><strong>", TTotalKind::Files, "Files", "NoOfFiles"},
     {"<Td align=\"center\">Folders</Td>", "<TD width=\"80\" align=\"center\">",
-     "<TD width=\"80\" align=\"center\"><strong>", ETotal::Folders, "Folders", "NoOfFolders"},
-    {"<TD>Last Modified</TD>", "<TD>", "", ETotal::None, "Last Modified", "ModifiedDate"},
+     "<TD width=\"80\" align=\"center\"><strong>", TTotalKind::Folders, "Folders", "NoOfFolders"},
+    {"<TD>Last Modified</TD>", "<TD>", "", TTotalKind::None, "Last Modified", "ModifiedDate"},
 }};
 
 constexpr std::string_view kHtmlPercentPicture = "######0.00 %";
@@ -115,9 +116,9 @@ std::string ExportAllFoldersHtml(TAllFoldersList& list, const TExportContext& co
     doc += "<TR bgcolor=\"#F5F2F7\">";
     ForEachVisible(list.visible, [&](Column, const TColumnSpec& columnDef) {
         switch (columnDef.total) {
-            case ETotal::None:
+            case TTotalKind::None:
                 return;
-            case ETotal::Empty:
+            case TTotalKind::Empty:
                 doc += "<TD></TD>";
                 return;
             default:
@@ -125,13 +126,13 @@ std::string ExportAllFoldersHtml(TAllFoldersList& list, const TExportContext& co
         }
         doc += columnDef.htmlTotalOpen;
         switch (columnDef.total) {
-            case ETotal::Size:
+            case TTotalKind::Size:
                 doc += SizeCell(settings, kReportSizeMask, size);
                 break;
-            case ETotal::AllocSize:
+            case TTotalKind::AllocSize:
                 doc += SizeCell(settings, kReportSizeMask, allocSize);
                 break;
-            case ETotal::Files:
+            case TTotalKind::Files:
                 AppendCount(doc, files);
                 break;
             default:

@@ -13,7 +13,7 @@
 namespace fscope {
 
 // Columns of the all-folders list, by index.
-enum class EAllFoldersColumn {
+enum class TAllFoldersColumn {
     Name,
     Path,
     PercentOfParent,

@@ -4,68 +4,62 @@
 
 namespace fscope {
 
-std::string ExportDocument(EReportKind kind, EExportFormat format, IExportSource& source) {
-    const TExportContext context = source.Context();
-    switch (kind) {
-        case EReportKind::Files: {
-            const TFolderListRows list = source.ExplorerList();
-            switch (format) {
-                case EExportFormat::Html:
-                    return ExportFolderListHtml(list, context);
-                case EExportFormat::Csv:
-                    return ExportFolderListCsv(list, context);
-                case EExportFormat::Xml:
-                    return ExportFolderListXml(list, context);
-            }
-            break;
-        }
-        case EReportKind::AllFileFold: {
-            TAllFoldersList list = source.AllFoldersList();
-            switch (format) {
-                case EExportFormat::Html:
-                    return ExportAllFoldersHtml(list, context);
-                case EExportFormat::Csv:
-                    return ExportAllFoldersCsv(list, context);
-                case EExportFormat::Xml:
-                    return ExportAllFoldersXml(list, context);
-            }
-            break;
-        }
-        default: {
-            TSummaryReport report = source.SummaryReport(kind);
-            switch (format) {
-                case EExportFormat::Html:
-                    return ExportReportHtml(kind, report, context);
-                case EExportFormat::Csv:
-                    return ExportReportCsv(kind, report, context);
-                case EExportFormat::Xml:
-                    return ExportReportXml(kind, report, context);
-            }
-            break;
-        }
+namespace {
+
+// The document of the writer for `format`.
+template <class Html, class Csv, class Xml>
+std::string WriteAs(TExportFormat format, Html&& html, Csv&& csv, Xml&& xml) {
+    switch (format) {
+        case TExportFormat::Html:
+            return html();
+        case TExportFormat::Csv:
+            return csv();
+        case TExportFormat::Xml:
+            return xml();
     }
     return {};
 }
 
-void ExportToFile(EReportKind kind, EExportFormat format, const std::string& file,
+}  // namespace
+
+std::string ExportDocument(TExportKind kind, TExportFormat format, IExportSource& source) {
+    const TExportContext context = source.Context();
+    if (!kind.report) {
+        const TFolderListRows list = source.ExplorerList();
+        return WriteAs(
+            format, [&] { return ExportFolderListHtml(list, context); },
+            [&] { return ExportFolderListCsv(list, context); },
+            [&] { return ExportFolderListXml(list, context); });
+    }
+    if (*kind.report == TReportKind::AllFolders) {
+        TAllFoldersList list = source.AllFoldersList();
+        return WriteAs(
+            format, [&] { return ExportAllFoldersHtml(list, context); },
+            [&] { return ExportAllFoldersCsv(list, context); },
+            [&] { return ExportAllFoldersXml(list, context); });
+    }
+    const TReportKind report = *kind.report;
+    TSummaryReport summary = source.SummaryReport(report);
+    return WriteAs(
+        format, [&] { return ExportReportHtml(report, summary, context); },
+        [&] { return ExportReportCsv(report, summary, context); },
+        [&] { return ExportReportXml(report, summary, context); });
+}
+
+void ExportToFile(TExportKind kind, TExportFormat format, const std::string& file,
                   IExportSource& source) {
     SaveExport(file, ExportDocument(kind, format, source));
 }
 
-std::string ViewerDocument(EExportFormat format, const TViewerList& list,
+std::string ViewerDocument(TExportFormat format, const TViewerList& list,
                            const TExportContext& context) {
-    switch (format) {
-        case EExportFormat::Html:
-            return ExportViewerHtml(list, context);
-        case EExportFormat::Csv:
-            return ExportViewerCsv(list, context);
-        case EExportFormat::Xml:
-            return ExportViewerXml(list, context);
-    }
-    return {};
+    return WriteAs(
+        format, [&] { return ExportViewerHtml(list, context); },
+        [&] { return ExportViewerCsv(list, context); },
+        [&] { return ExportViewerXml(list, context); });
 }
 
-void ExportViewerToFile(EExportFormat format, const std::string& file, const TViewerList& list,
+void ExportViewerToFile(TExportFormat format, const std::string& file, const TViewerList& list,
                         const TExportContext& context) {
     SaveExport(file, ViewerDocument(format, list, context));
 }

@@ -24,27 +24,27 @@ public:
     virtual ~IExportSource() = default;
     // Settings, path box text, the current date-time and the row callback.
     virtual TExportContext Context() = 0;
-    // Kind "Files": the File Explorer rows and visible columns.
+    // The File Explorer list ("Files"): its rows and visible columns.
     virtual TFolderListRows ExplorerList() = 0;
-    // Kinds "FileTypes" ... "Sp": the report list, its Load operation and Done flag.
-    virtual TSummaryReport SummaryReport(EReportKind kind) = 0;
-    // Kind "AllFileFold": the all-folders list, its visible columns and AllFoldDone.
+    // The reports FileTypes ... Sp: the report list, its Load operation and Done flag.
+    virtual TSummaryReport SummaryReport(TReportKind kind) = 0;
+    // The report AllFolders: the all-folders list, its visible columns and AllFoldDone.
     virtual TAllFoldersList AllFoldersList() = 0;
 };
 
 // The document of `kind` in `format`.
-std::string ExportDocument(EReportKind kind, EExportFormat format, IExportSource& source);
+std::string ExportDocument(TExportKind kind, TExportFormat format, IExportSource& source);
 
 // ExportToFile: builds the document and writes it to `file` (already carrying its extension)
 // through a temporary file renamed into place. Throws EFileWriteError when the file cannot be
 // written; an earlier file of that name is then untouched.
-void ExportToFile(EReportKind kind, EExportFormat format, const std::string& file,
+void ExportToFile(TExportKind kind, TExportFormat format, const std::string& file,
                   IExportSource& source);
 
 // The File Viewer's export: its document in `format`, written as ExportToFile does.
-std::string ViewerDocument(EExportFormat format, const TViewerList& list,
+std::string ViewerDocument(TExportFormat format, const TViewerList& list,
                            const TExportContext& context);
-void ExportViewerToFile(EExportFormat format, const std::string& file, const TViewerList& list,
+void ExportViewerToFile(TExportFormat format, const std::string& file, const TViewerList& list,
                         const TExportContext& context);
 
 }  // namespace fscope

@@ -12,42 +12,42 @@
 namespace fscope {
 namespace {
 
-using Column = EExplorerColumn;
+using Column = TExplorerColumn;
 
 // What the total row holds under a column.
-enum class ETotal { None, Size, AllocSize, Folders, Files };
+enum class TTotalKind { None, Size, AllocSize, Folders, Files };
 
 struct TColumnSpec {
     std::string_view htmlHeader;
     std::string_view htmlCellOpen;   // the cell is closed by "</TD>"
     std::string_view htmlTotalOpen;  // "" for an empty total cell
-    ETotal total;
+    TTotalKind total;
     std::string_view csvHeader;
     std::string_view xmlElement;  // "" when the column is not written to XML
 };
 
-constexpr std::array<TColumnSpec, kFolderListColumnCount> kColumns{{
-    {"<Td>Name</Td>", "<TD>", "", ETotal::None, "Name", "Name"},
+constexpr std::array<TColumnSpec, kExplorerColumnCount> kColumns{{
+    {"<Td>Name</Td>", "<TD>", "", TTotalKind::None, "Name", "Name"},
     {"<Td align=\"right\" width=\"80\">% of Parent</Td>", "<TD style=\"width:80px;\">", "",
-     ETotal::None, "Percent", ""},
+     TTotalKind::None, "Percent", ""},
     {"<Td align=\"right\" width=\"80\">Size</Td>", "<TD align=\"right\">",
-     "<TD align=\"right\"><strong>", ETotal::Size, "Size", "Size"},
+     "<TD align=\"right\"><strong>", TTotalKind::Size, "Size", "Size"},
     {"<Td align=\"right\" width=\"80\">Size on Disk</Td>", "<TD align=\"right\">",
-     "<TD align=\"right\"><strong>", ETotal::AllocSize, "Size on Disk", "SizeOnDisk"},
+     "<TD align=\"right\"><strong>", TTotalKind::AllocSize, "Size on Disk", "SizeOnDisk"},
     {"<Td align=\"center\" width=\"80\">Folders</Td>", "<TD align=\"center\">",
-     "<TD align=\"center\"><strong>", ETotal::Folders, "Folders", "Folders"},
+     "<TD align=\"center\"><strong>", TTotalKind::Folders, "Folders", "Folders"},
     {"<Td align=\"center\" width=\"80\">Files</Td>", "<TD align=\"center\">",
-     "<TD align=\"center\"><strong>", ETotal::Files, "Files", "Files"},
-    {"<Td width=\"100\">Type</Td>", "<TD>", "", ETotal::None, "Type", "Type"},
-    {"<Td width=\"150\">Last Modified</Td>", "<TD>", "", ETotal::None, "Last Modified",
+     "<TD align=\"center\"><strong>", TTotalKind::Files, "Files", "Files"},
+    {"<Td width=\"100\">Type</Td>", "<TD>", "", TTotalKind::None, "Type", "Type"},
+    {"<Td width=\"150\">Last Modified</Td>", "<TD>", "", TTotalKind::None, "Last Modified",
      "ModifiedDate"},
-    {"<Td align=\"center\">Attributes</Td>", "<TD align=\"center\">", "", ETotal::None,
+    {"<Td align=\"center\">Attributes</Td>", "<TD align=\"center\">", "", TTotalKind::None,
      "Attributes", "Attributes"},
-    {"<Td width=\"150\">Created Date</Td>", "<TD>", "", ETotal::None, "Created Date",
+    {"<Td width=\"150\">Created Date</Td>", "<TD>", "", TTotalKind::None, "Created Date",
      "CreatedDate"},
-    {"<Td width=\"150\">Last Accessed</Td>", "<TD>", "", ETotal::None, "Last Accessed",
+    {"<Td width=\"150\">Last Accessed</Td>", "<TD>", "", TTotalKind::None, "Last Accessed",
      "LastAccessed"},
-    {"<Td>DOS Name</Td>", "<TD align=\"right\">", "", ETotal::None, "DOS Name", "DOSName"},
+    {"<Td>DOS Name</Td>", "<TD align=\"right\">", "", TTotalKind::None, "DOS Name", "DOSName"},
 }};
 
 constexpr std::string_view kHtmlPercentPicture = "###########0.00 %";
@@ -75,12 +75,14 @@ std::string CellText(Column column, const TFoldInfo& node, const TFolderListRows
             return DateTimeCell(node.FModified);
         case Column::Attributes:
             return AttrToText(node.FAttr);
-        case Column::CreatedDate:
+        case Column::Created:
             return DateTimeCell(node.FCreated);
         case Column::LastAccessed:
             return DateTimeCell(node.FAccessed);
         case Column::DosName:
             return list.report ? DosNameOf(*list.report, node, list.shortPathName) : std::string();
+        case Column::Count:
+            break;
     }
     return {};
 }
@@ -96,17 +98,17 @@ struct TTotals {
         folders += node.FolderCount();
         files += node.FileCount();
     }
-    std::string Text(ETotal total, const TExportSettings& settings) const {
+    std::string Text(TTotalKind total, const TExportSettings& settings) const {
         switch (total) {
-            case ETotal::Size:
+            case TTotalKind::Size:
                 return SizeCell(settings, kReportSizeMask, size);
-            case ETotal::AllocSize:
+            case TTotalKind::AllocSize:
                 return SizeCell(settings, kReportSizeMask, allocSize);
-            case ETotal::Folders:
+            case TTotalKind::Folders:
                 return std::to_string(folders);
-            case ETotal::Files:
+            case TTotalKind::Files:
                 return std::to_string(files);
-            case ETotal::None:
+            case TTotalKind::None:
                 break;
         }
         return {};
@@ -158,7 +160,7 @@ std::string ExportFolderListHtml(const TFolderListRows& list, const TExportConte
 
     doc += "<TR bgcolor=\"#cccccc\">";
     ForEachVisible(list.visible, [&](Column, const TColumnSpec& columnDef) {
-        if (columnDef.total == ETotal::None) {
+        if (columnDef.total == TTotalKind::None) {
             doc += "<TD></TD>";
             return;
         }

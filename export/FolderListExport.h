@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "common/ExplorerColumns.h"
 #include "export/ExportContext.h"
 #include "export/ExportDocument.h"
 
@@ -13,23 +14,7 @@ namespace fscope {
 class TFolioscope;
 class TFoldInfo;
 
-// Columns of the File Explorer list, by index.
-enum class EExplorerColumn {
-    Name,
-    PercentOfParent,
-    Size,
-    SizeOnDisk,
-    Folders,
-    Files,
-    Type,
-    LastModified,
-    Attributes,
-    CreatedDate,
-    LastAccessed,
-    DosName,
-};
-inline constexpr size_t kFolderListColumnCount = 12;
-using TExplorerColumns = TVisibleColumns<kFolderListColumnCount>;
+using TExplorerColumns = TVisibleColumns<kExplorerColumnCount>;
 
 // The rows of the File Explorer list as the window shows them. Holds references only.
 struct TFolderListRows {

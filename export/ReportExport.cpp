@@ -13,11 +13,11 @@
 namespace fscope {
 namespace {
 
-enum class EField { Name, Second, Percent, Count, Size, AllocSize };
+enum class TFieldKind { Name, Second, Percent, Count, Size, AllocSize };
 
 // Up to six fields of a row, in the order a format writes them.
 struct TFieldList {
-    std::array<EField, 6> fields{};
+    std::array<TFieldKind, 6> fields{};
     size_t count = 0;
 
     template <class Fn>
@@ -26,17 +26,17 @@ struct TFieldList {
     }
 };
 
-constexpr TFieldList Fields(std::initializer_list<EField> list) {
+constexpr TFieldList Fields(std::initializer_list<TFieldKind> list) {
     TFieldList result;
-    for (const EField f : list) result.fields[result.count++] = f;
+    for (const TFieldKind f : list) result.fields[result.count++] = f;
     return result;
 }
 
-using F = EField;
+using F = TFieldKind;
 constexpr TFieldList kNameCountSizes = Fields({F::Name, F::Count, F::Size, F::AllocSize});
 
 struct TKindSpec {
-    EReportKind kind;
+    TReportKind kind;
     std::string_view htmlTitle;
     std::string_view csvTitle;
     std::string_view htmlHeader;  // the whole header row
@@ -54,7 +54,7 @@ constexpr std::string_view kPercentPicture = "########0.00 %";
 constexpr std::string_view kFileTypesCsvPercentPicture = "#######.00 %";
 
 constexpr std::array<TKindSpec, 7> kKinds{{
-    {EReportKind::FileTypes,
+    {TReportKind::FileTypes,
      "File Types Report for ",
      "File Types Report for ",
      "<tr bgcolor=\"#F5F2F7\" style=\"font-weight:bold;\"><TD>Type</TD><TD>Extension</TD>"
@@ -67,7 +67,7 @@ constexpr std::array<TKindSpec, 7> kKinds{{
      "FileTypes",
      "FileType",
      "Name"},
-    {EReportKind::Attribute,
+    {TReportKind::Attr,
      "File Attribute Report for ",
      "File Attribute Report for ",
      "<tr bgcolor=\"#F5F2F7\" style=\"font-weight:bold;\"><TD>Attributes</TD><TD>No of files"
@@ -79,7 +79,7 @@ constexpr std::array<TKindSpec, 7> kKinds{{
      "Attributes",
      "Attribute",
      "Name"},
-    {EReportKind::Size,
+    {TReportKind::Size,
      "File Size Report for ",
      "File Size Report for ",
      "<tr bgcolor=\"#F5F2F7\" style=\"font-weight:bold;\"><TD>Size Range</TD><TD>No of files"
@@ -92,7 +92,7 @@ constexpr std::array<TKindSpec, 7> kKinds{{
      "FSizes",
      "FSize",
      "Name"},
-    {EReportKind::Date,
+    {TReportKind::Date,
      "File Date Report for ",
      "File Datewise Report for ",
      "<tr bgcolor=\"#F5F2F7\" style=\"font-weight:bold;\"><TD>DateRange</TD><TD>No of files"
@@ -104,7 +104,7 @@ constexpr std::array<TKindSpec, 7> kKinds{{
      "Dates",
      "Date",
      "Name"},
-    {EReportKind::Time,
+    {TReportKind::Time,
      "File Time Report for ",
      "File Time Report for ",
      "<tr bgcolor=\"#F5F2F7\" style=\"font-weight:bold;\"><TD>Time Range</TD><TD>No of files"
@@ -116,7 +116,7 @@ constexpr std::array<TKindSpec, 7> kKinds{{
      "Times",
      "Time",
      "Name"},
-    {EReportKind::Owner,
+    {TReportKind::Owner,
      "Owner / User Report for ",
      "Owner/User Disk Report for ",
      "<tr bgcolor=\"#F5F2F7\" style=\"font-weight:bold;\"><TD>Owner Name</TD><TD>Domain Name"
@@ -129,7 +129,7 @@ constexpr std::array<TKindSpec, 7> kKinds{{
      "Owners",
      "Owner",
      "Name"},
-    {EReportKind::Sp,
+    {TReportKind::Sp,
      "Custom Types Report for ",
      "Custom Types Report for ",
      "<tr bgcolor=\"#F5F2F7\" style=\"font-weight:bold;\"><TD>Type</TD><TD>No of files</TD>"
@@ -143,27 +143,27 @@ constexpr std::array<TKindSpec, 7> kKinds{{
      "Type"},
 }};
 
-const TKindSpec& SpecOf(EReportKind kind) {
+const TKindSpec& SpecOf(TReportKind kind) {
     for (const TKindSpec& columnDef : kKinds) {
         if (columnDef.kind == kind) return columnDef;
     }
     throw std::invalid_argument("not a summary report kind: " + std::string(ReportKindText(kind)));
 }
 
-std::string FieldText(EField field, const TSummaryRow& row, const TSummaryReport& report,
+std::string FieldText(TFieldKind field, const TSummaryRow& row, const TSummaryReport& report,
                       const TExportSettings& settings, std::string_view percentPicture) {
     switch (field) {
-        case EField::Name:
+        case TFieldKind::Name:
             return std::string(row.name);
-        case EField::Second:
+        case TFieldKind::Second:
             return std::string(row.second);
-        case EField::Percent:
+        case TFieldKind::Percent:
             return FormatFloat(percentPicture, ReportPercent(row.size, report.reportTotal));
-        case EField::Count:
+        case TFieldKind::Count:
             return std::to_string(row.count);
-        case EField::Size:
+        case TFieldKind::Size:
             return SizeCell(settings, kReportSizeMask, row.size);
-        case EField::AllocSize:
+        case TFieldKind::AllocSize:
             return SizeCell(settings, kReportSizeMask, row.allocSize);
     }
     return {};
@@ -176,7 +176,7 @@ std::vector<TSummaryRow> RowsOf(const TSummaryReport& report) {
 
 // The XML name of a file type: "No Type" for a type without a name.
 std::string_view XmlName(const TKindSpec& columnDef, std::string_view name) {
-    if (columnDef.kind == EReportKind::FileTypes &&
+    if (columnDef.kind == TReportKind::FileTypes &&
         name.find_first_not_of(' ') == std::string_view::npos) {
         return "No Type";
     }
@@ -185,7 +185,7 @@ std::string_view XmlName(const TKindSpec& columnDef, std::string_view name) {
 
 }  // namespace
 
-std::string ExportReportHtml(EReportKind kind, TSummaryReport& report,
+std::string ExportReportHtml(TReportKind kind, TSummaryReport& report,
                              const TExportContext& context) {
     const TKindSpec& columnDef = SpecOf(kind);
     std::string doc;
@@ -204,8 +204,8 @@ std::string ExportReportHtml(EReportKind kind, TSummaryReport& report,
     size_t written = 0;
     for (const TSummaryRow& row : rows) {
         doc += "<TR>";
-        columnDef.htmlFields.ForEach([&](EField field, size_t) {
-            const bool size = field == EField::Size || field == EField::AllocSize;
+        columnDef.htmlFields.ForEach([&](TFieldKind field, size_t) {
+            const bool size = field == TFieldKind::Size || field == TFieldKind::AllocSize;
             doc += size ? "<TD align=\"right\">" : "<TD>";
             AppendMarkupText(doc, FieldText(field, row, report, context.settings, kPercentPicture));
             doc += "</TD>";
@@ -217,7 +217,7 @@ std::string ExportReportHtml(EReportKind kind, TSummaryReport& report,
     return doc;
 }
 
-std::string ExportReportCsv(EReportKind kind, TSummaryReport& report,
+std::string ExportReportCsv(TReportKind kind, TSummaryReport& report,
                             const TExportContext& context) {
     const TKindSpec& columnDef = SpecOf(kind);
     const std::string separator = CsvSeparator(context.settings.CSVSep);
@@ -228,7 +228,7 @@ std::string ExportReportCsv(EReportKind kind, TSummaryReport& report,
     doc += "\r\n\r\n";
     if (report.load) report.load();
 
-    columnDef.csvFields.ForEach([&](EField, size_t i) {
+    columnDef.csvFields.ForEach([&](TFieldKind, size_t i) {
         if (i > 0) doc += separator;
         AppendCsvField(doc, columnDef.csvHeaders[i], separator);
     });
@@ -239,7 +239,7 @@ std::string ExportReportCsv(EReportKind kind, TSummaryReport& report,
     doc.reserve(doc.size() + rows.size() * 80);
     size_t written = 0;
     for (const TSummaryRow& row : rows) {
-        columnDef.csvFields.ForEach([&](EField field, size_t i) {
+        columnDef.csvFields.ForEach([&](TFieldKind field, size_t i) {
             if (i > 0) doc += separator;
             AppendCsvField(
                 doc, FieldText(field, row, report, context.settings, columnDef.csvPercentPicture),
@@ -251,7 +251,7 @@ std::string ExportReportCsv(EReportKind kind, TSummaryReport& report,
     return doc;
 }
 
-std::string ExportReportXml(EReportKind kind, TSummaryReport& report,
+std::string ExportReportXml(TReportKind kind, TSummaryReport& report,
                             const TExportContext& context) {
     const TKindSpec& columnDef = SpecOf(kind);
     const TExportSettings& settings = context.settings;
@@ -271,7 +271,7 @@ std::string ExportReportXml(EReportKind kind, TSummaryReport& report,
         doc += columnDef.xmlRecord;
         doc += '>';
         AppendXmlElement(doc, columnDef.xmlNameTag, XmlName(columnDef, row.name));
-        if (columnDef.kind == EReportKind::Owner) AppendXmlElement(doc, "Domain", row.second);
+        if (columnDef.kind == TReportKind::Owner) AppendXmlElement(doc, "Domain", row.second);
         AppendXmlElement(doc, "NoOfFiles", std::to_string(row.count));
         AppendXmlElement(doc, "Size", SizeCell(settings, kReportSizeMask, row.size));
         AppendXmlElement(doc, "SizeOnDisk", SizeCell(settings, kReportSizeMask, row.allocSize));

@@ -60,11 +60,11 @@ struct TSummaryReport {
 
 // Documents of one of the kinds FileTypes, Attribute, Size, Date, Time, Owner, Sp. Throws
 // std::invalid_argument for Files and AllFileFold, which have writers of their own.
-std::string ExportReportHtml(EReportKind kind, TSummaryReport& report,
+std::string ExportReportHtml(TReportKind kind, TSummaryReport& report,
                              const TExportContext& context);
-std::string ExportReportCsv(EReportKind kind, TSummaryReport& report,
+std::string ExportReportCsv(TReportKind kind, TSummaryReport& report,
                             const TExportContext& context);
-std::string ExportReportXml(EReportKind kind, TSummaryReport& report,
+std::string ExportReportXml(TReportKind kind, TSummaryReport& report,
                             const TExportContext& context);
 
 }  // namespace fscope

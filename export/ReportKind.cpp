@@ -1,67 +1,56 @@
 #include "export/ReportKind.h"
 
 #include <array>
-#include <utility>
 
 #include "platform/Paths.h"
 
 namespace fscope {
 namespace {
 
-constexpr std::array<std::pair<EReportKind, std::string_view>, 9> kKindTexts{{
-    {EReportKind::Files, "Files"},
-    {EReportKind::FileTypes, "FileTypes"},
-    {EReportKind::Attribute, "Attribute"},
-    {EReportKind::Size, "Size"},
-    {EReportKind::Date, "Date"},
-    {EReportKind::Time, "Time"},
-    {EReportKind::Owner, "Owner"},
-    {EReportKind::Sp, "Sp"},
-    {EReportKind::AllFileFold, "AllFileFold"},
-}};
+// The literals of the report tabs, in TReportKind order; the File Explorer list is "Files".
+constexpr std::string_view kExplorerListText = "Files";
+constexpr std::array<std::string_view, kReportKindCount> kReportTexts{
+    "FileTypes", "Attribute", "Size", "Date", "Time", "Owner", "Sp", "AllFileFold"};
 
 }  // namespace
 
-std::string_view ReportKindText(EReportKind kind) {
-    for (const auto& [k, text] : kKindTexts) {
-        if (k == kind) return text;
-    }
-    return {};
+std::string_view ReportKindText(TExportKind kind) {
+    return kind.report ? kReportTexts[static_cast<size_t>(*kind.report)] : kExplorerListText;
 }
 
-std::optional<EReportKind> ReportKindFromText(std::string_view text) {
-    for (const auto& [kind, t] : kKindTexts) {
-        if (t == text) return kind;
-    }
+std::optional<TExportKind> ReportKindFromText(std::string_view text) {
+    if (text == kExplorerListText) return TExportKind::ExplorerList();
+    for (size_t n = 0; n < kReportTexts.size(); ++n)
+        if (kReportTexts[n] == text) return TExportKind(static_cast<TReportKind>(n));
     return std::nullopt;
 }
 
-std::optional<EExportFormat> ExportFormatOfFilter(int filterIndex) {
+std::optional<TExportFormat> ExportFormatOfFilter(int filterIndex) {
     switch (filterIndex) {
         case 1:
-            return EExportFormat::Html;
+            return TExportFormat::Html;
         case 2:
-            return EExportFormat::Csv;
+            return TExportFormat::Csv;
         case 3:
-            return EExportFormat::Xml;
+            return TExportFormat::Xml;
         default:
             return std::nullopt;
     }
 }
 
-std::string_view FormatExtension(EExportFormat format) {
+std::string_view FormatExtension(TExportFormat format) {
     switch (format) {
-        case EExportFormat::Html:
+        case TExportFormat::Html:
             return "html";
-        case EExportFormat::Csv:
+        case TExportFormat::Csv:
             return "csv";
-        case EExportFormat::Xml:
+        case TExportFormat::Xml:
             return "xml";
     }
     return {};
 }
 
-std::string WithFormatExtension(std::string fileName, EExportFormat format) {
+std::string WithFormatExtension(std::string fileName, TExportFormat format) {
     const std::string_view base = BaseName(fileName);
     const size_t dot = base.rfind('.');
     if (dot == std::string_view::npos || dot == 0) {

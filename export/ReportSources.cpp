@@ -3,70 +3,42 @@
 #include <stdexcept>
 
 namespace fscope {
-namespace {
 
-TReportKind ReportsKindOf(EReportKind kind) {
-    switch (kind) {
-        case EReportKind::FileTypes:
-            return TReportKind::FileTypes;
-        case EReportKind::Attribute:
-            return TReportKind::Attr;
-        case EReportKind::Size:
-            return TReportKind::Size;
-        case EReportKind::Date:
-            return TReportKind::Date;
-        case EReportKind::Time:
-            return TReportKind::Time;
-        case EReportKind::Owner:
-            return TReportKind::Owner;
-        case EReportKind::Sp:
-            return TReportKind::Sp;
-        case EReportKind::AllFileFold:
-            return TReportKind::AllFolders;
-        case EReportKind::Files:
-            break;
-    }
-    throw std::invalid_argument("the File Explorer list is not a report");
-}
-
-}  // namespace
-
-TSummaryReport SummaryReportOf(TReports& reports, EReportKind kind, int basis, double reportTotal) {
+TSummaryReport SummaryReportOf(TReports& reports, TReportKind kind, int basis, double reportTotal) {
     TSummaryReport report;
-    report.done = &reports.DoneFlag(ReportsKindOf(kind));
+    report.done = &reports.DoneFlag(kind);
     report.reportTotal = reportTotal;
     TReports* r = &reports;
     switch (kind) {
-        case EReportKind::FileTypes:
+        case TReportKind::FileTypes:
             report.load = [r] { r->LoadFileTypesReport(true); };
             report.rows = [r] { return SummaryRowsOf(r->FileTypeRows()); };
             break;
-        case EReportKind::Attribute:
+        case TReportKind::Attr:
             report.load = [r] { r->LoadAttrReport(true); };
             report.rows = [r] { return SummaryRowsOf(r->AttrList()); };
             break;
-        case EReportKind::Size:
+        case TReportKind::Size:
             report.load = [r] { r->LoadSizeReport(true); };
             report.rows = [r] { return SummaryRowsOf(r->SizeList()); };
             break;
-        case EReportKind::Date:
+        case TReportKind::Date:
             report.load = [r, basis] { r->LoadDateReport(basis, true); };
             report.rows = [r] { return SummaryRowsOf(r->DateList()); };
             break;
-        case EReportKind::Time:
+        case TReportKind::Time:
             report.load = [r, basis] { r->LoadTimeReport(basis, true); };
             report.rows = [r] { return SummaryRowsOf(r->TimeList()); };
             break;
-        case EReportKind::Owner:
+        case TReportKind::Owner:
             report.load = [r] { r->LoadOwnerReport(true); };
             report.rows = [r] { return SummaryRowsOf(r->OwnerList()); };
             break;
-        case EReportKind::Sp:
+        case TReportKind::Sp:
             report.load = [r] { r->LoadSpReport(true); };
             report.rows = [r] { return SummaryRowsOf(r->SpList()); };
             break;
-        case EReportKind::Files:
-        case EReportKind::AllFileFold:
+        case TReportKind::AllFolders:
             throw std::invalid_argument("not a summary report kind");
     }
     return report;

@@ -13,7 +13,7 @@
 namespace fscope {
 namespace {
 
-using Column = EViewerColumn;
+using Column = TViewerColumn;
 
 struct TColumnSpec {
     std::string_view name;  // CSV header

@@ -15,7 +15,7 @@ class TFolioscope;
 class TFoldInfo;
 
 // Columns of the File Viewer list, by index.
-enum class EViewerColumn {
+enum class TViewerColumn {
     Name,
     Path,
     Type,

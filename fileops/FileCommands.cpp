@@ -46,9 +46,9 @@ public:
     std::optional<size_t> Of(std::string path) const {
         for (;;) {
             if (auto it = index_.find(path); it != index_.end()) return it->second;
-            const size_t slash = path.rfind('/');
-            if (slash == std::string::npos || slash == 0) return std::nullopt;
-            path.resize(slash);
+            std::string parent = ParentPath(path);
+            if (parent == path || parent == "/" || parent == ".") return std::nullopt;
+            path = std::move(parent);
         }
     }
 

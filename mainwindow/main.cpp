@@ -1,3 +1,3 @@
-#include "mainwindow/Startup.h"
+#include "mainwindow/frame/Startup.h"
 
 int main(int argc, char** argv) { return fscope::RunProgram(argc, argv); }

@@ -30,11 +30,11 @@ TReportFileFormat SniffReportFile(const std::string& path) {
     return TReportFileFormat::Unknown;
 }
 
-bool LoadReportFile(TFolioscope& report, const std::string& path) {
+bool LoadReportFile(TFolioscope& report, const std::string& path, TMemoryBudget* budget) {
     try {
         switch (SniffReportFile(path)) {
             case TReportFileFormat::DiskReportArchive:
-                return LoadReportArchive(report, path);
+                return LoadReportArchive(report, path, budget);
             case TReportFileFormat::NcduExport:
                 return LoadNcduFile(report, path);
             case TReportFileFormat::Unknown:

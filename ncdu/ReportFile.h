@@ -21,7 +21,9 @@ TReportFileFormat SniffReportFile(const std::string& path);
 // Loads `report` from `path` as its format says: LoadReportArchive (which sets FFileName) or
 // LoadNcduFile (which leaves it empty, so a save asks for an archive name instead of replacing
 // the export). Returns false when FStop ended the load. Throws what those loaders throw, and
-// EReportFormatError for a file of no known format; the report is then empty.
-bool LoadReportFile(TFolioscope& report, const std::string& path);
+// EReportFormatError for a file of no known format; the report is then empty. An archive's load
+// charges `budget` (see LoadReportArchive).
+bool LoadReportFile(TFolioscope& report, const std::string& path,
+                    TMemoryBudget* budget = nullptr);
 
 }  // namespace fscope

@@ -1,5 +1,7 @@
 #include "platform/CsvText.h"
 
+#include <cstdio>
+
 #include "platform/Utf8.h"
 
 namespace fscope {
@@ -35,6 +37,21 @@ void AppendCsvField(std::string& out, std::string_view field, std::string_view s
         out += c;
     }
     out += '"';
+}
+
+void AppendTableField(std::string& out, std::string_view field) {
+    for (const char c : field) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", byte);
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
 }
 
 }  // namespace fscope

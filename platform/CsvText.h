@@ -17,4 +17,9 @@ std::string CsvSeparator(std::string_view csvSepSetting);
 // first character cannot run into the separator after it. The bytes of the field are kept.
 void AppendCsvField(std::string& out, std::string_view field, std::string_view separator);
 
+// Appends `field` as one field of a tab-separated table printed for people and scripts: control
+// characters (a tab, a newline) become \xHH and the backslash itself \\, so every line is one
+// row and every tab a column break.
+void AppendTableField(std::string& out, std::string_view field);
+
 }  // namespace fscope

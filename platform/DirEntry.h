@@ -28,6 +28,9 @@ enum : uint32_t {
 // The owner id of an entry whose owner is not known (loaded reports, fake sources).
 inline constexpr uint32_t kUnknownUid = 0xFFFFFFFFu;
 
+// The allocation of an entry whose source cannot tell it (fake sources, statx without blocks).
+inline constexpr uint64_t kUnknownAllocation = UINT64_MAX;
+
 struct TFileTime {
     int64_t seconds = 0;  // UTC, since 1970
     uint32_t nanoseconds = 0;
@@ -37,6 +40,9 @@ struct TDirEntry {
     std::string_view name;  // valid until the reader's next call
     uint32_t attr = 0;
     uint64_t size = 0;           // 0 for directories; a link's own length
+    // Bytes the file system allocated to the entry itself (st_blocks x 512, as du counts them;
+    // a folder's own listing blocks), or kUnknownAllocation.
+    uint64_t allocated = kUnknownAllocation;
     uint32_t uid = kUnknownUid;  // the owner's user id
     TFileTime accessed, modified, created;
     // The file's identity: names with one device and inode are one file (hard links).
@@ -84,5 +90,11 @@ IEntrySource& DiskEntrySource();
 
 // A folder reader that yields nothing (unreadable or pseudo file-system folders).
 std::unique_ptr<IFolderReader> EmptyFolderReader();
+
+// Why the real file system gives a scan no entries for the folder `path`, as the end of a
+// sentence naming it: "does not exist", "is not a folder", "cannot be read: <reason>", that it
+// is on a kernel pseudo file system (named) which scans do not enter, or "is empty". Empty when
+// the folder does hold entries.
+std::string WhyFolderGivesNothing(const std::string& path);
 
 }  // namespace fscope

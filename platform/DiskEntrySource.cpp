@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/DirEntry.h"
@@ -28,31 +29,38 @@ namespace {
 // through the child's "..", so any depth stays under the open-file limit.
 constexpr int kKeepOpenDepth = 200;
 
-bool IsPseudoFileSystem(int fd) {
+// The kernel's pseudo file systems: their entries are the kernel's state, not files on a disk,
+// and reading some of them blocks or has effects. Null when `fd` lies on none of them.
+const char* PseudoFileSystemName(int fd) {
+    static constexpr struct {
+        unsigned long magic;
+        const char* name;
+    } kPseudo[] = {
+        {PROC_SUPER_MAGIC, "proc"},
+        {SYSFS_MAGIC, "sysfs"},
+        {CGROUP_SUPER_MAGIC, "cgroup"},
+        {CGROUP2_SUPER_MAGIC, "cgroup2"},
+        {DEBUGFS_MAGIC, "debugfs"},
+        {TRACEFS_MAGIC, "tracefs"},
+        {SECURITYFS_MAGIC, "securityfs"},
+        {PSTOREFS_MAGIC, "pstore"},
+        {BPF_FS_MAGIC, "bpf"},
+        {0x62656570, "configfs"},
+        {EFIVARFS_MAGIC, "efivarfs"},
+        {AUTOFS_SUPER_MAGIC, "autofs"},
+        {0x19800202, "mqueue"},
+        {HUGETLBFS_MAGIC, "hugetlbfs"},
+        {0x65735543, "fusectl"},
+        {0x42494e4d, "binfmt_misc"},
+    };
     struct statfs sfs;
-    if (fstatfs(fd, &sfs) != 0) return false;
-    switch (static_cast<unsigned long>(sfs.f_type)) {
-        case PROC_SUPER_MAGIC:
-        case SYSFS_MAGIC:
-        case CGROUP_SUPER_MAGIC:
-        case CGROUP2_SUPER_MAGIC:
-        case DEBUGFS_MAGIC:
-        case TRACEFS_MAGIC:
-        case SECURITYFS_MAGIC:
-        case PSTOREFS_MAGIC:
-        case BPF_FS_MAGIC:
-        case 0x62656570:  // configfs
-        case EFIVARFS_MAGIC:
-        case AUTOFS_SUPER_MAGIC:
-        case 0x19800202:  // mqueue
-        case HUGETLBFS_MAGIC:
-        case 0x65735543:  // fusectl
-        case 0x42494e4d:  // binfmt_misc
-            return true;
-        default:
-            return false;
-    }
+    if (fstatfs(fd, &sfs) != 0) return nullptr;
+    for (const auto& fs : kPseudo)
+        if (static_cast<unsigned long>(sfs.f_type) == fs.magic) return fs.name;
+    return nullptr;
 }
+
+bool IsPseudoFileSystem(int fd) { return PseudoFileSystemName(fd) != nullptr; }
 
 uint32_t AttributesOf(std::string_view name, const struct statx& st) {
     TStatFlags flags;
@@ -68,6 +76,10 @@ void FillEntry(std::string_view name, const struct statx& st, TDirEntry& e) {
     e.name = name;
     e.attr = AttributesOf(name, st);
     e.size = e.IsDirectory() ? 0 : st.stx_size;
+    // A count of blocks too large for bytes in 64 bits cannot be real: it saturates.
+    e.allocated = !(st.stx_mask & STATX_BLOCKS)          ? kUnknownAllocation
+                  : st.stx_blocks > UINT64_MAX / 512 - 1 ? UINT64_MAX - 1
+                                                         : st.stx_blocks * 512;
     e.uid = (st.stx_mask & STATX_UID) ? st.stx_uid : kUnknownUid;
     e.accessed = {st.stx_atime.tv_sec, st.stx_atime.tv_nsec};
     e.modified = {st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec};
@@ -239,6 +251,30 @@ public:
 }  // namespace
 
 std::unique_ptr<IFolderReader> EmptyFolderReader() { return std::make_unique<EmptyReader>(); }
+
+std::string WhyFolderGivesNothing(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT) return "does not exist";
+        if (error == ENOTDIR) return "is not a folder";
+        return std::string("cannot be read: ") + std::strerror(error);
+    }
+    std::string why;
+    if (const char* name = PseudoFileSystemName(fd)) {
+        why = std::string("is on the kernel's pseudo file system ") + name +
+              ", whose entries are the system's state rather than files on a disk: scans do "
+              "not enter it";
+    } else {
+        std::vector<char> names;
+        errno = 0;
+        const size_t count = ListFolderNames(fd, names);
+        if (count == 0)
+            why = errno != 0 ? std::string("cannot be read: ") + std::strerror(errno) : "is empty";
+    }
+    close(fd);
+    return why;
+}
 
 IEntrySource& DiskEntrySource() {
     static DiskEntrySourceImpl source;

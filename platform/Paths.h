@@ -21,4 +21,8 @@ std::string ShortPathName(const std::string& path);
 // The last component of a path ("" for "/").
 std::string_view BaseName(std::string_view path);
 
+// The folder holding `path` (trailing '/' ignored, as BaseName does): "/a/b" -> "/a",
+// "/a" -> "/", "/" -> "/", a bare name -> ".".
+std::string ParentPath(std::string_view path);
+
 }  // namespace fscope

@@ -5,14 +5,25 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/MimeGlobs.h"
+
 namespace fscope {
 
 namespace {
+// What the MIME database said of one look-up key.
+struct TKnownType {
+    bool known = false;  // false: the database does not name such files
+    std::string comment;
+    std::string iconName;
+    int iconIndex = 0;
+};
+
 struct Registry {
     std::mutex mutex;
-    std::unordered_map<std::string, TShellTypeInfo> byExt;
+    std::unordered_map<std::string, TKnownType> byKey;
     std::unordered_map<std::string, int> iconIndex;
     std::vector<std::string> iconNames;
+    uint64_t lookups = 0;
 
     Registry() {
         // Fixed slots first, so indices 3 (folder) and 6 (generic file) mean the same everywhere.
@@ -39,38 +50,54 @@ std::string UpperNoDot(std::string_view ext) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     return s;
 }
+
+// A fixed stem, so whole-name globs (README, Makefile) never apply: the extension decides.
+constexpr std::string_view kProbeStem = "fscope-type-probe";
+
+// The database's answer for a file of extension `ext`.
+TKnownType LookUp(std::string_view ext) {
+    static thread_local QMimeDatabase db;
+    const QMimeType mt =
+        db.mimeTypeForFile(QString::fromUtf8(kProbeStem.data(), qsizetype(kProbeStem.size())) +
+                               QString::fromUtf8(ext.data(), qsizetype(ext.size())),
+                           QMimeDatabase::MatchExtension);
+    if (!mt.isValid() || mt.isDefault()) return {};
+    return {true, mt.comment().toStdString(), mt.iconName().toStdString(), 0};
+}
+
+// The database's answer for `ext`, from the registry when an extension it answers alike was
+// asked before; nothing is asked for an extension no pattern of the database matches.
+TKnownType KnownType(std::string_view ext) {
+    const TMimeGlobs& globs = SystemMimeGlobs();
+    const std::string key = globs.Empty() ? std::string(ext) : globs.LookupKey(ext, kProbeStem);
+    if (key.empty()) return {};
+    Registry& r = TheRegistry();
+    std::unique_lock lock(r.mutex);
+    if (auto it = r.byKey.find(key); it != r.byKey.end()) return it->second;
+    ++r.lookups;
+    lock.unlock();
+    TKnownType type = LookUp(key.front() == '.' ? std::string_view(key) : ext);
+    lock.lock();
+    if (type.known) type.iconIndex = r.IconIndexLocked(type.iconName);
+    r.byKey.emplace(key, type);
+    return type;
+}
 }  // namespace
 
 TShellTypeInfo ShellTypeInfo(std::string_view ext) {
-    Registry& r = TheRegistry();
-    std::string key(ext);
-    {
-        std::lock_guard lock(r.mutex);
-        auto it = r.byExt.find(key);
-        if (it != r.byExt.end()) return it->second;
-    }
-    TShellTypeInfo info;
-    std::string iconName = "text-x-generic";
-    if (ext.empty()) {
-        info.typeName = "File";
-    } else {
-        static thread_local QMimeDatabase db;
-        // A fixed stem, so whole-name globs (README, Makefile) never apply: the extension decides.
-        QMimeType mt = db.mimeTypeForFile(QStringLiteral("fscope-type-probe") +
-                                              QString::fromUtf8(ext.data(), qsizetype(ext.size())),
-                                          QMimeDatabase::MatchExtension);
-        if (!mt.isValid() || mt.isDefault()) {
-            info.typeName = UpperNoDot(ext) + " File";
-        } else {
-            info.typeName = mt.comment().toStdString();
-            iconName = mt.iconName().toStdString();
-        }
-        if (info.typeName.size() > 79) info.typeName.resize(79);
-    }
-    std::lock_guard lock(r.mutex);
-    info.iconIndex = r.IconIndexLocked(iconName);
-    r.byExt.emplace(key, info);
+    if (ext.empty()) return {"File", 0};
+    TShellTypeInfo info{UpperNoDot(ext) + " File", 0};  // icon 0: the generic one
+    if (ext.size() <= kMaxExtBytes)
+        if (TKnownType type = KnownType(ext); type.known)
+            info = {std::move(type.comment), type.iconIndex};
+    if (info.typeName.size() > 79) info.typeName.resize(79);
     return info;
+}
+
+uint64_t MimeLookupCount() {
+    Registry& r = TheRegistry();
+    std::lock_guard lock(r.mutex);
+    return r.lookups;
 }
 
 int FolderIconIndex() { return kFolderIconIndex; }

@@ -1,7 +1,11 @@
 #include "platform/Volume.h"
 
 #include <sys/statvfs.h>
+#include <sys/sysmacros.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -71,6 +75,8 @@ std::vector<TMountEntry> ReadMountTable(const std::string& mountInfoPath) {
         std::istringstream fields(line);
         std::string id, parent, devno, root, mountPoint, field;
         fields >> id >> parent >> devno >> root >> mountPoint;
+        unsigned major = 0, minor = 0;
+        if (std::sscanf(devno.c_str(), "%u:%u", &major, &minor) != 2) continue;
         while (fields >> field && field != "-") {
         }
         TMountEntry entry;
@@ -78,6 +84,10 @@ std::vector<TMountEntry> ReadMountTable(const std::string& mountInfoPath) {
         if (mountPoint.empty() || entry.type.empty()) continue;
         entry.mountPoint = Unescape(mountPoint);
         entry.source = Unescape(entry.source);
+        entry.id = std::atoi(id.c_str());
+        entry.parentId = std::atoi(parent.c_str());
+        entry.device = makedev(major, minor);
+        entry.root = Unescape(root);
         table.push_back(std::move(entry));
     }
     return table;
@@ -96,6 +106,26 @@ std::vector<TMountEntry> BlockDeviceMounts(const std::vector<TMountEntry>& table
     return mounts;
 }
 
+std::vector<TFileSystemMounts> LocalFileSystems(const std::vector<TMountEntry>& table) {
+    // BlockDeviceMounts keeps the mount visible at each mount point; table order says which of
+    // one file system's mounts came first.
+    std::set<int> visible;
+    for (const TMountEntry& mount : BlockDeviceMounts(table)) visible.insert(mount.id);
+    std::vector<TFileSystemMounts> systems;
+    std::map<std::pair<uint64_t, std::string>, size_t> indexOf;
+    for (const TMountEntry& mount : table) {
+        if (!visible.count(mount.id)) continue;
+        const auto [it, added] = indexOf.try_emplace({mount.device, mount.root}, systems.size());
+        if (added)
+            systems.push_back({mount, {}});
+        else
+            systems[it->second].otherMountPoints.push_back(mount.mountPoint);
+    }
+    std::sort(systems.begin(), systems.end(),
+              [](const auto& a, const auto& b) { return a.mount.mountPoint < b.mount.mountPoint; });
+    return systems;
+}
+
 TVolumeInfo QueryVolume(const std::string& path) {
     TVolumeInfo info;
     struct statvfs sv;
@@ -103,6 +133,11 @@ TVolumeInfo QueryVolume(const std::string& path) {
     info.ok = true;
     info.totalBytes = static_cast<uint64_t>(sv.f_blocks) * sv.f_frsize;
     info.freeBytes = static_cast<uint64_t>(sv.f_bavail) * sv.f_frsize;
+    // Some file systems (btrfs) may count more available than free blocks: nothing is reserved.
+    const uint64_t freeBlocks = std::min<uint64_t>(sv.f_bfree, sv.f_blocks);
+    const uint64_t available = std::min<uint64_t>(sv.f_bavail, freeBlocks);
+    info.usedBytes = (static_cast<uint64_t>(sv.f_blocks) - freeBlocks) * sv.f_frsize;
+    info.reservedBytes = (freeBlocks - available) * sv.f_frsize;
     std::string p = path;
     if (p.size() > 1 && p.back() == '/') p.pop_back();
     info.fileSystem = WindowsFileSystemName(MountTypeOf(p));

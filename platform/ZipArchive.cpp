@@ -1,10 +1,9 @@
 #include "platform/ZipArchive.h"
 
-#include "platform/ParallelDeflate.h"
-
 #include <isa-l/igzip_lib.h>
-#include <unistd.h>
 #include <libdeflate.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <cerrno>
@@ -13,7 +12,10 @@
 #include <ctime>
 #include <deque>
 #include <mutex>
+#include <set>
 #include <thread>
+
+#include "platform/ParallelDeflate.h"
 
 namespace fscope {
 
@@ -150,6 +152,40 @@ std::string ZipErrorText(zip_error_t* error) {
     std::string text = zip_error_strerror(error);
     zip_error_fini(error);
     return text;
+}
+
+// The name two members of the archive at `path` share; empty when none is found.
+std::string SharedMemberName(const std::string& path) {
+    // Without the consistency check the library lists both members.
+    zip_t* z = zip_open(path.c_str(), ZIP_RDONLY, nullptr);
+    if (!z) return {};
+    std::set<std::string> seen;
+    std::string shared;
+    const zip_int64_t count = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < count && shared.empty(); ++i) {
+        const char* name = zip_get_name(z, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+        if (name && !seen.insert(name).second) shared = name;
+    }
+    zip_discard(z);
+    return shared;
+}
+
+// Why zip_open refused the archive at `path` with `code`. The library reports a missing ZIP64
+// record and a repeated member name with the codes of a missing and an existing file, whose
+// texts would blame the archive file itself.
+std::string OpenFailureText(const std::string& path, int code) {
+    struct stat st;
+    if (code == ZIP_ER_NOENT && stat(path.c_str(), &st) == 0)
+        return "a member states a size or position of 4 GiB (0xFFFFFFFF) but has no ZIP64 record "
+               "giving the real value (the archive is damaged)";
+    if (code == ZIP_ER_EXISTS) {
+        const std::string name = SharedMemberName(path);
+        return name.empty() ? "two of its members have the same name"
+                            : "it holds two members named \"" + name + "\"";
+    }
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    return ZipErrorText(&error);
 }
 
 }  // namespace
@@ -370,11 +406,8 @@ void TZipWriter::Close(const TProgress& progress) {
 TZipReader::TZipReader(const std::string& path) : path_(path) {
     int code = 0;
     zip_ = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!zip_) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        throw EZipError("Cannot open archive \"" + path + "\": " + ZipErrorText(&error));
-    }
+    if (!zip_)
+        throw EZipError("Cannot open archive \"" + path + "\": " + OpenFailureText(path, code));
 }
 
 TZipReader::~TZipReader() {
@@ -437,6 +470,8 @@ struct TZipReader::TStream::TState {
     // Hands the first `filled` bytes of `chunk` on; false when the consumer gave up.
     // `crc` is null when the bytes' CRC is taken elsewhere.
     bool Deliver(std::string& chunk, size_t filled, uint32_t* crc, uint64_t& total) {
+        // A member longer than the archive states is damaged: stop before handing on more.
+        if (checkCrc && filled > expectedSize - std::min(total, expectedSize)) LengthMismatch();
         if (crc) *crc = libdeflate_crc32(*crc, chunk.data(), filled);
         if (work) work(std::string_view(chunk.data(), filled), total);
         total += filled;
@@ -444,9 +479,13 @@ struct TZipReader::TStream::TState {
         return queue.Push(std::move(chunk));
     }
 
+    [[noreturn]] void LengthMismatch() const {
+        Damaged("the member's length does not match the archive's");
+    }
+
     void Verify(uint32_t crc, uint64_t total) const {
         if (!checkCrc) return;
-        if (total != expectedSize) Damaged("the member's length does not match the archive's");
+        if (total != expectedSize) LengthMismatch();
         if (crc != expectedCrc) Damaged("CRC error (the member is damaged)");
     }
 

@@ -1,9 +1,11 @@
 #include "reports/FileCategories.h"
 
-#include <charconv>
 #include <cmath>
 #include <ctime>
 
+#include "common/OptionsForm.h"
+#include "engine/NumberText.h"
+#include "engine/SizeUnits.h"
 #include "platform/Utf8.h"
 
 namespace fscope {
@@ -14,29 +16,10 @@ TDateTime CurrentDateTime() {
     return FileTimeToDateTime(ts.tv_sec, static_cast<uint32_t>(ts.tv_nsec));
 }
 
-std::optional<double> ParseDecimal(std::string_view text) {
-    text = TrimBlanks(text);
-    if (text.empty()) return std::nullopt;
-    if (text.front() == '+') text.remove_prefix(1);
-    double value = 0;
-    auto [end, ec] =
-        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 double BigFileThreshold(std::string_view bigFileSize, std::string_view bigFileUnit) {
     constexpr double kDefault = 1048576.0;
-    double unit = 0;
-    if (bigFileUnit == "MB")
-        unit = 1048576.0;
-    else if (bigFileUnit == "GB")
-        unit = 1073741824.0;
-    else
-        return kDefault;
     const std::optional<double> size = ParseDecimal(bigFileSize);
-    return size ? *size * unit : kDefault;
+    return size ? *size * *BytesPerSizeUnit(BigFileUnitOf(bigFileUnit)) : kDefault;
 }
 
 TOldFileTest::TOldFileTest(std::string_view dateType, std::string_view time, std::string_view unit,

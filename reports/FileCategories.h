@@ -20,12 +20,8 @@ namespace fscope {
 // The current local date-time (the system clock).
 TDateTime CurrentDateTime();
 
-// A decimal number with '.' as separator, blanks around it allowed; nullopt for anything else
-// (empty text, trailing garbage, infinities, NaN).
-std::optional<double> ParseDecimal(std::string_view text);
-
-// Big-file threshold in bytes: BigFileSize x 1 MB for the unit "MB", x 1 GB for "GB"; any other
-// unit, and a BigFileSize that is not a number, give 1,048,576 bytes.
+// Big-file threshold in bytes: BigFileSize (a decimal number) in the unit the Options dialog
+// shows for BigFileUnit (GB, else MB); a BigFileSize that is not a number gives 1,048,576 bytes.
 double BigFileThreshold(std::string_view bigFileSize, std::string_view bigFileUnit);
 
 // The old-file test. The age is `now` minus FAccessed when `dateType` is "Accessed", else minus

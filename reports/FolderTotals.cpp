@@ -29,10 +29,17 @@ TFolderTotals StoredTotals(const TFoldInfo& folder) {
     return t;
 }
 
+// A folder's sum starts with its own blocks; its children add theirs.
+Frame Open(TFoldInfo* folder, const TFoldList& list) {
+    Frame frame{folder, &list, 0, {}};
+    frame.sum.alloc = list.OwnAlloc();
+    return frame;
+}
+
 // Post-order walk: a folder's totals are complete when its frame is popped.
 TFolderTotals SumSubtree(TFoldInfo* top, const TFoldList& list) {
     std::vector<Frame> stack;
-    stack.push_back({top, &list, 0, {}});
+    stack.push_back(Open(top, list));
     for (;;) {
         Frame& frame = stack.back();
         if (frame.index < frame.list->size()) {
@@ -44,7 +51,7 @@ TFolderTotals SumSubtree(TFoldInfo* top, const TFoldList& list) {
             } else if (node->FItems->FTotalsDone) {
                 AddFolder(frame.sum, StoredTotals(*node));
             } else {
-                stack.push_back({node, node->FItems, 0, {}});  // `frame` is stale from here
+                stack.push_back(Open(node, *node->FItems));  // `frame` is stale from here
             }
             continue;
         }

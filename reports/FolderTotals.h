@@ -12,15 +12,16 @@ namespace fscope {
 
 struct TFolderTotals {
     double size = 0;    // FSize of every file in the list and below it
-    double alloc = 0;   // FAllocSize of the same files
+    double alloc = 0;   // counted size on disk of the same files and of the folders' own blocks
     double wasted = 0;  // alloc - size
     int32_t files = 0;
     int32_t folders = 0;  // folders in the list and below it
 };
 
-// Totals over `list` and everything below it. Stores the subtree totals into every folder below
-// that has none yet (FSize, FAllocSize, FFileCount, FFolderCount, FItems->FTotalsDone); a folder
-// whose FTotalsDone is set is taken at its stored values without being walked again.
+// Totals over `list` and everything below it (the list's own folder's blocks included). Stores the
+// subtree totals into every folder below that has none yet (FSize, FAllocSize, FFileCount,
+// FFolderCount, FItems->FTotalsDone); a folder whose FTotalsDone is set is taken at its stored
+// values without being walked again.
 TFolderTotals FolderTotals(const TFoldList& list);
 
 // Makes sure `folder` (a folder node) holds its subtree totals; nothing when already done.

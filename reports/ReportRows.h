@@ -12,6 +12,10 @@ namespace fscope {
 // Share of `size` in `reportTotal`, in percent; 0 when the total is 0 (or not a positive
 // finite number), never a division error.
 double ReportPercent(double size, double reportTotal);
+// Share of `node` in its level's total `levelSize` (the counted sizes of its folder's
+// entries), in percent, for every "% of Parent" column and bar: what the node adds to that
+// total, so a later name of a file with several names has 0.
+double LevelPercent(const TFoldInfo& node, double levelSize);
 // The file types bar counts a type of 0 bytes as 1 byte.
 double FileTypePercent(double size, double reportTotal);
 // The on-screen picture of a percent: "######0.00 %".

@@ -1,11 +1,13 @@
 #include "reports/Reports.h"
 
 #include <algorithm>
+#include <array>
 
 #include "common/SystemHelpers.h"
 #include "reports/Buckets.h"
 #include "reports/FileCategories.h"
 #include "reports/FolderTotals.h"
+#include "reports/ReportColumns.h"
 
 namespace fscope {
 
@@ -20,177 +22,22 @@ TReportEnvironment SystemReportEnvironment() {
     return env;
 }
 
-// ---- comparators ------------------------------------------------------------------------
-
-int CompareExt(const TExtInfo& a, const TExtInfo& b, TSortState state) {
-    int c = 0;
-    switch (state.column) {
-        case 0:
-            c = CompareUpper(a.FTypeName, b.FTypeName);
-            break;
-        case 1:
-            c = CompareUpper(a.FExt, b.FExt);
-            break;
-        case 2:
-        case 4:
-            c = CompareNumbers(a.FSize, b.FSize);
-            break;
-        case 3:
-            c = CompareNumbers(a.FCount, b.FCount);
-            break;
-        case 5:
-            c = CompareNumbers(a.FAllocSize, b.FAllocSize);
-            break;
-    }
-    return state.Directed(c);
-}
-
-namespace {
-
-// The order of the records with a label, a file count and the two sums (attributes, custom
-// types): columns label, files, size, size on disk.
-template <class Record>
-int CompareLabelledSums(const Record& a, const Record& b, TSortState state) {
-    int c = 0;
-    switch (state.column) {
-        case 0:
-            c = CompareBytes(a.FName, b.FName);
-            break;
-        case 1:
-            c = CompareNumbers(a.FCount, b.FCount);
-            break;
-        case 2:
-            c = CompareNumbers(a.FSize, b.FSize);
-            break;
-        case 3:
-            c = CompareNumbers(a.FAllocSize, b.FAllocSize);
-            break;
-    }
-    return state.Directed(c);
-}
-
-}  // namespace
-
-int CompareAttr(const TAttrInfo& a, const TAttrInfo& b, TSortState state) {
-    return CompareLabelledSums(a, b, state);
-}
-
-int CompareSize(const TSizeInfo& a, const TSizeInfo& b, TSortState state) {
-    int c = 0;
-    switch (state.column) {
-        case 0:
-            c = CompareNumbers(a.FOrder, b.FOrder);
-            break;
-        case 1:
-            c = CompareNumbers(a.FCount, b.FCount);
-            break;
-        case 2:
-        case 3:
-            c = CompareNumbers(a.FSize, b.FSize);
-            break;
-        case 4:
-            c = CompareNumbers(a.FAllocSize, b.FAllocSize);
-            break;
-    }
-    return state.Directed(c);
-}
-
-namespace {
-// The date-range and hour reports have the same columns.
-int CompareTimeRange(const TRangeInfo& a, const TRangeInfo& b, TSortState state) {
-    int c = 0;
-    switch (state.column) {
-        case 0:
-            c = CompareNumbers(a.FOrder, b.FOrder);
-            break;
-        case 1:
-            c = CompareNumbers(a.FCount, b.FCount);
-            break;
-        case 2:
-            c = CompareNumbers(a.FSize, b.FSize);
-            break;
-        case 3:
-            c = CompareNumbers(a.FAllocSize, b.FAllocSize);
-            break;
-    }
-    return state.Directed(c);
-}
-}  // namespace
-
-int CompareDate(const TDateInfo& a, const TDateInfo& b, TSortState state) {
-    return CompareTimeRange(a, b, state);
-}
-
-int CompareTime(const TTimeInfo& a, const TTimeInfo& b, TSortState state) {
-    return CompareTimeRange(a, b, state);
-}
-
-int CompareOwner(const TOwnerInfo& a, const TOwnerInfo& b, TSortState state) {
-    int c = 0;
-    switch (state.column) {
-        case 0:
-            c = CompareBytes(a.FOwner, b.FOwner);
-            break;
-        case 1:
-            c = CompareBytes(a.FDomain, b.FDomain);
-            break;
-        case 2:
-            c = CompareNumbers(a.FCount, b.FCount);
-            break;
-        case 3:
-        case 4:
-            c = CompareNumbers(a.FSize, b.FSize);
-            break;
-        case 5:
-            c = CompareNumbers(a.FAllocSize, b.FAllocSize);
-            break;
-    }
-    return state.Directed(c);
-}
-
-int CompareSp(const TSpInfo& a, const TSpInfo& b, TSortState state) {
-    return CompareLabelledSums(a, b, state);
-}
-
-int CompareAllFold(const TAllFoldInfo& a, const TAllFoldInfo& b, TSortState state) {
-    int c = 0;
-    switch (state.column) {
-        case 0:
-            c = CompareBytes(a.FName, b.FName);
-            break;
-        case 1:
-            c = CompareBytes(a.FPath, b.FPath);
-            break;
-        case 2:
-        case 3:
-            c = CompareNumbers(a.FSize, b.FSize);
-            break;
-        case 4:
-            c = CompareNumbers(a.FAllocSize, b.FAllocSize);
-            break;
-        case 5:
-            c = CompareNumbers(a.FFileCount, b.FFileCount);
-            break;
-        case 6:
-            c = CompareNumbers(a.FFolderCount, b.FFolderCount);
-            break;
-        case 7:
-            c = CompareDates(a.FModified, b.FModified);
-            break;
-    }
-    return state.Directed(c);
-}
-
 // ---- the collection -----------------------------------------------------------------------
 
 namespace {
 
-// A stable merge sort: any order of equal keys is allowed, and unlike an introsort it stays
-// within bounds when a comparator is not a strict weak order (the 1 ms date tolerance).
-template <class Items, class Compare>
-void SortRecords(Items& items, Compare compare, TSortState state) {
-    std::stable_sort(items.begin(), items.end(),
-                     [&](const auto& a, const auto& b) { return compare(*a, *b, state) < 0; });
+// Sorts a report's records by the column of `state` as the report's column table orders it; a
+// column the table does not have leaves the order as it is. A stable merge sort: any order of
+// equal keys is allowed, and unlike an introsort it stays within bounds when a comparator is not
+// a strict weak order (the 1 ms date tolerance).
+template <class Items>
+void SortRecords(Items& items, TReportKind kind, TSortState state) {
+    const std::span<const TReportColumn> columns = ReportColumns(kind);
+    if (state.column < 0 || static_cast<size_t>(state.column) >= columns.size()) return;
+    const auto compare = columns[static_cast<size_t>(state.column)].field.compare;
+    std::stable_sort(items.begin(), items.end(), [&](const auto& a, const auto& b) {
+        return state.Directed(compare(RowOf(*a), RowOf(*b))) < 0;
+    });
 }
 
 }  // namespace
@@ -276,9 +123,38 @@ void TReports::Reset() {
     allFoldList_.Clear();
 }
 
-template <class List, class Walk, class Sort>
+namespace {
+
+// Where the settings record keeps a report's sort column and direction.
+struct TSortFields {
+    int32_t TOptions::*column;
+    int32_t TOptions::*order;
+};
+
+TSortFields SortFieldsOf(TReportKind kind) {
+    static constexpr std::array<TSortFields, kReportKindCount> kFields{{
+        {&TOptions::LVSort2, &TOptions::LVSortOrder2},      // FileTypes
+        {&TOptions::AttrSort, &TOptions::AttrSortOrder},    // Attr
+        {&TOptions::SizeSort, &TOptions::SizeSortOrder},    // Size
+        {&TOptions::DateSort, &TOptions::DateSortOrder},    // Date
+        {&TOptions::TimeSort, &TOptions::TimeSortOrder},    // Time
+        {&TOptions::OwnerSort, &TOptions::OwnerSortOrder},  // Owner
+        {&TOptions::LVSort8, &TOptions::LVSortOrder8},      // Sp
+        {&TOptions::LVSort9, &TOptions::LVSortOrder9},      // AllFolders
+    }};
+    return kFields[static_cast<size_t>(kind)];
+}
+
+}  // namespace
+
+TSortState TReports::SortState(TReportKind kind) const {
+    const TSortFields fields = SortFieldsOf(kind);
+    return {options_.*fields.column, options_.*fields.order};
+}
+
+template <class List, class Walk>
 void TReports::LoadBucketReport(TReportKind kind, List& list, std::string_view waitMessage,
-                                bool sort, Walk&& walk, Sort&& sortList) {
+                                bool sort, Walk&& walk) {
     IReportView* view = View(kind);
     if (view) view->BeginWait(waitMessage);
     bool& done = DoneFlag(kind);
@@ -287,7 +163,7 @@ void TReports::LoadBucketReport(TReportKind kind, List& list, std::string_view w
         list.Clear();
         walk();
     }
-    if (sort) sortList();
+    if (sort) SortRecords(list.items(), kind, SortState(kind));
     if (view) {
         view->Refill(list.size());
         view->EndWait();
@@ -296,56 +172,29 @@ void TReports::LoadBucketReport(TReportKind kind, List& list, std::string_view w
 }
 
 void TReports::LoadAttrReport(bool sort) {
-    LoadBucketReport(
-        TReportKind::Attr, attrList_, {}, sort, [&] { CollectAttr(scope_); },
-        [&] {
-            SortRecords(attrList_.items(), CompareAttr,
-                        {options_.AttrSort, options_.AttrSortOrder});
-        });
+    LoadBucketReport(TReportKind::Attr, attrList_, {}, sort, [&] { CollectAttr(scope_); });
 }
 
 void TReports::LoadSizeReport(bool sort) {
-    LoadBucketReport(
-        TReportKind::Size, sizeList_, {}, sort, [&] { CollectSize(scope_); },
-        [&] {
-            SortRecords(sizeList_.items(), CompareSize,
-                        {options_.SizeSort, options_.SizeSortOrder});
-        });
+    LoadBucketReport(TReportKind::Size, sizeList_, {}, sort, [&] { CollectSize(scope_); });
 }
 
 void TReports::LoadDateReport(int basis, bool sort) {
-    LoadBucketReport(
-        TReportKind::Date, dateList_, {}, sort, [&] { CollectDate(scope_, basis); },
-        [&] {
-            SortRecords(dateList_.items(), CompareDate,
-                        {options_.DateSort, options_.DateSortOrder});
-        });
+    LoadBucketReport(TReportKind::Date, dateList_, {}, sort, [&] { CollectDate(scope_, basis); });
 }
 
 void TReports::LoadTimeReport(int basis, bool sort) {
-    LoadBucketReport(
-        TReportKind::Time, timeList_, {}, sort, [&] { CollectTime(scope_, basis); },
-        [&] {
-            SortRecords(timeList_.items(), CompareTime,
-                        {options_.TimeSort, options_.TimeSortOrder});
-        });
+    LoadBucketReport(TReportKind::Time, timeList_, {}, sort, [&] { CollectTime(scope_, basis); });
 }
 
 void TReports::LoadOwnerReport(bool sort) {
-    LoadBucketReport(
-        TReportKind::Owner, ownerList_, kReportWaitMessage, sort, [&] { CollectOwner(scope_); },
-        [&] {
-            SortRecords(ownerList_.items(), CompareOwner,
-                        {options_.OwnerSort, options_.OwnerSortOrder});
-        });
+    LoadBucketReport(TReportKind::Owner, ownerList_, kReportWaitMessage, sort,
+                     [&] { CollectOwner(scope_); });
 }
 
 void TReports::LoadSpReport(bool sort) {
-    LoadBucketReport(
-        TReportKind::Sp, spList_, kReportWaitMessage, sort, [&] { CollectSp(scope_); },
-        [&] {
-            SortRecords(spList_.items(), CompareSp, {options_.LVSort8, options_.LVSortOrder8});
-        });
+    LoadBucketReport(TReportKind::Sp, spList_, kReportWaitMessage, sort,
+                     [&] { CollectSp(scope_); });
 }
 
 void TReports::LoadFileTypesReport(bool sort) {
@@ -370,13 +219,13 @@ void TReports::LoadFileTypesReport(bool sort) {
         return;
     }
     if (view) view->EndWait();
-    if (sort) SortRecords(typeRows_, CompareExt, {options_.LVSort2, options_.LVSortOrder2});
+    if (sort) SortRecords(typeRows_, TReportKind::FileTypes, SortState(TReportKind::FileTypes));
     if (view) view->Refill(typeRows_.size());
     options_.TypesDone = true;
 }
 
 void TReports::SortFileTypes() {
-    SortRecords(typeRows_, CompareExt, {options_.LVSort2, options_.LVSortOrder2});
+    SortRecords(typeRows_, TReportKind::FileTypes, SortState(TReportKind::FileTypes));
     Refill(TReportKind::FileTypes, typeRows_.size());
 }
 
@@ -396,46 +245,32 @@ void TReports::LoadAllFoldersReport(int kind) {
 }
 
 void TReports::SortAllFolders() {
-    SortRecords(allFoldList_.items(), CompareAllFold, {options_.LVSort9, options_.LVSortOrder9});
+    SortRecords(allFoldList_.items(), TReportKind::AllFolders, SortState(TReportKind::AllFolders));
     Refill(TReportKind::AllFolders, allFoldList_.size());
 }
 
 void TReports::ColumnClick(TReportKind kind, int column, int basis) {
     // While a scan or an update runs the lists may be rebuilt under the click.
     if ((jobRunning_ && jobRunning_()) || RowCount(kind) == 0) return;
+    const TSortFields fields = SortFieldsOf(kind);
+    ClickColumn(options_.*fields.column, options_.*fields.order, column);
     switch (kind) {
         case TReportKind::FileTypes:
-            ClickColumn(options_.LVSort2, options_.LVSortOrder2, column);
-            SortFileTypes();
-            break;
+            return SortFileTypes();
         case TReportKind::Attr:
-            ClickColumn(options_.AttrSort, options_.AttrSortOrder, column);
-            LoadAttrReport(true);
-            break;
+            return LoadAttrReport(true);
         case TReportKind::Size:
-            ClickColumn(options_.SizeSort, options_.SizeSortOrder, column);
-            LoadSizeReport(true);
-            break;
+            return LoadSizeReport(true);
         case TReportKind::Date:
-            ClickColumn(options_.DateSort, options_.DateSortOrder, column);
-            LoadDateReport(basis, true);
-            break;
+            return LoadDateReport(basis, true);
         case TReportKind::Time:
-            ClickColumn(options_.TimeSort, options_.TimeSortOrder, column);
-            LoadTimeReport(basis, true);
-            break;
+            return LoadTimeReport(basis, true);
         case TReportKind::Owner:
-            ClickColumn(options_.OwnerSort, options_.OwnerSortOrder, column);
-            LoadOwnerReport(true);
-            break;
+            return LoadOwnerReport(true);
         case TReportKind::Sp:
-            ClickColumn(options_.LVSort8, options_.LVSortOrder8, column);
-            LoadSpReport(true);
-            break;
+            return LoadSpReport(true);
         case TReportKind::AllFolders:
-            ClickColumn(options_.LVSort9, options_.LVSortOrder9, column);
-            SortAllFolders();
-            break;
+            return SortAllFolders();
     }
 }
 

@@ -61,17 +61,6 @@ struct TReportEnvironment {
 // ShellTypeInfo.
 TReportEnvironment SystemReportEnvironment();
 
-// Comparators by column; the result is negated for a descending state. A column without a key
-// compares every pair as equal.
-int CompareExt(const TExtInfo& a, const TExtInfo& b, TSortState state);
-int CompareAttr(const TAttrInfo& a, const TAttrInfo& b, TSortState state);
-int CompareSize(const TSizeInfo& a, const TSizeInfo& b, TSortState state);
-int CompareDate(const TDateInfo& a, const TDateInfo& b, TSortState state);
-int CompareTime(const TTimeInfo& a, const TTimeInfo& b, TSortState state);
-int CompareOwner(const TOwnerInfo& a, const TOwnerInfo& b, TSortState state);
-int CompareSp(const TSpInfo& a, const TSpInfo& b, TSortState state);
-int CompareAllFold(const TAllFoldInfo& a, const TAllFoldInfo& b, TSortState state);
-
 // The report collection of the main window.
 class TReports {
 public:
@@ -109,9 +98,10 @@ public:
     // does not sort.
     void LoadAllFoldersReport(int kind);
 
-    // Sorts the shown file types (ExtList or the scan's FExtList) with CompareExt and repaints.
+    // Sorts the shown file types (ExtList or the scan's FExtList) by their sort column and
+    // repaints.
     void SortFileTypes();
-    // Sorts AllFoldList with CompareAllFold and repaints.
+    // Sorts AllFoldList by its sort column and repaints.
     void SortAllFolders();
 
     // A column click on a report list: ignored while a scan or an update runs (Busy, Updating)
@@ -151,9 +141,11 @@ public:
     void CollectAllFolders(int kind, const TReportScope& scope);
 
 private:
-    template <class List, class Walk, class Sort>
+    template <class List, class Walk>
     void LoadBucketReport(TReportKind kind, List& list, std::string_view waitMessage, bool sort,
-                          Walk&& walk, Sort&& sortList);
+                          Walk&& walk);
+    // The report's sort column and direction, as the settings record keeps them.
+    TSortState SortState(TReportKind kind) const;
     IReportView* View(TReportKind kind) const { return views_[static_cast<int>(kind)]; }
     void Refill(TReportKind kind, size_t count) const;
     TDateTime Now() const;

@@ -1,10 +1,9 @@
 #include "viewer/ContentDuplicates.h"
 
-#include <xxhash.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -12,6 +11,7 @@
 #include "platform/DirEntry.h"
 #include "platform/FileTime.h"
 #include "viewer/ContentFiles.h"
+#include "viewer/ContentHash.h"
 
 namespace fscope {
 
@@ -27,17 +27,18 @@ struct TName {
 
 enum class TSkip { None, Changed, Unreadable };
 
+// Bytes of the blocks of the files compared side by side, together (each gets at least
+// kMinCompareBlock and at most the read block).
+constexpr size_t kCompareBytes = size_t{16} << 20;
+constexpr size_t kMinCompareBlock = 4096;
+
 // One distinct file (device and inode) of a size run, with every name found for it.
 struct TIdentity {
     std::vector<TName> names;
     TContentStat stat;
-    XXH128_hash_t hash{};   // of the ends, then of the whole content once `whole` is set
-    bool whole = false;     // `hash` covers every byte
+    TContentDigest hash;  // of its ends (of all of it when the ends cover it)
     TSkip skip = TSkip::None;
 };
-
-bool SameHash(const XXH128_hash_t& a, const XXH128_hash_t& b) { return XXH128_isEqual(a, b); }
-bool HashLess(const XXH128_hash_t& a, const XXH128_hash_t& b) { return XXH128_cmp(&a, &b) < 0; }
 
 TSkip SkipForOpenError(int error) {
     // Gone, replaced by a link, or its folder replaced: the snapshot no longer holds.
@@ -53,23 +54,16 @@ bool MatchesSnapshot(const TFoldInfo& node, const TContentStat& stat) {
     return std::fabs(now - node.FModified) <= kTimeTolerance;
 }
 
-struct THasher {
-    THasher() : state(XXH3_createState()) {
-        if (!state) throw std::bad_alloc();
-    }
-    ~THasher() { XXH3_freeState(state); }
-    THasher(const THasher&) = delete;
-    THasher& operator=(const THasher&) = delete;
-    XXH3_state_t* state;
-};
-
 class TSearch {
 public:
     TSearch(const TReportScope& source, const TContentSearchOptions& options)
         : source_(source),
           options_(options),
           files_(options.files ? *options.files : DiskContentFiles()),
+          ownHasher_(options.hasher ? nullptr : NewContentHasher()),
+          hasher_(options.hasher ? *options.hasher : *ownHasher_),
           edge_(std::max<size_t>(options.edgeBlock, 1)),
+          openAtOnce_(std::max<size_t>(options.openAtOnce, 2)),
           buffer_(std::max(options.readBlock, 2 * edge_)) {}
 
     TContentSearchResult Run() {
@@ -116,19 +110,36 @@ private:
         if (skip == TSkip::Unreadable) result_.unreadable += static_cast<int64_t>(names);
     }
 
-    // Reads `count` bytes at `offset` into the hash; a short read means the file shrank.
-    TSkip HashRange(IContentFile& file, XXH3_state_t* state, uint64_t offset, uint64_t count) {
+    void Skip(TIdentity& id, TSkip skip) {
+        id.skip = skip;
+        Count(skip, id.names.size());
+    }
+
+    // Reads `count` bytes at `offset` into `into`; a short read means the file shrank.
+    TSkip ReadFull(IContentFile& file, uint64_t offset, char* into, size_t count) {
+        while (count > 0) {
+            int error = 0;
+            const int64_t got = file.ReadAt(offset, into, count, error);
+            if (got < 0) return TSkip::Unreadable;
+            if (got == 0) return TSkip::Changed;
+            result_.bytesRead += static_cast<uint64_t>(got);
+            offset += static_cast<uint64_t>(got);
+            into += got;
+            count -= static_cast<size_t>(got);
+        }
+        return TSkip::None;
+    }
+
+    // Reads `count` bytes at `offset` into the hash.
+    TSkip HashRange(IContentFile& file, uint64_t offset, uint64_t count) {
         while (count > 0) {
             if (Stopped()) return TSkip::None;
             const size_t want = static_cast<size_t>(std::min<uint64_t>(count, buffer_.size()));
-            int error = 0;
-            const int64_t got = file.ReadAt(offset, buffer_.data(), want, error);
-            if (got < 0) return TSkip::Unreadable;
-            if (got == 0) return TSkip::Changed;
-            XXH3_128bits_update(state, buffer_.data(), static_cast<size_t>(got));
-            result_.bytesRead += static_cast<uint64_t>(got);
-            offset += static_cast<uint64_t>(got);
-            count -= static_cast<uint64_t>(got);
+            const TSkip skip = ReadFull(file, offset, buffer_.data(), want);
+            if (skip != TSkip::None) return skip;
+            hasher_.Update(buffer_.data(), want);
+            offset += want;
+            count -= want;
         }
         return TSkip::None;
     }
@@ -136,66 +147,146 @@ private:
     // Second pass for one distinct file: opened, checked against the snapshot, its ends hashed
     // (all of it when the ends cover it).
     void HashEnds(TIdentity& id, IContentFile& file) {
-        THasher hasher;
-        XXH3_128bits_reset(hasher.state);
+        hasher_.Reset();
         const uint64_t size = id.stat.size;
         TSkip skip;
         if (size <= 2 * edge_) {
-            skip = HashRange(file, hasher.state, 0, size);
-            id.whole = true;
+            skip = HashRange(file, 0, size);
         } else {
-            skip = HashRange(file, hasher.state, 0, edge_);
-            if (skip == TSkip::None) skip = HashRange(file, hasher.state, size - edge_, edge_);
+            skip = HashRange(file, 0, edge_);
+            if (skip == TSkip::None) skip = HashRange(file, size - edge_, edge_);
         }
         id.skip = skip;
-        id.hash = XXH3_128bits_digest(hasher.state);
+        id.hash = hasher_.Digest();
     }
 
-    // Third pass: the whole content, from a fresh open of the same file version.
-    void HashWhole(TIdentity& id) {
+    // The version of a file read in the second pass, opened again; null (the file skipped) when
+    // it changed since or cannot be opened.
+    std::unique_ptr<IContentFile> OpenVersion(TIdentity& id) {
         const TName& first = id.names.front();
         Progress(first.path);
         int error = 0;
         std::unique_ptr<IContentFile> file = files_.Open(first.path, error);
-        if (!file) {
-            id.skip = SkipForOpenError(error);
-            return;
-        }
         TContentStat stat;
-        if (!file->Stat(stat, error)) {
-            id.skip = TSkip::Unreadable;
-            return;
-        }
-        if (!stat.SameVersion(id.stat)) {
-            id.skip = TSkip::Changed;
-            return;
-        }
-        THasher hasher;
-        XXH3_128bits_reset(hasher.state);
-        id.skip = HashRange(*file, hasher.state, 0, stat.size);
-        if (id.skip != TSkip::None) return;
-        // Written to while being read: the hash describes no version of the file.
-        TContentStat after;
-        if (!file->Stat(after, error) || !after.SameVersion(id.stat)) {
-            id.skip = TSkip::Changed;
-            return;
-        }
-        id.hash = XXH3_128bits_digest(hasher.state);
-        id.whole = true;
+        if (!file)
+            Skip(id, SkipForOpenError(error));
+        else if (!file->Stat(stat, error))
+            Skip(id, TSkip::Unreadable);
+        else if (!stat.SameVersion(id.stat))
+            Skip(id, TSkip::Changed);
+        else
+            return file;
+        return nullptr;
     }
 
     // Groups `ids` (indexes into `all`, none skipped) by hash: the sets of two or more.
     static std::vector<std::vector<size_t>> ByHash(const std::vector<TIdentity>& all,
                                                    std::vector<size_t> ids) {
         std::stable_sort(ids.begin(), ids.end(),
-                         [&](size_t a, size_t b) { return HashLess(all[a].hash, all[b].hash); });
+                         [&](size_t a, size_t b) { return all[a].hash < all[b].hash; });
         std::vector<std::vector<size_t>> sets;
         for (size_t begin = 0; begin < ids.size();) {
             size_t end = begin + 1;
-            while (end < ids.size() && SameHash(all[ids[end]].hash, all[ids[begin]].hash)) ++end;
+            while (end < ids.size() && all[ids[end]].hash == all[ids[begin]].hash) ++end;
             if (end - begin > 1) sets.emplace_back(ids.begin() + begin, ids.begin() + end);
             begin = end;
         }
+        return sets;
+    }
+
+    // Splits `members` (distinct files of one size) into sets of equal bytes, single files
+    // included, reading them side by side a block at a time: a file stops being read once its
+    // bytes differ from every other's. Files skipped on the way are in no set. Empty when
+    // stopped.
+    std::vector<std::vector<size_t>> Lockstep(std::vector<TIdentity>& ids,
+                                              std::span<const size_t> members) {
+        struct TOpen {
+            size_t id;
+            std::unique_ptr<IContentFile> file;
+        };
+        std::vector<TOpen> open;
+        for (const size_t n : members)
+            if (auto file = OpenVersion(ids[n])) open.push_back({n, std::move(file)});
+        if (open.empty()) return {};
+        const uint64_t size = ids[open.front().id].stat.size;
+        const size_t block = std::max<size_t>(
+            1, std::min(buffer_.size(), std::max(kMinCompareBlock, kCompareBytes / open.size())));
+        compare_.resize(open.size() * block);
+        const auto bytes = [&](size_t k) { return compare_.data() + k * block; };
+        std::vector<std::vector<size_t>> live(1), done;  // positions in `open`
+        for (size_t k = 0; k < open.size(); ++k) live.front().push_back(k);
+        for (uint64_t offset = 0; offset < size && !live.empty(); offset += block) {
+            if (Stopped()) return {};
+            const auto want = static_cast<size_t>(std::min<uint64_t>(block, size - offset));
+            std::vector<std::vector<size_t>> next;
+            for (const std::vector<size_t>& part : live) {
+                std::vector<std::vector<size_t>> alike;
+                for (const size_t k : part) {
+                    const TSkip skip = ReadFull(*open[k].file, offset, bytes(k), want);
+                    if (skip != TSkip::None) {
+                        Skip(ids[open[k].id], skip);
+                        continue;
+                    }
+                    const auto same = std::find_if(alike.begin(), alike.end(), [&](const auto& a) {
+                        return std::memcmp(bytes(a.front()), bytes(k), want) == 0;
+                    });
+                    if (same == alike.end())
+                        alike.push_back({k});
+                    else
+                        same->push_back(k);
+                }
+                for (std::vector<size_t>& a : alike)
+                    (a.size() > 1 ? next : done).push_back(std::move(a));
+            }
+            live = std::move(next);
+        }
+        // Written to while compared: the bytes read are of no one version.
+        for (std::vector<size_t>& part : live) {
+            std::erase_if(part, [&](size_t k) {
+                TContentStat after;
+                int error = 0;
+                if (open[k].file->Stat(after, error) && after.SameVersion(ids[open[k].id].stat))
+                    return false;
+                Skip(ids[open[k].id], TSkip::Changed);
+                return true;
+            });
+            if (!part.empty()) done.push_back(std::move(part));
+        }
+        for (std::vector<size_t>& part : done)
+            for (size_t& k : part) k = open[k].id;
+        return done;
+    }
+
+    // Splits `set` (distinct files of one size whose ends hash alike) into the sets of two or
+    // more whose bytes are equal. Up to openAtOnce files, each is read once; a larger set is
+    // compared in windows of that many, whose sets then join where their first files are equal.
+    std::vector<std::vector<size_t>> ByContent(std::vector<TIdentity>& ids,
+                                               const std::vector<size_t>& set) {
+        std::vector<std::vector<size_t>> sets;
+        for (size_t begin = 0; begin < set.size(); begin += openAtOnce_) {
+            const size_t end = std::min(set.size(), begin + openAtOnce_);
+            const std::span<const size_t> window(set.data() + begin, end - begin);
+            for (std::vector<size_t>& found : Lockstep(ids, window)) {
+                auto joins = sets.end();
+                for (auto it = sets.begin(); begin > 0 && it != sets.end() && joins == sets.end();
+                     ++it) {
+                    if (ids[it->front()].skip != TSkip::None) continue;
+                    const size_t pair[] = {it->front(), found.front()};
+                    const std::vector<std::vector<size_t>> compared = Lockstep(ids, pair);
+                    if (compared.size() == 1 && compared.front().size() == 2) joins = it;
+                }
+                if (Stopped()) return {};
+                if (joins != sets.end())
+                    joins->insert(joins->end(), found.begin(), found.end());
+                else
+                    sets.push_back(std::move(found));
+            }
+            if (Stopped()) return {};
+        }
+        std::erase_if(sets, [&](std::vector<size_t>& same) {
+            std::erase_if(same, [&](size_t n) { return ids[n].skip != TSkip::None; });
+            return same.size() < 2;
+        });
         return sets;
     }
 
@@ -243,22 +334,11 @@ private:
         std::vector<size_t> live;
         for (size_t n = 0; n < ids.size(); ++n)
             if (ids[n].skip == TSkip::None) live.push_back(n);
-        for (std::vector<size_t>& set : ByHash(ids, std::move(live))) {
-            if (!ids[set.front()].whole) {
-                std::vector<size_t> read;
-                for (const size_t n : set) {
-                    HashWhole(ids[n]);
-                    if (Stopped()) return false;
-                    if (ids[n].skip == TSkip::None)
-                        read.push_back(n);
-                    else
-                        Count(ids[n].skip, ids[n].names.size());
-                }
-                for (const std::vector<size_t>& same : ByHash(ids, std::move(read)))
-                    AddGroup(ids, same);
-            } else {
-                AddGroup(ids, set);
-            }
+        // The hash only chooses the candidates: files are the same content once their bytes
+        // compared equal.
+        for (const std::vector<size_t>& set : ByHash(ids, std::move(live))) {
+            for (const std::vector<size_t>& same : ByContent(ids, set)) AddGroup(ids, same);
+            if (Stopped()) return false;
         }
         return true;
     }
@@ -285,8 +365,12 @@ private:
     const TReportScope& source_;
     const TContentSearchOptions& options_;
     IContentFiles& files_;
+    std::unique_ptr<IContentHasher> ownHasher_;
+    IContentHasher& hasher_;
     const size_t edge_;
+    const size_t openAtOnce_;
     std::vector<char> buffer_;
+    std::vector<char> compare_;  // the blocks of the files compared side by side
     TContentSearchResult result_;
     int64_t done_ = 0;
 };

@@ -1,8 +1,10 @@
 #pragma once
 // Files with the same content below a folder of a report. Candidates are grouped by their size
 // in the snapshot (empty files and links left out), then by an XXH3-128 hash of their first and
-// last blocks, then by a hash of the whole content; only files that share a size with another
-// are opened, and none is read whole more than once. Names of one file (hard links: same device
+// last blocks; files of one such group are then compared byte for byte, side by side, and only
+// files whose bytes are equal are the same content (a hash alone can be fooled). Only files
+// that share a size with another are opened, and in a group of up to openAtOnce files none is
+// read whole more than once. Names of one file (hard links: same device
 // and inode) are read once and are never duplicates of each other. A file whose size or
 // modification time no longer matches the snapshot is skipped and counted as changed; one that
 // cannot be opened or read is skipped and counted as unreadable. Memory does not grow with file
@@ -24,6 +26,7 @@
 namespace fscope {
 
 class IContentFiles;
+class IContentHasher;
 
 struct TContentSearchOptions {
     const std::atomic<bool>* stop = nullptr;  // checked between files and between blocks
@@ -31,8 +34,10 @@ struct TContentSearchOptions {
     // done and the number of candidates.
     std::function<void(const std::string& path, int64_t done, int64_t total)> progress;
     IContentFiles* files = nullptr;  // null: the real file system
+    IContentHasher* hasher = nullptr;  // null: XXH3-128 (viewer/ContentHash.h)
     size_t edgeBlock = 4096;         // bytes hashed at each end in the second pass
-    size_t readBlock = 1 << 20;      // bytes read at a time for the whole-content hash
+    size_t readBlock = 1 << 20;      // bytes read at a time from a file compared with others
+    size_t openAtOnce = 256;         // files compared side by side at most (open at once)
 };
 
 // One set of files with equal content. `files` holds every name, by path; `copies` is the

@@ -1,59 +1,22 @@
 #include "viewer/ViewerFilter.h"
 
-#include <charconv>
 #include <cmath>
 #include <unordered_map>
 
+#include "engine/CompareOperators.h"
+#include "engine/NumberText.h"
+#include "engine/SizeUnits.h"
 #include "engine/TextHelpers.h"
 
 namespace fscope {
 
 namespace {
 
-double UnitDivisor(const std::string& unit) {
-    if (unit == "MB") return 1024.0 * 1024.0;
-    if (unit == "GB") return 1024.0 * 1024.0 * 1024.0;
-    return 1024.0;
-}
+// The boxes offer KB, MB and GB only; anything else reads as their first unit, KB.
+double UnitDivisor(const std::string& unit) { return BytesPerSizeUnit(unit).value_or(1024.0); }
 
-// A decimal number typed in a box ("1", "1.5", "1,5"); nullopt for anything else.
-std::optional<double> DecimalOf(std::string_view typed) {
-    std::string text(TrimBlanks(typed));
-    for (char& c : text)
-        if (c == ',') c = '.';
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-        !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-enum class TCompare { Equal, Greater, Less, GreaterOrEqual, LessOrEqual };
-
-TCompare CompareOf(const std::string& op) {
-    if (op == ">") return TCompare::Greater;
-    if (op == "<") return TCompare::Less;
-    if (op == ">=") return TCompare::GreaterOrEqual;
-    if (op == "<=") return TCompare::LessOrEqual;
-    return TCompare::Equal;
-}
-
-bool Holds(TCompare op, double value, double limit) {
-    switch (op) {
-        case TCompare::Equal:
-            return value == limit;
-        case TCompare::Greater:
-            return value > limit;
-        case TCompare::Less:
-            return value < limit;
-        case TCompare::GreaterOrEqual:
-            return value >= limit;
-        case TCompare::LessOrEqual:
-            return value <= limit;
-    }
-    return false;
-}
+// The box offers the five operators only; anything else reads as its first, "=".
+TCompareOp CompareOf(const std::string& op) { return CompareOpOf(op).value_or(TCompareOp::Equal); }
 
 double DayOf(TDateTime value) { return std::floor(value); }
 
@@ -65,7 +28,7 @@ struct TViewerFilter::TState {
     std::string path;      // upper-cased; empty: any folder
     TSizeRule sizeRule = TSizeRule::All;
     double divisor = 1024, low = 0, high = 0;
-    TCompare compare = TCompare::Equal;
+    TCompareOp compare = TCompareOp::Equal;
     TDateRule dateRule = TDateRule::All;
     double firstDay = 0, lastDay = 0;
     bool anyAttributes = true;
@@ -87,7 +50,7 @@ std::variant<TViewerFilter, TFilterProblem> TViewerFilter::Make(const TViewerFil
     const auto sizeOf = [](const std::string& text, TFilterField field,
                            double& value) -> std::optional<TFilterProblem> {
         if (TrimBlanks(text).empty()) return TFilterProblem{field, kSizeMissingMessage};
-        const std::optional<double> number = DecimalOf(text);
+        const std::optional<double> number = ParseDecimal(text);
         if (!number) return TFilterProblem{field, "The size \"" + text + "\" is not a number !"};
         value = *number;
         return std::nullopt;
@@ -113,11 +76,10 @@ std::variant<TViewerFilter, TFilterProblem> TViewerFilter::Make(const TViewerFil
     }
     const std::string_view top = TrimBlanks(input.top);
     if (!top.empty()) {
-        long long count = 0;
-        const auto [end, error] = std::from_chars(top.data(), top.data() + top.size(), count);
-        if (error != std::errc() || end != top.data() + top.size())
+        const std::optional<long long> count = ParseWholeNumber(top);
+        if (!count)
             return TFilterProblem{TFilterField::Top, "Top Files must be a whole number of files !"};
-        s.top = count > 0 ? static_cast<size_t>(count) : 0;
+        s.top = *count > 0 ? static_cast<size_t>(*count) : 0;
     }
     if (!TrimBlanks(input.type).empty()) s.typeText = UpperAscii(input.type);
     if (!TrimBlanks(input.path).empty()) s.path = UpperAscii(input.path);

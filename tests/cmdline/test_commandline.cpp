@@ -14,6 +14,7 @@
 #include "cmdline/CommandLine.h"
 #include "engine/ReportArchive.h"
 #include "platform/AtomicFile.h"
+#include "support/ScopedMount.h"
 #include "support/TempTree.h"
 
 using namespace fscope;
@@ -39,22 +40,23 @@ std::string Usage() {
 
 }  // namespace
 
-TEST(CommandLine, UsageTextIsTheSeventeenLines) {
+TEST(CommandLine, UsageTextIsTheEighteenLines) {
     const auto& lines = UsageLines();
-    ASSERT_EQ(lines.size(), 17u);
+    ASSERT_EQ(lines.size(), 18u);
     EXPECT_EQ(lines[0], "Folioscope Pro Command-line Tool");
     EXPECT_EQ(lines[1], "Version " FSCOPE_VERSION);
     EXPECT_FALSE(lines[2].empty());
-    for (size_t i : {3, 8, 10, 15}) EXPECT_EQ(lines[i], "") << i;
+    for (size_t i : {3, 8, 10, 16}) EXPECT_EQ(lines[i], "") << i;
     for (size_t i : {4, 5, 6}) EXPECT_EQ(lines[i].back(), ' ') << i;
     EXPECT_EQ(lines[6],
               "Folioscope Pro using \"Load from Disk\" command from DiskReport Menu. You ");
     EXPECT_EQ(lines[9], "SYNTAX:");
-    EXPECT_EQ(lines[11], "fscopecmd /S drivefolderpath destinationfilename");
+    EXPECT_EQ(lines[11], "fscopecmd /S [--one-file-system] drivefolderpath destinationfilename");
     EXPECT_EQ(lines[12],
               "fscopecmd /C olderfilename newerfilename [changesfilename.csv] [--csv-limit=SIZE]");
-    EXPECT_EQ(lines[13], "fscopecmd /N drivefolderpath-or-filename exportfilename.json[.gz]");
-    EXPECT_EQ(lines[16], "e.g. fscopecmd /S /home/me /backup/home.mxf");
+    EXPECT_EQ(lines[13], "fscopecmd /G mountpointfolder [tablefilename.csv]");
+    EXPECT_EQ(lines[14], "fscopecmd /N drivefolderpath-or-filename exportfilename.json[.gz]");
+    EXPECT_EQ(lines[17], "e.g. fscopecmd /S /home/me /backup/home.mxf");
 }
 
 TEST(CommandLine, ByteSizes) {
@@ -97,7 +99,15 @@ TEST(CommandLine, NoArgumentsAndTheHelpOptionsShowTheUsageWithExitZero) {
 
 TEST(CommandLine, WrongArgumentsShowTheMessageAndUsageWithExitTwo) {
     const std::vector<std::vector<std::string>> cases = {
-        {"/S"}, {"/S", "/tmp"}, {"/X", "/tmp", "/tmp/a.mxf"}, {"S", "/tmp", "/tmp/a.mxf"}};
+        {"/S"},
+        {"/S", "/tmp"},
+        {"/X", "/tmp", "/tmp/a.mxf"},
+        {"S", "/tmp", "/tmp/a.mxf"},
+        {"--one-file-system"},
+        {"/S", "--one-file-system", "/tmp"},
+        {"/X", "--one-file-system", "/tmp", "/tmp/a.mxf"},
+        {"--one-file-system", "/C", "/tmp/a.mxf", "/tmp/b.mxf"},
+        {"-x", "/S", "/tmp", "/tmp/a.mxf"}};
     for (const auto& args : cases) {
         TRun r = RunWith(args);
         EXPECT_EQ(r.code, TExitCode::WrongArguments);
@@ -111,20 +121,56 @@ TEST(CommandLine, WrongArgumentsShowTheMessageAndUsageWithExitTwo) {
     }
 }
 
-TEST(CommandLine, NothingToRecordFailsWithOneLineAndNoArchive) {
+TEST(CommandLine, NothingToRecordFailsWithOneLineSayingWhyAndNoArchive) {
     test::TempTree tree;
     tree.Folder("empty");
-    for (const std::string& path : {tree.Path("empty"), tree.Path("missing")}) {
+    tree.File("plain.txt", 1);
+    const std::pair<std::string, std::string> cases[] = {
+        {tree.Path("empty"), "is empty"},
+        {tree.Path("missing"), "does not exist"},
+        {tree.Path("plain.txt"), "is not a folder"},
+        {"/proc", "is on the kernel's pseudo file system proc"},
+    };
+    for (const auto& [path, why] : cases) {
         TRun r = RunWith({"/S", path, tree.Path("snap.mxf")});
         EXPECT_EQ(r.code, TExitCode::Failed);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE(r.err.find(why), std::string::npos) << r.err;
         EXPECT_NE(access(tree.Path("snap.mxf").c_str(), F_OK), 0);
     }
     tree.File("src/a.txt", 3);
     TRun r = RunWith({"/s", tree.Path("src"), tree.Path("nofolder/snap.mxf")});
     EXPECT_EQ(r.code, TExitCode::Failed);
     EXPECT_NE(r.err.find("nofolder"), std::string::npos) << r.err;
+}
+
+// The option, before or after /S, keeps the scan off a file system mounted below the folder.
+TEST(CommandLine, OneFileSystemLeavesOtherFileSystemsOut) {
+    test::TempTree tree;
+    tree.File("src/a.txt", 3);
+    tree.Folder("src/mnt");
+    std::string why;
+    auto mount = test::ScopedMount::Tmpfs(tree.Path("src/mnt"), why);
+    if (!mount) GTEST_SKIP() << why;
+    tree.File("src/mnt/inside.txt", 4);
+    const std::pair<std::vector<std::string>, bool> cases[] = {
+        {{"/S", tree.Path("src"), tree.Path("snap.mxf")}, false},
+        {{"/S", "--one-file-system", tree.Path("src"), tree.Path("snap.mxf")}, true},
+        {{"--one-file-system", "/s", tree.Path("src"), tree.Path("snap.mxf")}, true},
+    };
+    for (const auto& [args, stays] : cases) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        TRun r = RunWith(args);
+        ASSERT_EQ(r.code, TExitCode::Success) << r.err;
+        TFolioscope loaded;
+        ASSERT_TRUE(LoadReportArchive(loaded, tree.Path("snap.mxf")));
+        const TFoldInfo* mnt = nullptr;
+        for (const TFoldInfo* n : loaded.FItems)
+            if (n->FName == "mnt") mnt = n;
+        ASSERT_NE(mnt, nullptr);  // the mount point itself is recorded either way
+        EXPECT_EQ(mnt->FItems->size(), stays ? 0u : 1u);
+    }
 }
 
 TEST(CommandLine, RelativeFolderBecomesAnAbsoluteRoot) {

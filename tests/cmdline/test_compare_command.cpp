@@ -2,7 +2,9 @@
 // reasons, over two snapshots of a fixture tree changed between them.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <zip.h>
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +56,13 @@ protected:
     }
     long long Alloc(double size) const {
         return static_cast<long long>(std::ceil(size / cluster_) * cluster_);
+    }
+    // A folder's own blocks, which its size on disk holds besides its files' (none of the
+    // folders grows between the snapshots).
+    long long Blocks(const std::string& folder) const {
+        struct stat st {};
+        EXPECT_EQ(lstat(t_.Path(folder).c_str(), &st), 0) << folder;
+        return static_cast<long long>(st.st_blocks) * 512;
     }
     test::TChildRun Compare(std::vector<std::string> more = {}) {
         std::vector<std::string> args{"/C", t_.Path("older.mxf"), t_.Path("newer.mxf")};
@@ -110,26 +119,37 @@ TEST_F(CompareCommand, WritesEveryChangedFolderAndFileAsCsvInstead) {
         return "," + std::to_string(then) + "," + std::to_string(now) + "," +
                (now > then ? "+" : "") + std::to_string(now - then);
     };
-    auto onDisk = [&](std::initializer_list<double> then, std::initializer_list<double> now) {
+    // Files by size, folders by their own blocks.
+    using Sizes = std::initializer_list<double>;
+    using Folders = std::initializer_list<const char*>;
+    auto onDisk = [&](Sizes then, Sizes now, Folders foldersThen = {}, Folders foldersNow = {}) {
         long long a = 0, b = 0;
         for (double size : then) a += Alloc(size);
         for (double size : now) b += Alloc(size);
+        for (const char* folder : foldersThen) a += Blocks(folder);
+        for (const char* folder : foldersNow) b += Blocks(folder);
         return figure(a, b);
     };
     const std::set<std::string> expected = {
         "Folder,Changed," + s + figure(1817, 4192) +
-            onDisk({1000, 500, 10, 300, 7}, {4000, 10, 20, 100, 50, 5, 7}) + ",5,7,4,6",
-        "Folder,Changed," + s + "a/" + figure(1500, 4000) + onDisk({1000, 500}, {4000}) +
-            ",2,1,0,0",
+            onDisk({1000, 500, 10, 300, 7}, {4000, 10, 20, 100, 50, 5, 7},
+                   {"src", "src/a", "src/b", "src/c", "src/e"},
+                   {"src", "src/a", "src/b", "src/c", "src/e", "src/d", "src/t\tab"}) +
+            ",5,7,4,6",
+        "Folder,Changed," + s + "a/" + figure(1500, 4000) +
+            onDisk({1000, 500}, {4000}, {"src/a"}, {"src/a"}) + ",2,1,0,0",
         "File,Grown," + s + "a/one.bin" + figure(1000, 4000) + onDisk({1000}, {4000}) + ",,,,",
         "File,Removed," + s + "a/two.bin" + figure(500, 0) + onDisk({500}, {}) + ",,,,",
-        "Folder,Changed," + s + "b/" + figure(10, 30) + onDisk({10}, {10, 20}) + ",1,2,0,0",
+        "Folder,Changed," + s + "b/" + figure(10, 30) +
+            onDisk({10}, {10, 20}, {"src/b"}, {"src/b"}) + ",1,2,0,0",
         "File,New," + s + "b/new.txt" + figure(0, 20) + onDisk({}, {20}) + ",,,,",
-        "Folder,Changed," + s + "c/" + figure(300, 100) + onDisk({300}, {100}) + ",1,1,0,0",
+        "Folder,Changed," + s + "c/" + figure(300, 100) +
+            onDisk({300}, {100}, {"src/c"}, {"src/c"}) + ",1,1,0,0",
         "File,Shrunk," + s + "c/old.txt" + figure(300, 100) + onDisk({300}, {100}) + ",,,,",
-        "Folder,New," + s + "d/" + figure(0, 50) + onDisk({}, {50}) + ",0,1,0,0",
+        "Folder,New," + s + "d/" + figure(0, 50) + onDisk({}, {50}, {}, {"src/d"}) + ",0,1,0,0",
         "File,New," + s + "d/\xff.bin" + figure(0, 50) + onDisk({}, {50}) + ",,,,",
-        "Folder,New," + s + "t\tab/" + figure(0, 5) + onDisk({}, {5}) + ",0,1,0,0",
+        "Folder,New," + s + "t\tab/" + figure(0, 5) + onDisk({}, {5}, {}, {"src/t\tab"}) +
+            ",0,1,0,0",
         "File,New," + s + "t\tab/f" + figure(0, 5) + onDisk({}, {5}) + ",,,,",
     };
     EXPECT_EQ(std::set<std::string>(lines.begin() + 1, lines.end()), expected);
@@ -234,4 +254,28 @@ TEST_F(CompareCommand, ChangesFileBeyondTheLimitIsRefused) {
     const test::TChildRun exact = compare({"--csv-limit=" + std::to_string(whole.size())});
     EXPECT_EQ(exact.code, 0) << exact.err;
     EXPECT_EQ(ReadWholeFile(csv), whole);
+}
+
+// Under a process data limit a load that would pass it fails early with the reason naming the
+// limit, and exit 1, instead of being refused memory midway or killed.
+TEST_F(CompareCommand, ALoadBeyondTheDataLimitFailsWithTheReason) {
+    std::string lines;
+    for (int i = 0; i < 1000000; ++i) lines += "<File Name=\"f" + std::to_string(i) + "\"/>\n";
+    const std::string big = t_.Path("big.mxf");
+    int err = 0;
+    zip_t* z = zip_open(big.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(z, nullptr);
+    const std::string doc = "<Root>\n<Drive>" + t_.Path("src") +
+                            "</Drive>\n<CustScan>0</CustScan>\n" + lines + "</Root>\n";
+    ASSERT_GE(zip_file_add(z, "big.xml", zip_source_buffer(z, doc.data(), doc.size(), 0), 0), 0);
+    ASSERT_EQ(zip_close(z), 0);
+
+    // The tree needs some 60 MB, more than the limit leaves.
+    const test::TChildRun r = RunFscopecmd(t_, {"/C", t_.Path("older.mxf"), big}, 64u << 20);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("Not enough memory to load the disk report: it needs about"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("(RLIMIT_DATA)"), std::string::npos) << r.err;
 }

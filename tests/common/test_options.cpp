@@ -69,17 +69,17 @@ TEST_F(OptionsTest, MissingStoreIsCreatedWithTheInstallationDefaults) {
     EXPECT_EQ(o.Reginfo.CSVSep, ",");
     EXPECT_EQ(RawValue("SizeType"), "GEN");
     EXPECT_TRUE(ScanSettingsFrom(o).LinksOnce);  // hard-linked files count once at first
+    EXPECT_FALSE(ScanSettingsFrom(o).OneFileSystem);  // scans enter every file system at first
     const std::vector<std::string> order = {
-        "Decimals",      "ShowTips",     "QuickHelp",    "SizeType",     "FTSizeType",
-        "SBSizeType",    "TreeFilter",   "TreeSort",     "BigFileSize",  "BigFileUnit",
-        "OldFilesDType", "OldFilesTime", "OldFilesUnit", "ExPaths",      "ExFiles",
-        "SIcons",        "LinksOnce",    "FontName",     "FontSize",     "CSVSep",
-        "ColWidths",
-        "VColWidths",    "AFColWidths",  "ColVisible",   "VColVisible",  "AFColVisible",
-        "HistoryPaths",  "CustPaths",    "LVSort1",      "LVSort2",      "LVSort8",
-        "LVSort9",       "LVSortOrder1", "LVSortOrder2", "LVSortOrder8", "LVSortOrder9",
-        "VSort",         "VSortOrder",   "Theme",        "DefExpPath",
-        "ShowTreemap",   "TreemapColours"};
+        "Decimals",      "ShowTips",     "QuickHelp",     "SizeType",     "FTSizeType",
+        "SBSizeType",    "TreeFilter",   "TreeSort",      "BigFileSize",  "BigFileUnit",
+        "OldFilesDType", "OldFilesTime", "OldFilesUnit",  "ExPaths",      "ExFiles",
+        "SIcons",        "LinksOnce",    "OneFileSystem", "FontName",     "FontSize",
+        "CSVSep",        "ColWidths",    "VColWidths",    "AFColWidths",  "ColVisible",
+        "VColVisible",   "AFColVisible", "HistoryPaths",  "CustPaths",    "LVSort1",
+        "LVSort2",       "LVSort8",      "LVSort9",       "LVSortOrder1", "LVSortOrder2",
+        "LVSortOrder8",  "LVSortOrder9", "VSort",         "VSortOrder",   "Theme",
+        "DefExpPath",    "ShowTreemap",  "TreemapColours"};
     EXPECT_EQ(KeysInFile(Store()), order);
 }
 
@@ -183,6 +183,7 @@ TEST_F(OptionsTest, LoadThenSaveWritesBackEveryValue) {
                                                               {"ExFiles", "*.o|core|"},
                                                               {"SIcons", "1"},
                                                               {"LinksOnce", "0"},
+                                                              {"OneFileSystem", "1"},
                                                               {"FontName", "Verdana"},
                                                               {"FontSize", "11"},
                                                               {"CSVSep", ";"},
@@ -212,7 +213,7 @@ TEST_F(OptionsTest, LoadThenSaveWritesBackEveryValue) {
     }
     std::map<std::string, std::string> before;
     for (const std::string& key : KeysInFile(Store())) before[key] = RawValue(key);
-    ASSERT_EQ(before.size(), 40u);
+    ASSERT_EQ(before.size(), 41u);
 
     SaveSettings(Load(), Folder());
     for (const auto& [key, value] : before) EXPECT_EQ(RawValue(key), value) << key;
@@ -295,6 +296,11 @@ TEST(Options, ScanSettingsAndConfigFolder) {
     EXPECT_EQ(s.ExPaths, "/proc/|");
     EXPECT_EQ(s.ExFiles, "*.o|");
     EXPECT_EQ(s.SIcons, "1");
+    EXPECT_FALSE(s.OneFileSystem);
+    for (const auto& [stored, stays] : {std::pair{"1", true}, {"0", false}, {"", false}}) {
+        o.Reginfo.OneFileSystem = stored;
+        EXPECT_EQ(ScanSettingsFrom(o).OneFileSystem, stays) << stored;
+    }
 
     ::setenv("XDG_CONFIG_HOME", "/custom/config/", 1);
     EXPECT_EQ(ConfigFolder(), "/custom/config/Folioscope");

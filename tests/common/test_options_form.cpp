@@ -135,6 +135,8 @@ TEST(OptionsForm, SaveWritesTheRecordAndTheTypes) {
     form.unitSB = "Auto";
     form.sIcons = true;
     form.linksOnce = false;
+    EXPECT_FALSE(form.oneFileSystem);
+    form.oneFileSystem = true;
     form.sep = TCsvSepChoice::Tab;
     form.defPath = exports;
     form.fontName = "Verdana";
@@ -156,6 +158,7 @@ TEST(OptionsForm, SaveWritesTheRecordAndTheTypes) {
     EXPECT_EQ(options.SBSizeType, "GEN");
     EXPECT_EQ(r.SIcons, "1");
     EXPECT_EQ(r.LinksOnce, "0");
+    EXPECT_EQ(r.OneFileSystem, "1");
     EXPECT_EQ(r.CSVSep, "Tab");
     EXPECT_EQ(r.DefExpPath, exports);
     EXPECT_EQ(r.FontName, "Verdana");

@@ -356,6 +356,64 @@ TEST(CompareReports, FileChangeKinds) {
     }
 }
 
+// A file with several names counts at its first name in scan order: when that name goes, or a
+// new name comes before it, its sizes move to another folder in which nothing changed. That
+// folder is listed all the same, so the rows add up to the total.
+TEST(CompareReports, FoldersWhoseLinkedFileMovedItsSizeAreListed) {
+    struct TName {
+        const char* folder;
+        const char* name;
+        uint64_t inode;  // 0: a file of one name
+    };
+    struct Case {
+        const char* what;
+        std::vector<TName> older, newer;
+        double bChange;  // the counted change of folder b, where no entry changed
+    };
+    const Case cases[] = {
+        {"the counted name deleted",
+         {{"a", "x", 7}, {"b", "y", 7}},
+         {{"a", "", 0}, {"b", "y", 0}},
+         +10000},
+        {"a name added before it",
+         {{"a", "", 0}, {"b", "y", 0}},
+         {{"a", "x", 7}, {"b", "y", 7}},
+         -10000},
+    };
+    const auto reportOf = [](const std::vector<TName>& names) {
+        auto r = std::make_unique<TFolioscope>();
+        r->FRootPath = "/r/";
+        for (const TName& n : names) {
+            TFoldInfo* folder = r->NewFolder(nullptr, n.folder);
+            if (!*n.name) continue;
+            TFoldInfo* file = r->NewFile(folder, n.name);
+            file->SetFileSizes(10000, 12288);
+            if (n.inode) r->Links().Record(file, {1, n.inode});
+        }
+        CountHardLinks(*r);
+        return r;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto older = reportOf(c.older), newer = reportOf(c.newer);
+        const TChangeTree tree = CompareReports(*older, *newer);
+        ExpectFiguresMatchTheReports(tree, *older, *newer);
+        EXPECT_EQ(FolderPathsOf(tree), (std::set<std::string>{"/r/", "/r/a/", "/r/b/"}));
+        double rows = 0;
+        for (uint32_t child = tree.Root().firstChild; child != kNoFolder;
+             child = tree.Folders()[child].nextSibling)
+            rows += tree.Folders()[child].SizeChange();
+        EXPECT_EQ(rows, tree.Root().SizeChange());
+        for (const TFolderChange& folder : tree.Folders())
+            if (folder.Name() == "b") {
+                EXPECT_EQ(folder.SizeChange(), c.bChange);
+                EXPECT_EQ(folder.AllocChange(), c.bChange / 10000 * 12288);
+                EXPECT_FALSE(folder.changes.Any());
+                EXPECT_TRUE(folder.Changed());
+            }
+    }
+}
+
 TEST(CompareReports, RepeatedNamesFromADocumentPairUpInOrder) {
     TFolioscope older, newer;
     older.FRootPath = newer.FRootPath = "/r/";

@@ -19,6 +19,7 @@ struct FakeNode {
     uint64_t size = 0;
     bool unreadable = false;  // a folder whose listing fails
     int statError = 0;        // errno a one-entry look-up of this node gives
+    uint64_t device = 0, inode = 0;  // its identity (inode 0: not known)
     std::vector<std::unique_ptr<FakeNode>> children = {};
 
     FakeNode* AddFile(std::string n, uint64_t s = 0) {
@@ -64,6 +65,8 @@ private:
         e.name = name;
         e.attr = n.attr;
         e.size = n.size;
+        e.device = n.device;
+        e.inode = n.inode;
         e.modified = e.accessed = e.created = {1600000000, 0};
     }
     FakeNode* Find(std::string path) {

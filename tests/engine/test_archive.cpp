@@ -213,6 +213,41 @@ TEST(Archive, DamagedOrEmptyArchivesFailWithAReasonAndAnEmptyReport) {
     }
 }
 
+// Directories the archive library refuses with borrowed error codes say what is wrong with
+// them: a 4 GiB claim without its ZIP64 record, two members of one name. A missing archive is
+// still called missing.
+TEST(Archive, RefusedDirectoriesNameTheirFault) {
+    Fixture f;
+    const std::string out = f.tree.Path("out/");
+    SaveReportArchive(f.report, out + "good.mxf");
+    std::string big = ReadWholeFile(out + "good.mxf");
+    // The member's length sits at byte 22 of the local header and 24 of the central one.
+    const size_t central = big.rfind(std::string("PK\1\2", 4));
+    ASSERT_NE(central, std::string::npos);
+    big.replace(22, 4, "\xff\xff\xff\xff");
+    big.replace(central + 24, 4, "\xff\xff\xff\xff");
+    WriteFileAtomically(out + "big.mxf", big);
+    MakeZip(out + "two.mxf", {{"a.xml", Document("")}, {"b.xml", Document("")}});
+    std::string two = ReadWholeFile(out + "two.mxf");
+    for (size_t at = two.find("b.xml"); at != std::string::npos; at = two.find("b.xml", at))
+        two[at] = 'a';
+    WriteFileAtomically(out + "dup.mxf", two);
+    const std::pair<const char*, const char*> cases[] = {
+        {"big.mxf", "states a size or position of 4 GiB (0xFFFFFFFF) but has no ZIP64 record"},
+        {"dup.mxf", "holds two members named \"a.xml\""},
+        {"missing.mxf", "No such file"},
+    };
+    for (const auto& [name, why] : cases) {
+        TFolioscope loaded;
+        try {
+            LoadReportArchive(loaded, out + name);
+            ADD_FAILURE() << name << " loaded";
+        } catch (const EZipError& e) {
+            EXPECT_NE(std::string(e.what()).find(why), std::string::npos) << e.what();
+        }
+    }
+}
+
 // A document that spans several read pieces, stored plain or deflated, loads whole; the same
 // archive with another checksum in both its headers fails as damaged.
 TEST(Archive, StoredAndDeflatedMembersLoadWholeAndAWrongChecksumFails) {
@@ -258,6 +293,52 @@ TEST(Archive, StoredAndDeflatedMembersLoadWholeAndAWrongChecksumFails) {
         TFolioscope damaged;
         EXPECT_THROW(LoadReportArchive(damaged, path), EZipError);
         EXPECT_TRUE(damaged.FItems.empty());
+    }
+}
+
+// A member longer than the archive states is damaged: reading stops as soon as its bytes pass
+// the stated size, not after inflating all of them (here 30 MB claimed as 1000 bytes).
+TEST(Archive, AMemberLongerThanItsStatedSizeStopsThere) {
+    TempTree tree;
+    std::string body;
+    for (int i = 0; i < 1000000; ++i) body += "<File Name=\"f.txt\" Type=\"T\"/>\n";
+    const std::string doc = Document(body);
+    for (const zip_int32_t method : {ZIP_CM_STORE, ZIP_CM_DEFLATE}) {
+        SCOPED_TRACE(method);
+        const std::string path = tree.Path("lying.mxf");
+        int err = 0;
+        zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        ASSERT_NE(z, nullptr);
+        zip_source_t* src = zip_source_buffer(z, doc.data(), doc.size(), 0);
+        const zip_int64_t index = zip_file_add(z, "lying.xml", src, 0);
+        ASSERT_GE(index, 0);
+        ASSERT_EQ(zip_set_file_compression(z, static_cast<zip_uint64_t>(index), method, 0), 0);
+        ASSERT_EQ(zip_close(z), 0);
+        // The inflated size sits at byte 22 of the local header and 24 of the central one.
+        std::string bytes = ReadWholeFile(path);
+        const size_t central = bytes.rfind(std::string("PK\1\2", 4));
+        ASSERT_NE(central, std::string::npos);
+        const char claim[4] = {static_cast<char>(1000 & 0xff), static_cast<char>(1000 >> 8), 0, 0};
+        bytes.replace(22, 4, claim, 4);
+        bytes.replace(central + 24, 4, claim, 4);
+        WriteFileAtomically(path, bytes);
+
+        TZipReader zip(path);
+        ASSERT_EQ(zip.MemberSize(0), 1000u);
+        auto member = zip.Open(0);
+        uint64_t read = 0;
+        char buffer[65536];
+        try {
+            while (size_t n = member->Read(buffer, sizeof buffer)) read += n;
+            ADD_FAILURE() << "read to the end";
+        } catch (const EZipError& e) {
+            EXPECT_NE(std::string(e.what()).find("length does not match"), std::string::npos);
+        }
+        EXPECT_LE(read, 1000u);
+
+        TFolioscope loaded;
+        EXPECT_THROW(LoadReportArchive(loaded, path), EZipError);
+        EXPECT_TRUE(loaded.FItems.empty());
     }
 }
 

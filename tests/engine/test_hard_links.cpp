@@ -51,23 +51,28 @@ Totals TypeTotals(const TFolioscope& r) {
     return t;
 }
 
-// What the disk holds below `root`: every entry but folders, once per device and inode when
-// `distinct`, else once per name.
-Totals PlainModel(const std::string& root, const TFolioscope& r, bool distinct) {
+// What the disk holds below `root`, as du counts it: the length and blocks of every entry but
+// folders, once per device and inode when `distinct`, else once per name; with `folders`, the
+// blocks of the folders below `root` too (a folder's own listing is part of its size on disk,
+// not of any type's).
+Totals PlainModel(const std::string& root, bool distinct, bool folders = true) {
     static std::set<std::pair<dev_t, ino_t>>* seen;
     static Totals* sum;
-    static const TFolioscope* report;
-    static bool once;
+    static bool once, withFolders;
     std::set<std::pair<dev_t, ino_t>> ids;
     Totals t;
-    seen = &ids, sum = &t, report = &r, once = distinct;
+    seen = &ids, sum = &t, once = distinct, withFolders = folders;
     nftw(
         root.c_str(),
-        [](const char*, const struct stat* st, int type, FTW*) {
-            if (type == FTW_D || type == FTW_DP) return 0;
+        [](const char*, const struct stat* st, int type, FTW* at) {
+            const double blocks = static_cast<double>(st->st_blocks) * 512;
+            if (type == FTW_D || type == FTW_DP) {
+                if (withFolders && at->level > 0) sum->alloc += blocks;
+                return 0;
+            }
             if (once && !seen->insert({st->st_dev, st->st_ino}).second) return 0;
             sum->size += static_cast<double>(st->st_size);
-            sum->alloc += report->AllocSizeOf(static_cast<double>(st->st_size));
+            sum->alloc += blocks;
             return 0;
         },
         16, FTW_PHYS);
@@ -179,16 +184,16 @@ std::vector<std::string> ExpectedRepeats(const TFolioscope& r) {
 TEST_P(HardLinkFixtures, TotalsCountEachFileOnceOrEveryNameWhenOff) {
     TFolioscope once;
     once.Scan(root);
-    const Totals model = PlainModel(root, once, true);
+    const Totals model = PlainModel(root, true);
     EXPECT_EQ(RootTotals(once), model);
-    EXPECT_EQ(TypeTotals(once), model);
+    EXPECT_EQ(TypeTotals(once), PlainModel(root, true, false));
 
     TScanSettings off;
     off.LinksOnce = false;
     TFolioscope every(off);
     every.Scan(root);
-    EXPECT_EQ(RootTotals(every), PlainModel(root, every, false));
-    EXPECT_EQ(TypeTotals(every), PlainModel(root, every, false));
+    EXPECT_EQ(RootTotals(every), PlainModel(root, false));
+    EXPECT_EQ(TypeTotals(every), PlainModel(root, false, false));
     EXPECT_TRUE(RepeatNames(every).empty());
     EXPECT_EQ(every.Links().size(), once.Links().size());
 
@@ -198,7 +203,7 @@ TEST_P(HardLinkFixtures, TotalsCountEachFileOnceOrEveryNameWhenOff) {
     EXPECT_EQ(TypeTotals(once), TypeTotals(every));
     EXPECT_TRUE(every.SetLinksOnce(true));
     EXPECT_EQ(RootTotals(every), model);
-    EXPECT_EQ(TypeTotals(every), model);
+    EXPECT_EQ(TypeTotals(every), PlainModel(root, true, false));
 }
 
 TEST_P(HardLinkFixtures, OneThreadAndSeveralMarkTheSameNames) {
@@ -231,7 +236,7 @@ TEST_P(HardLinkFixtures, SavedAndLoadedReportKeepsTheRecordAndTotals) {
     off.LinksOnce = false;
     TFolioscope loadedOff(off);
     ASSERT_TRUE(LoadReportArchive(loadedOff, archive));
-    EXPECT_EQ(RootTotals(loadedOff), PlainModel(root, loadedOff, false));
+    EXPECT_EQ(RootTotals(loadedOff), PlainModel(root, false));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, HardLinkFixtures, ::testing::ValuesIn(kFixtures),
@@ -273,8 +278,8 @@ TEST(HardLinks, RemovingTheCountedNameHandsTheSizeToTheNext) {
     }
     ASSERT_EQ(unlink(t.Path("a/x").c_str()), 0);
     EXPECT_EQ(RootTotals(r), before);  // the file is still on disk under two names
-    EXPECT_EQ(TypeTotals(r), before);
-    EXPECT_EQ(RootTotals(r), PlainModel(t.Root(), r, true));
+    EXPECT_EQ(TypeTotals(r), PlainModel(t.Root(), true, false));
+    EXPECT_EQ(RootTotals(r), PlainModel(t.Root(), true));
     EXPECT_EQ(r.Links().size(), 2u);
     EXPECT_EQ(RepeatNames(r), ExpectedRepeats(r));
     EXPECT_EQ(RepeatNames(r).size(), 1u);
@@ -282,7 +287,9 @@ TEST(HardLinks, RemovingTheCountedNameHandsTheSizeToTheNext) {
         TSnapshotEdit edit(r);
         edit.Remove(const_cast<TFoldInfo*>(Find(r, "b")));
     }
-    EXPECT_EQ(RootTotals(r), Totals{});
+    struct stat a {};
+    ASSERT_EQ(lstat(t.Path("a").c_str(), &a), 0);
+    EXPECT_EQ(RootTotals(r), (Totals{0, a.st_blocks * 512.0}));  // the empty folder a is left
     EXPECT_TRUE(r.Links().empty());
 }
 
@@ -299,8 +306,8 @@ TEST(HardLinks, UpdateFindsNewNamesOfKnownFilesAndNamesThatLeft) {
     r.UpdateReport();
     RecountReport(r);
     EXPECT_EQ(r.Links().size(), 2u);
-    EXPECT_EQ(RootTotals(r), PlainModel(t.Root(), r, true));
-    EXPECT_EQ(TypeTotals(r), PlainModel(t.Root(), r, true));
+    EXPECT_EQ(RootTotals(r), PlainModel(t.Root(), true));
+    EXPECT_EQ(TypeTotals(r), PlainModel(t.Root(), true, false));
     EXPECT_EQ(RepeatNames(r), ExpectedRepeats(r));
     EXPECT_EQ(RepeatNames(r).size(), 1u);
 
@@ -310,7 +317,7 @@ TEST(HardLinks, UpdateFindsNewNamesOfKnownFilesAndNamesThatLeft) {
     RecountReport(r);
     EXPECT_TRUE(r.Links().empty());
     EXPECT_TRUE(RepeatNames(r).empty());
-    EXPECT_EQ(RootTotals(r), PlainModel(t.Root(), r, true));
+    EXPECT_EQ(RootTotals(r), PlainModel(t.Root(), true));
 }
 
 TEST(HardLinks, MovedNameIsRecordedAtItsDestination) {
@@ -330,6 +337,6 @@ TEST(HardLinks, MovedNameIsRecordedAtItsDestination) {
     AddNewEntries(r, const_cast<TFoldInfo*>(Find(r, "0dest")));
     EXPECT_EQ(r.Links().size(), 2u);
     EXPECT_EQ(RepeatNames(r), ExpectedRepeats(r));
-    EXPECT_EQ(RootTotals(r), PlainModel(t.Root(), r, true));
-    EXPECT_EQ(TypeTotals(r), PlainModel(t.Root(), r, true));
+    EXPECT_EQ(RootTotals(r), PlainModel(t.Root(), true));
+    EXPECT_EQ(TypeTotals(r), PlainModel(t.Root(), true, false));
 }

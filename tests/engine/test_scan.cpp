@@ -14,6 +14,9 @@
 
 #include "FakeEntrySource.h"
 #include "engine/Folioscope.h"
+#include "engine/ReportArchive.h"
+#include "engine/ScanOrder.h"
+#include "engine/SnapshotEdits.h"
 #include "engine/TreeWalk.h"
 #include "platform/DateTimeText.h"
 #include "support/TempTree.h"
@@ -51,6 +54,60 @@ TEST(AllocSize, WholeClustersRoundedUp) {
     r.FClusterSize = 3000;
     for (auto [size, alloc] : {std::pair{1.0, 3000.0}, {3000.0, 3000.0}, {4000.0, 6000.0}})
         EXPECT_EQ(r.AllocSizeOf(size), alloc) << size << " in clusters of 3000";
+}
+
+// Size on disk is what the file system allocated (blocks x 512, as du counts), for files,
+// links and folders alike; a folder's own blocks count into its totals, so the scanned root's
+// total is du's. Saved and loaded, every figure stays.
+TEST(SizeOnDisk, FollowsTheAllocatedBlocksAndAddsUpToDu) {
+    TempTree t;
+    t.File("plain", 100);
+    t.File("sub/exact", 8192);
+    ASSERT_TRUE(t.SparseFile("sparse/hole", uint64_t{1} << 30));
+    ASSERT_TRUE(t.SparseFile("sparse/tail", 1 << 20));
+    {  // one block written at the end of a hole
+        const int fd = open(t.Path("sparse/tail").c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(pwrite(fd, "x", 1, (1 << 20) - 1), 1);
+        close(fd);
+    }
+    t.Link("sub/short", "plain");
+    t.Link("sub/long", std::string(300, 'n'));  // too long to live in the inode
+    t.Folder("empty");
+    // A folder whose listing takes more than one block.
+    for (int n = 0; n < 300; ++n) t.File("wide/" + std::string(100, 'w') + std::to_string(n));
+
+    const auto blocksOf = [&](const std::string& path) {
+        struct stat st {};
+        EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+        return static_cast<double>(st.st_blocks) * 512;
+    };
+    // What every node adds to its folders against lstat, and the root's total against the sum
+    // of every entry's blocks below it, the root's own included.
+    const auto check = [&](const TFolioscope& r) {
+        double total = r.FItems.OwnAlloc();
+        EXPECT_EQ(total, blocksOf(t.Root()));
+        double model = total;
+        ForEachInScanOrder(r.FItems, [&](TFoldInfo* node) {
+            const std::string path = r.FullPathOf(node);
+            EXPECT_EQ(node->OwnCountedAlloc(), blocksOf(path)) << path;
+            model += blocksOf(path);
+        });
+        for (const TFoldInfo* top : r.FItems) total += ShareOf(*top).alloc;
+        EXPECT_EQ(total, model);
+    };
+    TFolioscope scanned;
+    scanned.Scan(t.Root());
+    check(scanned);
+    const TFoldInfo* hole = Child(*Child(scanned.FItems, "sparse")->FItems, "hole");
+    EXPECT_EQ(hole->FSize, 1 << 30);
+    EXPECT_EQ(hole->AllocSize(), blocksOf(t.Path("sparse/hole")));
+
+    TempTree elsewhere;
+    SaveReportArchive(scanned, elsewhere.Path("r.mxf"));
+    TFolioscope loaded;
+    ASSERT_TRUE(LoadReportArchive(loaded, elsewhere.Path("r.mxf")));
+    check(loaded);
 }
 
 TEST(ClusterSize, TableByFileSystemAndVolumeSize) {

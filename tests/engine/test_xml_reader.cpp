@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
+
 #include "engine/ByteCount.h"
 #include "engine/ReportXmlReader.h"
 #include "platform/DateTimeText.h"
+#include "platform/TypeNames.h"
 #include "test_xml_support.h"
 
 using namespace fscope;
@@ -209,7 +213,7 @@ TEST(XmlReader, ALoadBeyondTheMemoryLimitFailsEarly) {
             LoadFromXml(report, tokenizer, limits);
             ADD_FAILURE() << "loaded";
         } catch (const EReportFormatError& e) {
-            EXPECT_NE(std::string(e.what()).find("MB of memory to load"), std::string::npos)
+            EXPECT_NE(std::string(e.what()).find("Not enough memory to load"), std::string::npos)
                 << e.what();
         }
         EXPECT_TRUE(report.FItems.empty());
@@ -231,6 +235,137 @@ TEST(XmlReader, ALoadBeyondTheMemoryLimitFailsEarly) {
     TXmlTokenizer tokenizer = TXmlTokenizer::FromText(Document(lines));
     EXPECT_THROW(LoadFromXml(linesReport, tokenizer, {.memoryBytes = 1u << 20}), EReportFormatError);
     EXPECT_TRUE(linesReport.FItems.empty());
+}
+
+namespace {
+// Loads `doc` on `budget`; the error's text, or "" when it loaded.
+std::string LoadError(const std::string& doc, TMemoryBudget& budget, TFolioscope& report) {
+    TXmlTokenizer tokenizer = TXmlTokenizer::FromText(doc);
+    try {
+        LoadFromXml(report, tokenizer, {.budget = &budget});
+    } catch (const ELoadMemoryError& e) {
+        EXPECT_TRUE(report.FItems.empty());
+        EXPECT_TRUE(report.FExtList.empty());
+        return e.what();
+    }
+    return "";
+}
+
+// `files` files, each of an extension and a type name of its own, `tag` making the names new
+// to the process-wide type table; about 420 bytes of tables per file beside a small tree.
+std::string ManyTypes(int files, const std::string& tag) {
+    std::string body;
+    for (int i = 0; i < files; ++i)
+        body += FileLine("f." + tag + std::to_string(i),
+                         tag + std::to_string(i) + std::string(200, 't'));
+    return Document(body);
+}
+}  // namespace
+
+// The type entries and type names count as the tree does: a load whose tables outgrow the
+// budget fails, where its tree alone would fit many times.
+TEST(XmlReader, TypeTablesCountTowardTheMemoryBudget) {
+    const std::string doc = ManyTypes(20000, "tables");
+    TMemoryBudget budget({4u << 20, "allowed by the test"});
+    TFolioscope report;
+    const std::string error = LoadError(doc, budget, report);
+    EXPECT_NE(error.find("Not enough memory to load the disk report"), std::string::npos) << error;
+    EXPECT_NE(error.find("more than the 4 MB allowed by the test"), std::string::npos) << error;
+    EXPECT_EQ(budget.Used(), 0u);  // a failed load gives its charge back
+
+    TMemoryBudget roomy({64u << 20, "allowed by the test"});
+    EXPECT_EQ(LoadError(doc, roomy, report), "");
+    EXPECT_EQ(report.FExtList.size(), 20000u);
+    EXPECT_GT(roomy.Used(), 4u << 20);  // a loaded report stays charged
+}
+
+// Two loads on one budget (fscopecmd /C): each fits alone, both together do not, and the
+// message names what the other holds.
+TEST(XmlReader, LoadsSharingABudgetCountEachOther) {
+    const std::string first = ManyTypes(3000, "sharedA"), second = ManyTypes(3000, "sharedB");
+    TMemoryBudget budget({5u << 20, "allowed by the test"});
+    TFolioscope older, newer;
+    EXPECT_EQ(LoadError(first, budget, older), "");
+    const std::string error = LoadError(second, budget, newer);
+    EXPECT_NE(error.find("other reports being loaded hold"), std::string::npos) << error;
+    TMemoryBudget alone({5u << 20, "allowed by the test"});
+    EXPECT_EQ(LoadError(second, alone, newer), "");
+}
+
+// A few long parts grow memory as fast as many short ones: the check runs by bytes read too.
+TEST(XmlReader, FewLongNamesAreHeldToTheBudget) {
+    std::string body;
+    for (int i = 0; i < 200; ++i) body += FileLine(std::to_string(i) + std::string(100000, 'n'));
+    TMemoryBudget budget({4u << 20, "allowed by the test"});
+    TFolioscope report;
+    EXPECT_NE(LoadError(Document(body), budget, report), "");
+}
+
+// A type name longer than any this program writes fails the load, read part by part or as a
+// line of the writer's layout; the longest allowed loads.
+TEST(XmlReader, OverlongTypeNamesFailTheLoad) {
+    for (const size_t length : {kMaxTypeNameBytes, kMaxTypeNameBytes + 1}) {
+        SCOPED_TRACE(length);
+        for (const std::string& line : {FileLine("a.txt", std::string(length, 'T')),
+                                        FolderLine("d", std::string(length, 'F')) + "</Folder>"}) {
+            TFolioscope report;
+            if (length <= kMaxTypeNameBytes) {
+                EXPECT_TRUE(LoadText(report, Document(line)));
+                continue;
+            }
+            try {
+                LoadText(report, Document(line));
+                ADD_FAILURE() << "loaded";
+            } catch (const EReportFormatError& e) {
+                EXPECT_NE(std::string(e.what()).find("type name of 256 bytes"), std::string::npos)
+                    << e.what();
+            }
+            EXPECT_TRUE(report.FItems.empty());
+        }
+    }
+}
+
+// Memory the system refuses ends the load with the clear message, not "std::bad_alloc".
+TEST(XmlReader, RefusedMemoryIsTheClearMessage) {
+    const std::string doc = Document(FileLine("a.txt") + FileLine("b.txt"));
+    size_t served = 0;
+    TXmlTokenizer tokenizer(
+        [&](char* buffer, size_t size) -> size_t {
+            if (served == doc.size()) throw std::bad_alloc();
+            const size_t n = std::min(size, doc.size() - served);
+            std::memcpy(buffer, doc.data() + served, n);
+            served += n;
+            return n;
+        },
+        TXmlTokenizer::kDefaultMaxPart, 16);
+    TFolioscope report;
+    try {
+        LoadFromXml(report, tokenizer, {.memoryBytes = 1u << 30});
+        ADD_FAILURE() << "loaded";
+    } catch (const ELoadMemoryError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("Not enough memory to load the disk report: the system refused"),
+                  std::string::npos)
+            << what;
+        EXPECT_NE(what.find("1024 MB allowed by the load's memory limit"), std::string::npos)
+            << what;
+    }
+    EXPECT_TRUE(report.FItems.empty());
+}
+
+// A suffix longer than kMaxExtBytes is no type: its files count with those of no extension,
+// so distinct long suffixes add no type entries.
+TEST(XmlReader, LongSuffixesAreNoExtension) {
+    const std::string longest = "." + std::string(kMaxExtBytes - 1, 'x');
+    std::string body = FileLine("a.txt") + FileLine("b" + longest) + FileLine("plain");
+    for (int i = 0; i < 50; ++i)
+        body += FileLine("c." + std::string(kMaxExtBytes, 'y') + std::to_string(i));
+    TFolioscope report;
+    ASSERT_TRUE(LoadText(report, Document(body)));
+    std::vector<std::string> exts;
+    for (const auto& info : report.FExtList)
+        exts.push_back(info->FExt + ":" + std::to_string(info->FCount));
+    EXPECT_EQ(exts, (std::vector<std::string>{".txt:1", longest + ":1", ":51"}));
 }
 
 TEST(XmlReader, DetailsBeforeAnyItemAndUnknownElementsAreIgnored) {

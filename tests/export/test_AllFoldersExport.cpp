@@ -51,8 +51,8 @@ TEST_F(AllFoldersExportTest, AllColumnsMatchTheGoldenDocuments) {
 
 TEST_F(AllFoldersExportTest, HiddenColumnsAndZeroBase) {
     TAllFoldersColumns visible = TAllFoldersColumns().set();
-    visible.reset(static_cast<size_t>(EAllFoldersColumn::Path));
-    visible.reset(static_cast<size_t>(EAllFoldersColumn::LastModified));
+    visible.reset(static_cast<size_t>(TAllFoldersColumn::Path));
+    visible.reset(static_cast<size_t>(TAllFoldersColumn::LastModified));
     TExportContext context = FixedContext();
     context.settings = {"B", "2", "Tab"};
     ExpectGoldens("allfolders_hidden", List({&docs, &sub}, visible, 0), context);

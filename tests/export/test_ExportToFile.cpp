@@ -31,7 +31,7 @@ public:
         list.shortPathName = FakeShortPathName();
         return list;
     }
-    TSummaryReport SummaryReport(EReportKind kind) override {
+    TSummaryReport SummaryReport(TReportKind kind) override {
         askedKind = kind;
         TSummaryReport report;
         report.rows = [] { return std::vector<TSummaryRow>{{"Archive", {}, 1, 10, 4096}}; };
@@ -44,7 +44,7 @@ public:
     }
 
     TExportFixture fixture;
-    std::optional<EReportKind> askedKind;
+    std::optional<TReportKind> askedKind;
 };
 
 TEST(ReportKindText, EveryKindRoundTrips) {
@@ -59,23 +59,23 @@ TEST(ReportKindText, EveryKindRoundTrips) {
 }
 
 TEST(ExportFileName, FilterChoosesFormatAndMissingExtensionIsAdded) {
-    EXPECT_EQ(ExportFormatOfFilter(1), EExportFormat::Html);
-    EXPECT_EQ(ExportFormatOfFilter(2), EExportFormat::Csv);
-    EXPECT_EQ(ExportFormatOfFilter(3), EExportFormat::Xml);
+    EXPECT_EQ(ExportFormatOfFilter(1), TExportFormat::Html);
+    EXPECT_EQ(ExportFormatOfFilter(2), TExportFormat::Csv);
+    EXPECT_EQ(ExportFormatOfFilter(3), TExportFormat::Xml);
     EXPECT_EQ(ExportFormatOfFilter(0), std::nullopt);
     EXPECT_EQ(ExportFormatOfFilter(4), std::nullopt);
 
     const struct {
         std::string typed;
-        EExportFormat format;
+        TExportFormat format;
         std::string result;
     } cases[] = {
-        {"/tmp/report", EExportFormat::Csv, "/tmp/report.csv"},
-        {"/tmp/report", EExportFormat::Html, "/tmp/report.html"},
-        {"/tmp/report.txt", EExportFormat::Xml, "/tmp/report.txt"},  // kept as typed
-        {"/tmp/report.CSV", EExportFormat::Csv, "/tmp/report.CSV"},
-        {"/tmp/my.dir/report", EExportFormat::Xml, "/tmp/my.dir/report.xml"},
-        {"/tmp/.report", EExportFormat::Csv, "/tmp/.report.csv"},
+        {"/tmp/report", TExportFormat::Csv, "/tmp/report.csv"},
+        {"/tmp/report", TExportFormat::Html, "/tmp/report.html"},
+        {"/tmp/report.txt", TExportFormat::Xml, "/tmp/report.txt"},  // kept as typed
+        {"/tmp/report.CSV", TExportFormat::Csv, "/tmp/report.CSV"},
+        {"/tmp/my.dir/report", TExportFormat::Xml, "/tmp/my.dir/report.xml"},
+        {"/tmp/.report", TExportFormat::Csv, "/tmp/.report.csv"},
     };
     for (const auto& c : cases) EXPECT_EQ(WithFormatExtension(c.typed, c.format), c.result);
 }
@@ -83,17 +83,17 @@ TEST(ExportFileName, FilterChoosesFormatAndMissingExtensionIsAdded) {
 TEST(ExportToFile, DispatchesByKindAndFormat) {
     TFakeSource source;
     const TExportContext context = FixedContext();
-    EXPECT_EQ(ExportDocument(EReportKind::Files, EExportFormat::Csv, source),
+    EXPECT_EQ(ExportDocument(TExportKind::ExplorerList(), TExportFormat::Csv, source),
               ExportFolderListCsv(source.ExplorerList(), context));
     EXPECT_FALSE(source.askedKind);
 
-    const std::string owners = ExportDocument(EReportKind::Owner, EExportFormat::Xml, source);
-    EXPECT_EQ(source.askedKind, EReportKind::Owner);
+    const std::string owners = ExportDocument(TReportKind::Owner, TExportFormat::Xml, source);
+    EXPECT_EQ(source.askedKind, TReportKind::Owner);
     EXPECT_NE(owners.find("<Owners>\r\n<Owner><Name>Archive</Name><Domain></Domain>"),
               std::string::npos);
 
     const std::string folders =
-        ExportDocument(EReportKind::AllFileFold, EExportFormat::Html, source);
+        ExportDocument(TReportKind::AllFolders, TExportFormat::Html, source);
     EXPECT_NE(folders.find("All Folders and SubFolders Report for /data/"), std::string::npos);
 }
 
@@ -101,13 +101,14 @@ TEST(ExportToFile, WritesTheDocumentToTheFile) {
     TempTree dir;
     TFakeSource source;
     const std::string file = dir.Path("explorer.html");
-    ExportToFile(EReportKind::Files, EExportFormat::Html, file, source);
-    EXPECT_EQ(ReadWholeFile(file), ExportDocument(EReportKind::Files, EExportFormat::Html, source));
+    ExportToFile(TExportKind::ExplorerList(), TExportFormat::Html, file, source);
+    EXPECT_EQ(ReadWholeFile(file),
+              ExportDocument(TExportKind::ExplorerList(), TExportFormat::Html, source));
 }
 
 TEST(ExportToFile, MissingFolderIsReportedAsAnError) {
     TFakeSource source;
-    EXPECT_THROW(ExportToFile(EReportKind::Files, EExportFormat::Csv,
+    EXPECT_THROW(ExportToFile(TExportKind::ExplorerList(), TExportFormat::Csv,
                               "/nonexistent-folder-of-export-test/x.csv", source),
                  EFileWriteError);
 }
@@ -127,7 +128,7 @@ TEST(ExportToFile, FailedWriteKeepsTheEarlierFile) {
         setrlimit(RLIMIT_FSIZE, &limit);
         TFakeSource source;
         try {
-            ExportToFile(EReportKind::Files, EExportFormat::Html, file, source);
+            ExportToFile(TExportKind::ExplorerList(), TExportFormat::Html, file, source);
         } catch (const EFileWriteError&) {
             _exit(0);
         }

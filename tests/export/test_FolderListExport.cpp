@@ -34,8 +34,8 @@ TEST_F(FolderListExportTest, AllColumnsMatchTheGoldenDocuments) {
 
 TEST_F(FolderListExportTest, HiddenColumnsAreLeftOutOfEveryFormat) {
     TExplorerColumns visible = AllColumns();
-    for (const auto hidden : {EExplorerColumn::PercentOfParent, EExplorerColumn::Type,
-                              EExplorerColumn::CreatedDate, EExplorerColumn::DosName}) {
+    for (const auto hidden : {TExplorerColumn::PercentOfParent, TExplorerColumn::Type,
+                              TExplorerColumn::Created, TExplorerColumn::DosName}) {
         visible.reset(static_cast<size_t>(hidden));
     }
     const TFolderListRows list = List(fixture.explorerRows, visible);
@@ -59,8 +59,8 @@ TEST_F(FolderListExportTest, MultiCharacterSeparatorQuotesOnlyFieldsHoldingIt) {
     TFoldInfo* semicolons = fixture.report->NewFile(nullptr, "x;;y");
     const std::vector<TFoldInfo*> rows{fixture.docs, fixture.commaFile, semicolons};
     TExplorerColumns visible;
-    visible.set(static_cast<size_t>(EExplorerColumn::Name));
-    visible.set(static_cast<size_t>(EExplorerColumn::Size));
+    visible.set(static_cast<size_t>(TExplorerColumn::Name));
+    visible.set(static_cast<size_t>(TExplorerColumn::Size));
     TExportContext context = FixedContext();
     context.settings.CSVSep = ";;";
     ExpectGolden("explorer_multisep.csv", ExportFolderListCsv(List(rows, visible), context));
@@ -73,8 +73,8 @@ TEST_F(FolderListExportTest, NonAsciiSeparatorLeavesWholeCharacters) {
                                                  "b");
     const std::vector<TFoldInfo*> rows{fixture.docs, holding};
     TExplorerColumns visible;
-    visible.set(static_cast<size_t>(EExplorerColumn::Name));
-    visible.set(static_cast<size_t>(EExplorerColumn::Size));
+    visible.set(static_cast<size_t>(TExplorerColumn::Name));
+    visible.set(static_cast<size_t>(TExplorerColumn::Size));
     TExportContext context = FixedContext();
     context.settings.CSVSep = "\xC2\xA7";
     const std::string csv = ExportFolderListCsv(List(rows, visible), context);
@@ -97,7 +97,7 @@ TEST_F(FolderListExportTest, NamesSpellingPlaceholdersAreWrittenAsTheyAre) {
     tricky->SetType("Plain", 0);
     const std::vector<TFoldInfo*> rows{tricky};
     TExplorerColumns visible;
-    for (const auto column : {EExplorerColumn::Name, EExplorerColumn::Files, EExplorerColumn::Type})
+    for (const auto column : {TExplorerColumn::Name, TExplorerColumn::Files, TExplorerColumn::Type})
         visible.set(static_cast<size_t>(column));
     const std::string html = ExportFolderListHtml(List(rows, visible), FixedContext());
     EXPECT_NE(html.find("<TR><TD>@type @FILES @PerParent</TD><TD align=\"center\">0</TD>"

@@ -11,7 +11,7 @@ namespace fscope::test {
 namespace {
 
 struct TKindCase {
-    EReportKind kind;
+    TReportKind kind;
     std::string golden;  // file stem under golden/
     std::vector<TSummaryRow> rows;
     TExportSettings settings{"GEN", "2", ","};
@@ -19,32 +19,32 @@ struct TKindCase {
 
 std::vector<TKindCase> KindCases() {
     return {
-        {EReportKind::FileTypes,
+        {TReportKind::FileTypes,
          "report_filetypes",
          {{"Text Document", ".txt", 2, 123456, 126976},
           {"Image <PNG>", ".png", 1, 4000, 4096},
           {"", ".x", 1, 0, 0}}},
-        {EReportKind::Attribute,
+        {TReportKind::Attr,
          "report_attribute",
          {{"Archive", {}, 3, 127456, 131072}, {"Hidden & System", {}, 1, 0, 0}}},
-        {EReportKind::Size,
+        {TReportKind::Size,
          "report_size",
          {{"1 KB..10 KB", {}, 1, 4000, 4096}, {"100 KB..1 MB", {}, 1, 123456, 126976}}},
-        {EReportKind::Date,
+        {TReportKind::Date,
          "report_date",
          {{"Today", {}, 2, 127456, 131072}, {"Last 7 Days", {}, 2, 127456, 131072}}},
-        {EReportKind::Time,
+        {TReportKind::Time,
          "report_time",
          {{"14:00 - 15:00", {}, 1, 4000, 4096}},
          {"GEN", "2", "Tab"}},
-        {EReportKind::Owner,
+        {TReportKind::Owner,
          "report_owner",
          {{"root", "host-a", 3, 127456, 131072}, {"a,b \"x\"", "", 1, 0, 0}}},
-        {EReportKind::Sp,
+        {TReportKind::Sp,
          "report_sp",
          {{"Big Size Files", {}, 1, 123456, 126976}},
          {"MB", "2", ","}},
-        {EReportKind::Attribute, "report_empty", {}},
+        {TReportKind::Attr, "report_empty", {}},
     };
 }
 
@@ -70,14 +70,14 @@ TEST(ReportExport, EveryKindAndFormatMatchesItsGoldenDocument) {
 TEST(ReportExport, PercentWithoutBaseIsZero) {
     TSummaryReport report = ReportOver({{"1 KB..10 KB", {}, 1, 4000, 4096}});
     report.reportTotal = 0;
-    const std::string html = ExportReportHtml(EReportKind::Size, report, FixedContext());
+    const std::string html = ExportReportHtml(TReportKind::Size, report, FixedContext());
     EXPECT_NE(html.find("<TD>1</TD><TD>0.00 %</TD>"), std::string::npos);
 }
 
 // CSV and XML make sure the report exists first; HTML writes the list as it stands. Every
 // writer holds the Done flag while it reads the rows and clears it afterwards.
 TEST(ReportExport, LoadAndDoneFlagHandling) {
-    using Writer = std::string (*)(EReportKind, TSummaryReport&, const TExportContext&);
+    using Writer = std::string (*)(TReportKind, TSummaryReport&, const TExportContext&);
     const struct {
         Writer writer;
         bool loads;
@@ -93,7 +93,7 @@ TEST(ReportExport, LoadAndDoneFlagHandling) {
             doneWhileReading = done;
             return std::vector<TSummaryRow>{{"Archive", {}, 1, 1, 1}};
         };
-        w.writer(EReportKind::Attribute, report, FixedContext());
+        w.writer(TReportKind::Attr, report, FixedContext());
         EXPECT_EQ(loads, w.loads ? 1 : 0);
         EXPECT_TRUE(doneWhileReading);
         EXPECT_FALSE(done);
@@ -105,15 +105,14 @@ TEST(ReportExport, DoneFlagIsClearedWhenReadingFails) {
     TSummaryReport report;
     report.done = &done;
     report.rows = []() -> std::vector<TSummaryRow> { throw std::runtime_error("gone"); };
-    EXPECT_THROW(ExportReportCsv(EReportKind::Owner, report, FixedContext()), std::runtime_error);
+    EXPECT_THROW(ExportReportCsv(TReportKind::Owner, report, FixedContext()), std::runtime_error);
     EXPECT_FALSE(done);
 }
 
+// The File Explorer list is no report kind at all, so only the all-folders list can be passed.
 TEST(ReportExport, KindsWithWritersOfTheirOwnAreRefused) {
     TSummaryReport report;
-    EXPECT_THROW(ExportReportHtml(EReportKind::Files, report, FixedContext()),
-                 std::invalid_argument);
-    EXPECT_THROW(ExportReportXml(EReportKind::AllFileFold, report, FixedContext()),
+    EXPECT_THROW(ExportReportXml(TReportKind::AllFolders, report, FixedContext()),
                  std::invalid_argument);
 }
 

@@ -31,8 +31,8 @@ protected:
 };
 
 TEST_F(ReportSourcesTest, CsvComputesTheAttributeReportAndClearsItsFlag) {
-    TSummaryReport report = SummaryReportOf(reports, EReportKind::Attribute, 0, 4096);
-    const std::string csv = ExportReportCsv(EReportKind::Attribute, report, FixedContext());
+    TSummaryReport report = SummaryReportOf(reports, TReportKind::Attr, 0, 4096);
+    const std::string csv = ExportReportCsv(TReportKind::Attr, report, FixedContext());
     // Below /data/: three archive files (2048 + 1024 + 1024 bytes), one read-only file.
     EXPECT_NE(csv.find("\r\nArchive Files,3,4.00 KB,12.00 KB\r\n"), std::string::npos) << csv;
     EXPECT_NE(csv.find("\r\nReadonly Files,1,1.00 KB,4.00 KB\r\n"), std::string::npos) << csv;
@@ -41,8 +41,8 @@ TEST_F(ReportSourcesTest, CsvComputesTheAttributeReportAndClearsItsFlag) {
 }
 
 TEST_F(ReportSourcesTest, HtmlWritesTheListAsItStands) {
-    TSummaryReport report = SummaryReportOf(reports, EReportKind::Size, 0, 4096);
-    const std::string html = ExportReportHtml(EReportKind::Size, report, FixedContext());
+    TSummaryReport report = SummaryReportOf(reports, TReportKind::Size, 0, 4096);
+    const std::string html = ExportReportHtml(TReportKind::Size, report, FixedContext());
     EXPECT_EQ(html.find("<TR><TD>"), std::string::npos);  // not computed: no rows
     EXPECT_TRUE(reports.SizeList().empty());
 }

@@ -47,8 +47,8 @@ TEST_F(ViewerExportTest, AllRowsAndColumnsMatchTheGoldenDocuments) {
 TEST_F(ViewerExportTest, OneSelectedRowWithHiddenColumns) {
     selected = {2};
     TViewerColumns visible = TViewerColumns().set();
-    visible.reset(static_cast<size_t>(EViewerColumn::Path));
-    visible.reset(static_cast<size_t>(EViewerColumn::Type));
+    visible.reset(static_cast<size_t>(TViewerColumn::Path));
+    visible.reset(static_cast<size_t>(TViewerColumn::Type));
     TExportContext context = FixedContext();
     context.settings = {"MB", "2", ";"};
     ExpectGoldens("viewer_onesel", List(visible), context);

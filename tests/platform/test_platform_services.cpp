@@ -2,11 +2,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QMimeDatabase>
 #include <cerrno>
 #include <fstream>
 #include <map>
 
 #include "platform/DirEntry.h"
+#include "platform/MimeGlobs.h"
 #include "platform/Paths.h"
 #include "platform/TypeNames.h"
 #include "platform/Volume.h"
@@ -26,6 +28,17 @@ TEST(NormalisePath, AbsoluteAndLexical) {
     EXPECT_EQ(WithTrailingDelim("/a"), "/a/");
     EXPECT_EQ(WithTrailingDelim("/a/"), "/a/");
     EXPECT_EQ(WithTrailingDelim("/"), "/");
+}
+
+TEST(ParentPath, Table) {
+    const struct {
+        const char* path;
+        const char* parent;
+    } cases[] = {
+        {"/a/b/c", "/a/b"}, {"/a/b/", "/a"}, {"/a", "/"}, {"/", "/"}, {"//", "/"},
+        {"/a//b", "/a"},    {"a/b", "a"},    {"a", "."},  {"", "."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParentPath(c.path), c.parent) << c.path;
 }
 
 TEST(TypeNames, ByExtensionWithFallbacks) {
@@ -128,4 +141,67 @@ TEST(ShortPathName, PathWhenItExists) {
     t.File("a");
     EXPECT_EQ(ShortPathName(t.Path("a")), t.Path("a"));
     EXPECT_EQ(ShortPathName(t.Path("b")), "");
+}
+
+// The patterns decide which extensions the database is asked about, and which share an answer.
+TEST(MimeGlobs, LookupKeysFollowThePatterns) {
+    TMimeGlobs globs;
+    globs.Add(
+        "# comment\n50:text/plain:*.txt\n50:text/x-csrc:*.c:cs\n50:text/x-c++src:*.C:cs\n"
+        "50:application/x-trash:*~\n50:text/x-troff-man:*.[1-9]\n50:text/x-makefile:makefile\n"
+        "50:application/x-compressed-tar:*.tar.gz\nbroken line\n");
+    struct Case {
+        const char* ext;
+        std::string key;
+    } cases[] = {
+        {".txt", ".txt"},
+        {".TXT", ".txt"},
+        {".Txt", ".txt"},  // letter case does not matter
+        {".c", ".c"},
+        {".C", ".C"},  // here it does
+        {".zzqx", ""},
+        {".makefile", ""},  // no pattern: nothing to ask
+        {".a~",
+         "\1"
+         "0"},
+        {".b~",
+         "\1"
+         "0"},
+        {".3",
+         "\1"
+         "1"},  // answered alike per pattern
+        {".gz", ""},
+        {".tar.gz", ".tar.gz"},  // a dot inside: asked as it is
+    };
+    for (const Case& c : cases) EXPECT_EQ(globs.LookupKey(c.ext, "probe"), c.key) << c.ext;
+}
+
+// The database is asked once per answer it can give: an extension no pattern matches, a long
+// one, and a second letter case of a known one cost no look-up; the answers stay the database's.
+TEST(TypeNames, TheDatabaseIsAskedOncePerAnswer) {
+    if (SystemMimeGlobs().Empty()) GTEST_SKIP() << "no shared MIME database with globs2";
+    QMimeDatabase db;
+    const auto direct = [&](const std::string& ext) {
+        const QMimeType mt =
+            db.mimeTypeForFile(QStringLiteral("fscope-type-probe") + QString::fromStdString(ext),
+                               QMimeDatabase::MatchExtension);
+        return mt.isDefault() ? std::string() : mt.comment().toStdString().substr(0, 79);
+    };
+    for (const std::string ext :
+         {".txt", ".TXT", ".c", ".C", ".png", ".gz", ".1", ".c~", ".tar.gz"}) {
+        if (const std::string comment = direct(ext); !comment.empty()) {
+            EXPECT_EQ(ShellTypeInfo(ext).typeName, comment) << ext;
+        }
+    }
+
+    ShellTypeInfo(".txt");
+    const uint64_t before = MimeLookupCount();
+    for (int i = 0; i < 2000; ++i) ShellTypeInfo(".q" + std::to_string(i) + "zx");
+    ShellTypeInfo(".tXt");
+    const std::string longExt = "." + std::string(kMaxExtBytes, 'y');
+    const TShellTypeInfo longType = ShellTypeInfo(longExt);
+    EXPECT_EQ(MimeLookupCount(), before);
+    EXPECT_EQ(ShellTypeInfo(".q7zx").typeName, "Q7ZX File");
+    EXPECT_EQ(longType.typeName, std::string(kMaxExtBytes, 'Y') + " File");
+    EXPECT_EQ(longType.iconIndex, ShellTypeInfo(".q7zx").iconIndex);
 }

@@ -50,6 +50,15 @@ public:
 };
 
 // Names of nodes, for order comparisons.
+// A file of `size` bytes (`alloc` on disk; the size when negative) in `parent` (null: the top).
+inline TFoldInfo* AddFile(TFolioscope& report, TFoldInfo* parent, const char* name, double size,
+                          double alloc = -1) {
+    TFoldInfo* file = report.NewFile(parent, name);
+    file->FSize = size;
+    file->SetAllocSize(alloc < 0 ? size : alloc);
+    return file;
+}
+
 inline std::vector<std::string> NamesOf(const std::vector<TFoldInfo*>& nodes) {
     std::vector<std::string> names;
     for (const TFoldInfo* n : nodes) names.push_back(n->FName.str());

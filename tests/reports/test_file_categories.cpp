@@ -11,6 +11,7 @@ namespace {
 
 using testing::TTree;
 
+// A unit other than GB reads as MB, as the Options dialog shows it.
 TEST(BigFileThreshold, UnitsAndTextThatIsNotANumber) {
     const struct {
         const char* size;
@@ -18,9 +19,9 @@ TEST(BigFileThreshold, UnitsAndTextThatIsNotANumber) {
         double threshold;
     } cases[] = {
         {"10", "MB", 10485760.0}, {"1.5", "MB", 1572864.0}, {"2", "GB", 2147483648.0},
-        {" 3 ", "MB", 3145728.0}, {"10", "KB", 1048576.0},  {"10", "", 1048576.0},
+        {" 3 ", "MB", 3145728.0}, {"10", "KB", 10485760.0}, {"10", "", 10485760.0},
         {"abc", "MB", 1048576.0}, {"", "GB", 1048576.0},    {"10abc", "MB", 1048576.0},
-        {"1,5", "MB", 1048576.0}, {"nan", "MB", 1048576.0}, {"inf", "GB", 1048576.0},
+        {"1,5", "MB", 1572864.0}, {"nan", "MB", 1048576.0}, {"inf", "GB", 1048576.0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(BigFileThreshold(c.size, c.unit), c.threshold) << c.size << " " << c.unit;

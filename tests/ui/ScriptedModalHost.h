@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/ModalHost.h"
+#include "uikit/ModalHost.h"
 
 namespace fscope::test {
 

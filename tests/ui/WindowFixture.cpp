@@ -10,7 +10,7 @@
 
 #include "common/CustomTypes.h"
 #include "common/Prompt.h"
-#include "mainwindow/FolderTreeModel.h"
+#include "mainwindow/foldertree/FolderTreeModel.h"
 
 namespace fscope::test {
 

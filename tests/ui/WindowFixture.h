@@ -17,11 +17,11 @@
 #include "common/Options.h"
 #include "common/ScriptedPrompt.h"
 #include "common/ShellServices.h"
-#include "mainwindow/AppTexts.h"
-#include "mainwindow/MainWindow.h"
-#include "mainwindow/ReportJobs.h"
-#include "mainwindow/ScanCommands.h"
-#include "mainwindow/Startup.h"
+#include "uikit/AppTexts.h"
+#include "mainwindow/frame/MainWindow.h"
+#include "workspace/ReportJobs.h"
+#include "mainwindow/commands/ScanCommands.h"
+#include "mainwindow/frame/Startup.h"
 #include "support/TempTree.h"
 
 namespace fscope::test {

@@ -18,7 +18,7 @@
 #include <tuple>
 
 #include "WindowFixture.h"
-#include "mainwindow/ActionTable.h"
+#include "uikit/ActionTable.h"
 
 namespace fscope::test {
 namespace {

@@ -14,11 +14,11 @@
 
 #include "WindowFixture.h"
 #include "common/SizeFormat.h"
-#include "mainwindow/ActionTable.h"
-#include "mainwindow/FileViewer.h"
-#include "mainwindow/ListCommands.h"
-#include "mainwindow/ProgressWindow.h"
-#include "mainwindow/ViewerModel.h"
+#include "uikit/ActionTable.h"
+#include "mainwindow/fileviewer/FileViewer.h"
+#include "mainwindow/commands/ListCommands.h"
+#include "mainwindow/windows/ProgressWindow.h"
+#include "mainwindow/fileviewer/ViewerModel.h"
 
 namespace fscope::test {
 namespace {

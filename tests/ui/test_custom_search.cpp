@@ -16,7 +16,7 @@
 #include "common/CustomTypes.h"
 #include "dialogs/CustomSearchDialog.h"
 #include "engine/Folioscope.h"
-#include "mainwindow/FolderTreeModel.h"
+#include "mainwindow/foldertree/FolderTreeModel.h"
 
 namespace fscope::test {
 namespace {
@@ -256,6 +256,26 @@ TEST_F(CustomSearchCommandTest, EachCriterionChoosesTheFiles) {
     }
     EXPECT_TRUE(prompt_.Messages().empty());
     EXPECT_EQ(Options().CustPathList, std::vector<std::string>{fixture_.Root()});
+}
+
+// "Stay on one file system" starts as the options have it; the choice made in the dialog goes
+// into the new report's settings (which its Search and Update keep) and leaves the options be.
+TEST_F(CustomSearchCommandTest, StayOnOneFileSystemReachesTheReport) {
+    auto window = Start();
+    ASSERT_NE(window, nullptr);
+    for (const std::string stored : {"0", "1"}) {
+        SCOPED_TRACE(stored);
+        Options().Reginfo.OneFileSystem = stored;
+        bool shown = false;
+        Search(*window, [&](QDialog& d) {
+            shown = Child<QCheckBox>(d, "cbOneFileSystem").isChecked();
+            Click(d, "cbOneFileSystem");
+        });
+        EXPECT_EQ(shown, stored == "1");
+        ASSERT_NE(window->CurReport(), nullptr);
+        EXPECT_EQ(window->CurReport()->Settings().OneFileSystem, !shown);
+        EXPECT_EQ(Options().Reginfo.OneFileSystem, stored);
+    }
 }
 
 TEST_F(CustomSearchCommandTest, ATypedRelativePathBecomesAnAbsoluteRoot) {

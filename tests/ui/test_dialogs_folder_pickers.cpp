@@ -16,7 +16,7 @@
 #include "dialogs/FolderPickers.h"
 #include "dialogs/FolderTreeNodes.h"
 #include "dialogs/ShBrowse.h"
-#include "mainwindow/QtPrompt.h"
+#include "dialogs/FolderPickerPrompt.h"
 #include "support/TempTree.h"
 #include "ui/ScriptedModalHost.h"
 #include "ui/test_dialogs_helpers.h"
@@ -217,7 +217,7 @@ protected:
         modals.Script(name, [answer](QDialog& dialog) { answer(dialog); });
     }
     test::TScriptedModalHost modals;
-    TQtPrompt qtPrompt;
+    TFolderPickerPrompt qtPrompt;
     TPromptScope scope{qtPrompt};
 };
 

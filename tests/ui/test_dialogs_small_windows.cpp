@@ -18,10 +18,10 @@
 #include "common/ShellServices.h"
 #include "dialogs/ProductPages.h"
 #include "engine/Folioscope.h"
-#include "mainwindow/AboutWindow.h"
-#include "mainwindow/ErrorWindow.h"
-#include "mainwindow/ProgressWindow.h"
-#include "mainwindow/TipsWindow.h"
+#include "mainwindow/windows/AboutWindow.h"
+#include "mainwindow/windows/ErrorWindow.h"
+#include "mainwindow/windows/ProgressWindow.h"
+#include "mainwindow/windows/TipsWindow.h"
 #include "ui/test_dialogs_helpers.h"
 
 namespace fscope {

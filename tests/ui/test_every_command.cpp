@@ -20,13 +20,13 @@
 #include <sstream>
 
 #include "WindowFixture.h"
-#include "mainwindow/ActionTable.h"
-#include "mainwindow/FolderTreeModel.h"
-#include "mainwindow/FolderTreePanel.h"
-#include "mainwindow/ReportTab.h"
-#include "mainwindow/ReportTabs.h"
-#include "mainwindow/TreemapPanel.h"
-#include "mainwindow/TreemapView.h"
+#include "uikit/ActionTable.h"
+#include "mainwindow/foldertree/FolderTreeModel.h"
+#include "mainwindow/foldertree/FolderTreePanel.h"
+#include "mainwindow/reporttabs/ReportTab.h"
+#include "mainwindow/reporttabs/ReportTabs.h"
+#include "mainwindow/treemap/TreemapPanel.h"
+#include "mainwindow/treemap/TreemapView.h"
 #include "reports/Reports.h"
 
 namespace fscope::test {

@@ -8,7 +8,6 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QCheckBox>
-#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,17 +22,17 @@
 
 #include "WindowFixture.h"
 #include "fileops/FileCommands.h"
-#include "mainwindow/ActionTable.h"
-#include "mainwindow/AddZipWindow.h"
-#include "mainwindow/DesktopApps.h"
-#include "mainwindow/EntryCommands.h"
-#include "mainwindow/ExplorerModel.h"
-#include "mainwindow/FileCommands.h"
-#include "mainwindow/FileViewer.h"
-#include "mainwindow/FolderTreeModel.h"
-#include "mainwindow/OpenWithWindow.h"
-#include "mainwindow/PreviewWindow.h"
-#include "mainwindow/PropertiesWindow.h"
+#include "uikit/ActionTable.h"
+#include "dialogs/AddZipWindow.h"
+#include "common/DesktopApps.h"
+#include "mainwindow/fileactions/EntryCommands.h"
+#include "mainwindow/explorer/ExplorerModel.h"
+#include "mainwindow/commands/FileCommands.h"
+#include "mainwindow/fileviewer/FileViewer.h"
+#include "mainwindow/foldertree/FolderTreeModel.h"
+#include "mainwindow/fileactions/OpenWithWindow.h"
+#include "dialogs/PreviewWindow.h"
+#include "mainwindow/fileactions/PropertiesWindow.h"
 #include "platform/ZipArchive.h"
 
 namespace fscope::test {

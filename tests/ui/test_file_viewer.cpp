@@ -23,11 +23,11 @@
 #include "dialogs/AddReports.h"
 #include "dialogs/FileTypeChooser.h"
 #include "export/ExportToFile.h"
-#include "mainwindow/ActionTable.h"
-#include "mainwindow/FileViewer.h"
-#include "mainwindow/ListCommands.h"
-#include "mainwindow/ReportStore.h"
-#include "mainwindow/ViewerModel.h"
+#include "uikit/ActionTable.h"
+#include "mainwindow/fileviewer/FileViewer.h"
+#include "mainwindow/commands/ListCommands.h"
+#include "workspace/ReportStore.h"
+#include "mainwindow/fileviewer/ViewerModel.h"
 #include "viewer/ViewOrder.h"
 #include "viewer/ViewerFilter.h"
 
@@ -311,14 +311,14 @@ TEST_F(FileViewerTest, ExportWritesEachFormatUnderTheNameThatIsReallyWritten) {
         list.rows = viewer.Model().Rows().Shown();
         list.title = viewer.Model().Rows().Title();
         list.visible.set();
-        list.visible[static_cast<size_t>(EViewerColumn::DosName)] = false;  // hidden by default
+        list.visible[static_cast<size_t>(TViewerColumn::DosName)] = false;  // hidden by default
         TExportContext context;
         context.settings = ExportSettingsFrom(Options());
         context.pathBoxText = window->CurrentPath();
-        const std::pair<const char*, EExportFormat> formats[] = {
-            {"HTML Files (*.html)", EExportFormat::Html},
-            {"CSV Files (*.csv)", EExportFormat::Csv},
-            {"XML Files (*.xml)", EExportFormat::Xml}};
+        const std::pair<const char*, TExportFormat> formats[] = {
+            {"HTML Files (*.html)", TExportFormat::Html},
+            {"CSV Files (*.csv)", TExportFormat::Csv},
+            {"XML Files (*.xml)", TExportFormat::Xml}};
         for (const auto& [filter, format] : formats) {
             prompt_.textAnswers = {folder + "list"};
             prompt_.saveFilters = {filter};

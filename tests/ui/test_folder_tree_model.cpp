@@ -7,7 +7,7 @@
 #include <QAbstractItemModelTester>
 
 #include "engine/Folioscope.h"
-#include "mainwindow/FolderTreeModel.h"
+#include "mainwindow/foldertree/FolderTreeModel.h"
 
 namespace fscope {
 namespace {

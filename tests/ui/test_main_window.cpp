@@ -12,8 +12,8 @@
 #include "FakeEntrySource.h"
 #include "WindowFixture.h"
 #include "common/CustomTypes.h"
-#include "mainwindow/ExplorerModel.h"
-#include "mainwindow/FolderTreeModel.h"
+#include "mainwindow/explorer/ExplorerModel.h"
+#include "mainwindow/foldertree/FolderTreeModel.h"
 
 namespace fscope::test {
 namespace {

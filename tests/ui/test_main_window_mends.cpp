@@ -21,10 +21,10 @@
 
 #include "FakeEntrySource.h"
 #include "WindowFixture.h"
-#include "mainwindow/ExplorerModel.h"
-#include "mainwindow/FolderTreeModel.h"
-#include "mainwindow/QtPrompt.h"
-#include "mainwindow/ReportStore.h"
+#include "mainwindow/explorer/ExplorerModel.h"
+#include "mainwindow/foldertree/FolderTreeModel.h"
+#include "dialogs/FolderPickerPrompt.h"
+#include "workspace/ReportStore.h"
 
 namespace fscope::test {
 namespace {
@@ -238,7 +238,7 @@ TEST_F(MendsTest, UnreadableFiltersFileIsNotCalledMissing) {
 TEST_F(MendsTest, StartUpFolderBrowserIsCentredOnTheMainWindow) {
     WriteFilters();
     WriteSettings([](TOptions& options) { options.Reginfo.ShowTips = "1"; });
-    TQtPrompt qtPrompt;
+    TFolderPickerPrompt qtPrompt;
     SetPrompt(&qtPrompt);
     QWidget* parent = nullptr;
     QPoint dialogCentre;

@@ -19,7 +19,7 @@
 
 #include "WindowFixture.h"
 #include "dialogs/ProductPages.h"
-#include "mainwindow/FolderTreeModel.h"
+#include "mainwindow/foldertree/FolderTreeModel.h"
 
 namespace fscope::test {
 namespace {

@@ -18,10 +18,10 @@
 
 #include "WindowFixture.h"
 #include "common/CustomTypes.h"
-#include "mainwindow/ExplorerModel.h"
-#include "mainwindow/FolderTreeModel.h"
-#include "mainwindow/ReportJobs.h"
-#include "mainwindow/ReportStore.h"
+#include "mainwindow/explorer/ExplorerModel.h"
+#include "mainwindow/foldertree/FolderTreeModel.h"
+#include "workspace/ReportJobs.h"
+#include "workspace/ReportStore.h"
 
 namespace fscope::test {
 namespace {
@@ -97,6 +97,8 @@ TEST_F(OptionsDialogTest, EveryPageChangedAndSaved) {
                   static_cast<int>(typesBefore));
 
         Click(d, "cbSIcons");
+        EXPECT_FALSE(Child<QCheckBox>(d, "cbOneFileSystem")->isChecked());  // off at first
+        Click(d, "cbOneFileSystem");
         Child<QCheckBox>(d, "chkQHelp")->setChecked(true);
         Choose(d, "cbUnitFF", "KB");
         Choose(d, "cbUnitFT", "KB");
@@ -158,6 +160,7 @@ TEST_F(OptionsDialogTest, EveryPageChangedAndSaved) {
     const TOptions& o = Options();
     const TReginfo& r = o.Reginfo;
     EXPECT_EQ(r.SIcons, "1");
+    EXPECT_TRUE(ScanSettingsFrom(o).OneFileSystem);
     EXPECT_EQ(r.ShowTips, "1");
     EXPECT_EQ(o.SizeType, "KB");
     EXPECT_EQ(o.FTSizeType, "KB");

@@ -1,8 +1,8 @@
 // Content duplicates over real fixture trees: the groups equal those of a plain model that reads
 // every file whole; files changed, gone or unreadable after the scan are skipped and counted;
 // hard-linked names are read once and are never copies of each other; nothing is read twice.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +15,7 @@
 #include "support/TempTree.h"
 #include "viewer/ContentDuplicates.h"
 #include "viewer/ContentFiles.h"
+#include "viewer/ContentHash.h"
 
 namespace fscope {
 namespace {
@@ -199,6 +200,30 @@ TEST_F(ContentDuplicatesTest, ReadsOnlySharedSizesAndEachFileOnce) {
               1);
     // Ends that differ settle it without reading the middle.
     EXPECT_EQ(files.bytesRead[tree.Path("a/bigEnd")], 128u);
+}
+
+// A hash under which every content collides: only the bytes can tell files apart.
+class TCollidingHasher : public IContentHasher {
+public:
+    void Reset() override {}
+    void Update(const void*, size_t) override {}
+    TContentDigest Digest() const override { return {}; }
+};
+
+TEST_F(ContentDuplicatesTest, EqualHashesAreTheSameContentOnlyWhenTheBytesAre) {
+    TCollidingHasher hasher;
+    const TGroups model = ModelGroups(report);
+    // All at once, and in windows of two files whose sets join across windows.
+    for (const size_t atOnce : {256, 2}) {
+        SCOPED_TRACE(atOnce);
+        TContentSearchOptions options;
+        options.hasher = &hasher;
+        options.openAtOnce = atOnce;
+        options.readBlock = 4096;
+        const TContentSearchResult result = FindContentDuplicates(Scope(), options);
+        EXPECT_EQ(Found(report, result), model);
+        EXPECT_EQ(result.changed + result.unreadable, 0);
+    }
 }
 
 TEST_F(ContentDuplicatesTest, ChangedGoneAndUnreadableFilesAreSkippedAndCounted) {

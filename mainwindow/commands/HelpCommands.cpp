@@ -1,0 +1,27 @@
+#include "mainwindow/commands/HelpCommands.h"
+
+#include "dialogs/ProductPages.h"
+#include "mainwindow/windows/AboutWindow.h"
+#include "uikit/ModalHost.h"
+#include "mainwindow/windows/TipsWindow.h"
+
+namespace fscope {
+
+void THelpCommands::UsersGuide() { OpenUserGuide(); }
+
+void THelpCommands::WhatsNew() {
+    OpenShippedFile(kWhatsNewFile, "The release notes are not installed.");
+}
+
+void THelpCommands::GettingStarted() { ShowGettingStarted(&owner_, "Close"); }
+
+void THelpCommands::ContactSupport() { OpenProductPage(ProductPages::kSupport); }
+
+void THelpCommands::VisitWebsite() { OpenProductPage(ProductPages::kHome); }
+
+void THelpCommands::About() {
+    TfrmAbout about(&owner_);
+    ExecModal(about);
+}
+
+}  // namespace fscope

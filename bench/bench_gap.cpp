@@ -77,7 +77,8 @@ public:
     }
     ~TImage() {
         if (!mountPoint_.empty()) umount2(mountPoint_.c_str(), MNT_DETACH);
-        if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
+        if (!dir_.empty() && std::system(("rm -rf '" + dir_ + "'").c_str()) != 0)
+            std::fprintf(stderr, "could not remove %s\n", dir_.c_str());
     }
     const std::string& MountPoint() const { return mountPoint_; }
 

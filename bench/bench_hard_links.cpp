@@ -43,7 +43,8 @@ std::string MakeTree(int folders, int files) {
             FILE* f = std::fopen(path.c_str(), "wb");
             std::fwrite(payload.data(), 1, static_cast<size_t>(i % 40) * 100, f);
             std::fclose(f);
-            if (i % 2 == 0) link(path.c_str(), (b + "g" + std::to_string(i) + ".dat").c_str());
+            if (i % 2 == 0 && link(path.c_str(), (b + "g" + std::to_string(i) + ".dat").c_str()) != 0)
+                std::perror("link");
         }
     }
     return root;
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
                         toggle, Since(t1));
         }
     }
-    std::system(("rm -rf '" + root + "'").c_str());
+    if (std::system(("rm -rf '" + root + "'").c_str()) != 0)
+        std::fprintf(stderr, "could not remove %s\n", root.c_str());
     return 0;
 }

@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(stats.files),
                 static_cast<unsigned long long>(stats.folders));
     std::fflush(stdout);
-    std::system("cut -d' ' -f1-3 /proc/loadavg");
+    if (std::system("cut -d' ' -f1-3 /proc/loadavg") != 0) std::printf("(unknown)\n");
     LimitWalk(root, 2, false);  // warm the cache
 
     // Medians of `runs` rounds; each round runs every row once, so the rows share the
@@ -84,6 +84,6 @@ int main(int argc, char** argv) {
     }
     std::printf("load average after: ");
     std::fflush(stdout);
-    std::system("cut -d' ' -f1-3 /proc/loadavg");
+    if (std::system("cut -d' ' -f1-3 /proc/loadavg") != 0) std::printf("(unknown)\n");
     return 0;
 }

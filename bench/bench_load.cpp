@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     const std::string folder = argc > 3 ? argv[3] : "";
     std::printf("load average now: ");
     std::fflush(stdout);
-    std::system("cut -d' ' -f1-3 /proc/loadavg");
+    if (std::system("cut -d' ' -f1-3 /proc/loadavg") != 0) std::printf("(unknown)\n");
 
     std::string exportFile;
     if (!folder.empty()) {
@@ -165,6 +165,6 @@ int main(int argc, char** argv) {
     peerLine("ncdu -f -0 -o /dev/null:", streams);
     std::printf("load average now: ");
     std::fflush(stdout);
-    std::system("cut -d' ' -f1-3 /proc/loadavg");
+    if (std::system("cut -d' ' -f1-3 /proc/loadavg") != 0) std::printf("(unknown)\n");
     return 0;
 }

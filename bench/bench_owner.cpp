@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < count; ++i) {
         const std::string path = std::string(folder) + "/" + std::to_string(i);
         if (FILE* f = std::fopen(path.c_str(), "w")) std::fclose(f);
-        if (i % 3 == 1) (void)::chown(path.c_str(), 65534, 65534);
+        if (i % 3 == 1 && ::chown(path.c_str(), 65534, 65534) != 0) std::perror("chown");
     }
     const auto start = std::chrono::steady_clock::now();
     std::string domain, owner;

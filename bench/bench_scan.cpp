@@ -39,7 +39,7 @@ bool HaveCommand(const char* name) {
 void PrintLoad(const char* when) {
     std::printf("load average %s: ", when);
     std::fflush(stdout);
-    std::system("cut -d' ' -f1-3 /proc/loadavg");
+    if (std::system("cut -d' ' -f1-3 /proc/loadavg") != 0) std::printf("(unknown)\n");
 }
 
 // Wall and CPU seconds of every round of one row, and the kernel's part of the CPU seconds

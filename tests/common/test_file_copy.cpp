@@ -63,7 +63,7 @@ protected:
         tree.Folder("src/sub");
         WriteFileAtomically(src + "sub/big.bin", std::string(3 << 20, 'b'));
         ::chmod((src + "sub/big.bin").c_str(), 0444);
-        ::chown((src + "sub/big.bin").c_str(), 65534, 65534);
+        EXPECT_EQ(::chown((src + "sub/big.bin").c_str(), 65534, 65534), 0);
         tree.Link("src/sub/link", "../a.txt");
         tree.Link("src/dangling", "nowhere");
         ::mkfifo((src + "fifo").c_str(), 0620);

@@ -41,7 +41,7 @@ protected:
     }
     void TearDown() override {
         EXPECT_EQ(EntryCount(cwd), 0u) << "something was put in the working folder";
-        (void)::chdir(oldCwd.c_str());
+        EXPECT_EQ(::chdir(oldCwd.c_str()), 0);
         ::setenv("HOME", oldHome.c_str(), 1);
         if (oldXdg) ::setenv("XDG_DATA_HOME", oldXdg->c_str(), 1);
     }

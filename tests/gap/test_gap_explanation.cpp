@@ -126,10 +126,10 @@ protected:
         const std::string root = image_->MountPoint();
         mkdir((root + "/data").c_str(), 0755);
         WriteAt(root + "/data/a", 100000);
-        link((root + "/data/a").c_str(), (root + "/data/a-link").c_str());
-        symlink("a", (root + "/data/to-a").c_str());
+        ASSERT_EQ(link((root + "/data/a").c_str(), (root + "/data/a-link").c_str()), 0);
+        ASSERT_EQ(symlink("a", (root + "/data/to-a").c_str()), 0);
         WriteAt(root + "/data/sparse", 4096, 5 << 20);  // one block at 5 MiB
-        truncate((root + "/data/sparse").c_str(), 10 << 20);
+        ASSERT_EQ(truncate((root + "/data/sparse").c_str(), 10 << 20), 0);
         WriteAt(root + "/held", 300000);
         mkdir((root + "/covered").c_str(), 0755);
         mkdir((root + "/covered/sub").c_str(), 0755);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/Folioscope.h"
+#include "platform/MemoryBudget.h"
 
 namespace fscope {
 

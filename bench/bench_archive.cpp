@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(stats.files),
                 static_cast<unsigned long long>(stats.folders));
     std::fflush(stdout);
-    std::system("cut -d' ' -f1-3 /proc/loadavg");
+    if (std::system("cut -d' ' -f1-3 /proc/loadavg") != 0) std::printf("(unknown)\n");
     Measure("du -s '" + root + "'");  // warm the cache
 
     const std::string archive = work + "/snap.mxf";

@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(stats.files),
                 static_cast<unsigned long long>(stats.folders));
     std::fflush(stdout);
-    std::system("cut -d' ' -f1-3 /proc/loadavg");
+    if (std::system("cut -d' ' -f1-3 /proc/loadavg") != 0) std::printf("(unknown)\n");
 
     auto older = std::make_unique<TFolioscope>();
     older->Scan(root + "/");

@@ -142,10 +142,11 @@ int main(int argc, char** argv) {
                 root.c_str(), static_cast<unsigned long long>(stats.files),
                 static_cast<unsigned long long>(stats.copies), stats.bytes / 1e9);
     std::fflush(stdout);
-    std::system("cut -d' ' -f1-3 /proc/loadavg");
+    if (std::system("cut -d' ' -f1-3 /proc/loadavg") != 0) std::printf("(unknown)\n");
 
     // Warm cache: every file read once before anything is timed.
-    std::system(("find '" + root + "' -type f -exec cat {} + > /dev/null").c_str());
+    if (std::system(("find '" + root + "' -type f -exec cat {} + > /dev/null").c_str()) != 0)
+        std::fprintf(stderr, "could not read the tree once\n");
 
     TFolioscope report;
     auto t0 = Clock::now();
@@ -175,7 +176,8 @@ int main(int argc, char** argv) {
     const std::string out = dir + "/dupes-peer-output.txt";
     if (Installed("jdupes")) {
         Print("jdupes -r -q", Best("jdupes -r -q '" + root + "'", runs));
-        std::system(("jdupes -r -q '" + root + "' > '" + out + "'").c_str());
+        if (std::system(("jdupes -r -q '" + root + "' > '" + out + "'").c_str()) != 0)
+            std::fprintf(stderr, "jdupes failed\n");
         const auto [groups, names] = CountGroups(out);
         std::printf("  jdupes found %ld groups, %ld files\n", groups, names);
     } else {
@@ -186,7 +188,8 @@ int main(int argc, char** argv) {
         const std::string cmd = "cd '" + dir + "' && rmlint -T df -o fdupes:'" + out + "' '" +
                                 root + "'";
         Print("rmlint -T df", Best(cmd, runs));
-        std::system((cmd + " > /dev/null 2>&1").c_str());
+        if (std::system((cmd + " > /dev/null 2>&1").c_str()) != 0)
+            std::fprintf(stderr, "%s failed\n", cmd.c_str());
         const auto [groups, names] = CountGroups(out);
         std::printf("  rmlint found %ld groups, %ld files\n", groups, names);
     } else {

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     const bench::TFixtureStats stats = bench::GenerateFixtureTree(root, fileCount, 1);
     std::printf("load average: ");
     std::fflush(stdout);
-    std::system("cut -d' ' -f1-3 /proc/loadavg");
+    if (std::system("cut -d' ' -f1-3 /proc/loadavg") != 0) std::printf("(unknown)\n");
     std::printf("tree %s: %llu files, %llu folders\n", root.c_str(),
                 static_cast<unsigned long long>(stats.files),
                 static_cast<unsigned long long>(stats.folders));

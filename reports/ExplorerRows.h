@@ -5,26 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/ExplorerColumns.h"
 #include "engine/FoldInfo.h"
 
 namespace fscope {
-
-enum class TExplorerColumn {
-    Name = 0,
-    PercentOfParent,
-    Size,
-    SizeOnDisk,
-    Folders,
-    Files,
-    Type,
-    LastModified,
-    Attributes,
-    Created,
-    LastAccessed,
-    DosName,
-    Count
-};
-inline constexpr int kExplorerColumnCount = static_cast<int>(TExplorerColumn::Count);
 
 // The sort of ExplorerRows: column LVSort1, negated when `descending` (LVSortOrder1 = 1). Name
 // compares the names upper-cased in ASCII, by bytes; "% of Parent" compares sizes; "DOS Name"

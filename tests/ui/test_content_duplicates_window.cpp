@@ -109,7 +109,7 @@ TEST_F(ContentDuplicatesWindowTest, NothingFoundIsSaidWithTheFilesSkipped) {
     ASSERT_NE(window, nullptr);
     // Two of the three equal files change after the scan.
     std::ofstream(fixture_.Path("Alpha/a2.txt"), std::ios::app) << "more";
-    ::truncate(fixture_.Path("Alpha/a3.log").c_str(), 0);
+    ASSERT_EQ(::truncate(fixture_.Path("Alpha/a3.log").c_str(), 0), 0);
     Trigger(*window, "actSameContent");
     WaitForScan(*window);
     QCoreApplication::processEvents();

@@ -74,7 +74,7 @@ protected:
         tree_.File("t/a.txt", 6);
         tree_.File("t/big", 100000);
         tree_.File("t/sub/b", 5000);
-        link(tree_.Path("t/sub/b").c_str(), tree_.Path("t/hl").c_str());
+        ASSERT_EQ(link(tree_.Path("t/sub/b").c_str(), tree_.Path("t/hl").c_str()), 0);
         tree_.Link("t/link", "a.txt");
         tree_.File("t/bad\xff\xfename", 3);
         tree_.File("t/new\nline", 10);

@@ -29,8 +29,8 @@ inline TChildRun RunFscopecmd(const TempTree& tree, std::vector<std::string> arg
     const std::string outPath = tree.Path("stdout"), errPath = tree.Path("stderr");
     const pid_t pid = fork();
     if (pid == 0) {
-        freopen(outPath.c_str(), "w", stdout);
-        freopen(errPath.c_str(), "w", stderr);
+        if (!freopen(outPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr))
+            _exit(125);
         unsetenv("XDG_RUNTIME_DIR");
         const struct rlimit limit = {dataLimit, dataLimit};
         if (dataLimit && setrlimit(RLIMIT_DATA, &limit) != 0) _exit(126);

@@ -7,16 +7,30 @@
 #include <QDir>
 #include <QLabel>
 #include <QTreeView>
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "FakeEntrySource.h"
 #include "WindowFixture.h"
 #include "common/CustomTypes.h"
+#include "common/SizeFormat.h"
 #include "mainwindow/explorer/ExplorerModel.h"
 #include "mainwindow/foldertree/FolderTreeModel.h"
 
 namespace fscope::test {
 namespace {
+
+// What the file system allocated to `path` and everything below it, as du counts it.
+double AllocatedBytes(const std::string& path) {
+    double bytes = 0;
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0) bytes += static_cast<double>(st.st_blocks) * 512;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
+        if (lstat(entry.path().c_str(), &st) == 0)
+            bytes += static_cast<double>(st.st_blocks) * 512;
+    return bytes;
+}
 
 QString NodeText(const TFolderTreeModel& model, const QModelIndex& index) {
     return model.data(index, Qt::DisplayRole).toString();
@@ -100,14 +114,23 @@ TEST_F(MainWindowTest, PrefixesAndOrderFollowTheTreeSettings) {
     ASSERT_NE(window, nullptr);
     TFolderTreeModel& model = window->TreeModel();
     const QModelIndex report = ReportNode(*window);
+    // Size on disk is what the file system allocated (as du counts it, the folder's own blocks
+    // included), so the expected figures are taken from the disk.
+    const auto prefix = [](double bytes) {
+        return QString::fromStdString("[" + FormatSize("GEN", "0", "2", bytes) + "]  ");
+    };
+    const double alphaAlloc = AllocatedBytes(fixture_.Path("Alpha"));
+    const double betaAlloc = AllocatedBytes(fixture_.Path("beta"));
+    const double alphaSize = 3000, betaSize = 2 * 1024 * 1024 + 10;
     struct Case {
         const char* action;
         QString alpha;  // Alpha's text
         QString beta;
     } cases[] = {
         {"actFTPFileSize", "[2.93 KB]  Alpha", "[2.00 MB]  beta"},
-        {"actFTPAlSize", "[12.00 KB]  Alpha", "[2.00 MB]  beta"},
-        {"actFTPWSize", "[9.07 KB]  Alpha", "[3.99 KB]  beta"},
+        {"actFTPAlSize", prefix(alphaAlloc) + "Alpha", prefix(betaAlloc) + "beta"},
+        {"actFTPWSize", prefix(alphaAlloc - alphaSize) + "Alpha",
+         prefix(betaAlloc - betaSize) + "beta"},
         {"actFTPFCount", "[3]  Alpha", "[2]  beta"},
         {"actFTPPer", "[0.14 %]  Alpha", "[99.83 %]  beta"},
         {"actFTPNoPref", "Alpha", "beta"},

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/ByteCount.h"
+#include "engine/LoadInto.h"
 #include "engine/ReportLines.h"
 #include "engine/SharedStrings.h"
 #include "platform/AtomicFile.h"
@@ -603,29 +604,8 @@ struct TFd {
 
 bool LoadFromXml(TFolioscope& report, TXmlTokenizer& tokenizer, TLoadLimits limits,
                  TLinePreparer* prepared) {
-    report.FreeTree();
-    report.FRootPath.clear();
-    report.FSIcons = report.Settings().SIcons;
-    report.FFileCount = 0;
-    report.FFolderCount = 0;
-    report.FInDrive = false;
-    report.FLoaded = false;
-    bool complete = false;
-    try {
-        complete = TReportReader(report, tokenizer, limits, prepared).Read();
-    } catch (...) {
-        report.FreeTree();
-        report.FRootPath.clear();
-        report.FFileCount = report.FFolderCount = 0;
-        throw;
-    }
-    if (!complete) {
-        report.FreeTree();
-        report.FFileCount = report.FFolderCount = 0;
-        return false;
-    }
-    report.FLoaded = true;
-    return true;
+    return LoadInto(report,
+                    [&] { return TReportReader(report, tokenizer, limits, prepared).Read(); });
 }
 
 bool LoadFromXml(TFolioscope& report, const std::string& fileName) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/ByteCount.h"
+#include "engine/LoadInto.h"
 #include "ncdu/CompressedInput.h"
 #include "platform/FileAttributes.h"
 #include "platform/Paths.h"
@@ -401,28 +402,9 @@ private:
 }  // namespace
 
 bool LoadNcduExport(TFolioscope& report, TJsonLexer& lexer, TNcduLimits limits) {
-    report.FreeTree();
-    report.FRootPath.clear();
-    report.FFileName.clear();
-    report.FSIcons = report.Settings().SIcons;
-    report.FFileCount = report.FFolderCount = 0;
-    report.FLoaded = false;
-    bool complete = false;
-    try {
-        complete = TNcduReader(report, lexer, std::move(limits)).Read();
-    } catch (...) {
-        report.FreeTree();
-        report.FRootPath.clear();
-        report.FFileCount = report.FFolderCount = 0;
-        throw;
-    }
-    if (!complete) {
-        report.FreeTree();
-        report.FFileCount = report.FFolderCount = 0;
-        return false;
-    }
-    report.FLoaded = true;
-    return true;
+    report.FFileName.clear();  // not an archive: a save asks for a name instead of replacing it
+    return LoadInto(report,
+                    [&] { return TNcduReader(report, lexer, std::move(limits)).Read(); });
 }
 
 bool LoadNcduFile(TFolioscope& report, const std::string& path) {

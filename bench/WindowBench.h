@@ -3,8 +3,8 @@
 // argument (default 1,000,000; generated once and reused), and fresh settings kept in a
 // temporary config folder so no user's settings are read or written.
 
-#include <QByteArray>
 #include <QApplication>
+#include <QByteArray>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -12,8 +12,8 @@
 
 #include "FixtureTree.h"
 #include "common/Options.h"
-#include "mainwindow/frame/MainWindow.h"
 #include "mainwindow/commands/ScanCommands.h"
+#include "mainwindow/frame/MainWindow.h"
 
 namespace fscope::bench {
 

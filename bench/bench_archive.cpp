@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
     const char* baseline = std::getenv("FSCOPE_BENCH_BASELINE_CMD");
     TMeasure baselineCmd;
     if (baseline)
-        baselineCmd = Best(std::string(baseline) + " /S '" + root + "' '" + work + "/base.mxf'", runs);
+        baselineCmd =
+            Best(std::string(baseline) + " /S '" + root + "' '" + work + "/base.mxf'", runs);
     const TMeasure gduOut = Best("gdu -n -p -o '" + work + "/gdu.json' '" + root + "'", runs);
     const TMeasure ncdu =
         Best("ncdu -0 -x -o- '" + root + "' | gzip -1 > '" + work + "/ncdu.gz'", runs);
@@ -105,7 +106,8 @@ int main(int argc, char** argv) {
         size_t bytes = 0;
         const double c0 = ProcessCpu();
         auto d0 = Clock::now();
-        SaveToXml(*report, [&](std::string_view text) { bytes += text.size(); }, threads);
+        SaveToXml(
+            *report, [&](std::string_view text) { bytes += text.size(); }, threads);
         docWall[threads != 1] = Seconds(d0, Clock::now());
         docCpu[threads != 1] = ProcessCpu() - c0;
     }
@@ -160,10 +162,11 @@ int main(int argc, char** argv) {
         "archive %.2f s wall %.2f s cpu (%zu entries)\n",
         scanWall, scanCpu, Seconds(t1, t2), writeCpu, bestLoad, loadCpu, loadedEntries);
     if (cmd.wall > 0)
-        std::printf("fscopecmd /S over the scan alone: %.2fx wall, %.2fx cpu\n", cmd.wall / scanWall,
-                    cmd.cpu / scanCpu);
-    std::printf("document alone: one thread %.2f s wall %.2f s cpu, in parts %.2f s wall %.2f s cpu\n",
-                docWall[0], docCpu[0], docWall[1], docCpu[1]);
+        std::printf("fscopecmd /S over the scan alone: %.2fx wall, %.2fx cpu\n",
+                    cmd.wall / scanWall, cmd.cpu / scanCpu);
+    std::printf(
+        "document alone: one thread %.2f s wall %.2f s cpu, in parts %.2f s wall %.2f s cpu\n",
+        docWall[0], docCpu[0], docWall[1], docCpu[1]);
     std::printf("write archive deflated on one thread: %.2f s wall %.2f s cpu, %.1f MB\n",
                 plainWrite, plainCpu, FileBytes(plainArchive) / 1048576.0);
     std::printf("archive %.1f MB; report %.1f MB; fscopecmd peak %.1f MB = report + %.1f MB\n",

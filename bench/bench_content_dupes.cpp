@@ -12,9 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -168,10 +168,11 @@ int main(int argc, char** argv) {
         files += static_cast<long>(group.files.size());
         wasted += group.Wasted();
     }
-    std::printf("ours (from the snapshot): %.3f s wall, %.3f s cpu, best of %d; %zu groups, %ld "
-                "files, %.1f MB wasted; %lld candidates, %.1f MB read\n",
-                best, cpuBest, runs, result.groups.size(), files, wasted / 1048576.0,
-                static_cast<long long>(result.candidates), result.bytesRead / 1048576.0);
+    std::printf(
+        "ours (from the snapshot): %.3f s wall, %.3f s cpu, best of %d; %zu groups, %ld "
+        "files, %.1f MB wasted; %lld candidates, %.1f MB read\n",
+        best, cpuBest, runs, result.groups.size(), files, wasted / 1048576.0,
+        static_cast<long long>(result.candidates), result.bytesRead / 1048576.0);
 
     const std::string out = dir + "/dupes-peer-output.txt";
     if (Installed("jdupes")) {
@@ -185,8 +186,8 @@ int main(int argc, char** argv) {
     }
     if (Installed("rmlint")) {
         // Duplicates only, its report as fdupes-style text; run where its default files may go.
-        const std::string cmd = "cd '" + dir + "' && rmlint -T df -o fdupes:'" + out + "' '" +
-                                root + "'";
+        const std::string cmd =
+            "cd '" + dir + "' && rmlint -T df -o fdupes:'" + out + "' '" + root + "'";
         Print("rmlint -T df", Best(cmd, runs));
         if (std::system((cmd + " > /dev/null 2>&1").c_str()) != 0)
             std::fprintf(stderr, "%s failed\n", cmd.c_str());

@@ -15,11 +15,11 @@
 
 #include "WindowBench.h"
 #include "fileops/FileCommands.h"
+#include "mainwindow/commands/ScanCommands.h"
 #include "mainwindow/foldertree/FolderTreeModel.h"
 #include "mainwindow/foldertree/FolderTreePanel.h"
 #include "mainwindow/foldertree/FolderTreeView.h"
 #include "mainwindow/frame/MainWindow.h"
-#include "mainwindow/commands/ScanCommands.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "engine/ReportArchive.h"
 #include "mainwindow/commands/DiskReportCommands.h"
 #include "mainwindow/frame/MainWindow.h"
-#include "workspace/ReportJobs.h"
 #include "platform/Paths.h"
+#include "workspace/ReportJobs.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include <functional>
 
 #include "WindowBench.h"
-#include "mainwindow/fileviewer/FileViewer.h"
 #include "mainwindow/commands/ListCommands.h"
+#include "mainwindow/commands/ScanCommands.h"
+#include "mainwindow/fileviewer/FileViewer.h"
 #include "mainwindow/frame/MainWindow.h"
 #include "uikit/ModalHost.h"
-#include "mainwindow/commands/ScanCommands.h"
 
 namespace {
 

@@ -43,7 +43,8 @@ std::string MakeTree(int folders, int files) {
             FILE* f = std::fopen(path.c_str(), "wb");
             std::fwrite(payload.data(), 1, static_cast<size_t>(i % 40) * 100, f);
             std::fclose(f);
-            if (i % 2 == 0 && link(path.c_str(), (b + "g" + std::to_string(i) + ".dat").c_str()) != 0)
+            if (i % 2 == 0 &&
+                link(path.c_str(), (b + "g" + std::to_string(i) + ".dat").c_str()) != 0)
                 std::perror("link");
         }
     }
@@ -70,12 +71,13 @@ int main(int argc, char** argv) {
             best = std::min(best, Since(t0));
             if (run + 1 < runs) continue;
             const size_t heap = HeapInUse() - heap0;
-            std::printf("scan, count once %-3s: %.3f s best of %d, %zu names recorded, heap %.1f "
-                        "bytes per entry (tree %.1f)\n",
-                        once ? "on" : "off", best, runs, report.Links().size(),
-                        static_cast<double>(heap) / (report.FFileCount + report.FFolderCount),
-                        static_cast<double>(report.MemoryBytes()) /
-                            (report.FFileCount + report.FFolderCount));
+            std::printf(
+                "scan, count once %-3s: %.3f s best of %d, %zu names recorded, heap %.1f "
+                "bytes per entry (tree %.1f)\n",
+                once ? "on" : "off", best, runs, report.Links().size(),
+                static_cast<double>(heap) / (report.FFileCount + report.FFolderCount),
+                static_cast<double>(report.MemoryBytes()) /
+                    (report.FFileCount + report.FFolderCount));
             auto t1 = Clock::now();
             report.SetLinksOnce(!once);
             const double toggle = Since(t1);

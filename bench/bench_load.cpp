@@ -9,8 +9,8 @@
 // archive's member inflated alone beside it.
 //   fscope_bench_load <archive.mxf> [runs = 3] [folder]
 
-#include <pty.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,7 +63,9 @@ TMeasure NcduImport(const std::string& exportFile) {
     double toScreen = -1;
     char buffer[4096];
     for (;;) {
-        struct pollfd pfd {master, POLLIN, 0};
+        struct pollfd pfd {
+            master, POLLIN, 0
+        };
         if (poll(&pfd, 1, 60000) <= 0) break;
         const ssize_t n = read(master, buffer, sizeof buffer);
         if (n <= 0) break;
@@ -78,8 +80,8 @@ TMeasure NcduImport(const std::string& exportFile) {
     close(master);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || toScreen < 0) return m;
     m.wall = toScreen;
-    m.cpu = ru.ru_utime.tv_sec + ru.ru_stime.tv_sec +
-            (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+    m.cpu =
+        ru.ru_utime.tv_sec + ru.ru_stime.tv_sec + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
     m.peakKb = ru.ru_maxrss;
     return m;
 }
@@ -128,8 +130,8 @@ int main(int argc, char** argv) {
         LoadReportArchive(*report, archive);
         const double wall = Seconds(t0, Clock::now());
         const double cpu = ProcessCpu() - c0;
-        std::printf("run %d: %.3f s wall, %.3f s cpu, %llu files, %llu folders\n", r + 1, wall,
-                    cpu, static_cast<unsigned long long>(report->FFileCount),
+        std::printf("run %d: %.3f s wall, %.3f s cpu, %llu files, %llu folders\n", r + 1, wall, cpu,
+                    static_cast<unsigned long long>(report->FFileCount),
                     static_cast<unsigned long long>(report->FFolderCount));
         walls.push_back(wall);
         cpus.push_back(cpu);
@@ -137,8 +139,9 @@ int main(int argc, char** argv) {
         if (exportFile.empty()) continue;
         const TMeasure import = NcduImport(exportFile);
         const TMeasure stream = Measure("ncdu -f '" + exportFile + "' -0 -o /dev/null");
-        std::printf("       ncdu import %.3f s wall %.3f s cpu %.0f MB; stream %.3f s wall %.3f s cpu\n",
-                    import.wall, import.cpu, import.peakKb / 1024.0, stream.wall, stream.cpu);
+        std::printf(
+            "       ncdu import %.3f s wall %.3f s cpu %.0f MB; stream %.3f s wall %.3f s cpu\n",
+            import.wall, import.cpu, import.peakKb / 1024.0, stream.wall, stream.cpu);
         if (import.wall >= 0) imports.push_back(import);
         if (stream.wall >= 0) streams.push_back(stream);
     }

@@ -14,11 +14,11 @@
 
 #include "WindowBench.h"
 #include "common/Options.h"
+#include "mainwindow/commands/ScanCommands.h"
 #include "mainwindow/explorer/ExplorerTab.h"
 #include "mainwindow/frame/MainWindow.h"
 #include "mainwindow/reporttabs/ReportTab.h"
 #include "mainwindow/reporttabs/ReportTabs.h"
-#include "mainwindow/commands/ScanCommands.h"
 
 namespace {
 

@@ -117,17 +117,18 @@ TreeFigures MeasureTree(uint64_t count, int runs, bool peers) {
         ours[i].Print(label);
         std::snprintf(label, sizeof label, "limit walker storing, %u thr.", threadCounts[i]);
         limit[i].Print(label);
-        std::printf("  %-30s %7.2fx wall  %7.2fx cpu\n", "  scan / limit", ours[i].Wall() / limit[i].Wall(),
-                    ours[i].Cpu() / limit[i].Cpu());
+        std::printf("  %-30s %7.2fx wall  %7.2fx cpu\n", "  scan / limit",
+                    ours[i].Wall() / limit[i].Wall(), ours[i].Cpu() / limit[i].Cpu());
     }
     if (peers) du.Print("du -s");
     if (haveNcdu && peers) ncdu.Print("ncdu -0 -o-");
     if (haveGdu && peers) gdu.Print("gdu -n -p");
     std::printf("  entries: ours %zu, limit walker %llu\n", entries,
                 static_cast<unsigned long long>(limitEntries));
-    std::printf("  memory: %.1f bytes of heap per recorded entry (%zu bytes); limit walker's "
-                "record %.1f bytes\n",
-                static_cast<double>(bytes) / entries, bytes, limitBytes);
+    std::printf(
+        "  memory: %.1f bytes of heap per recorded entry (%zu bytes); limit walker's "
+        "record %.1f bytes\n",
+        static_cast<double>(bytes) / entries, bytes, limitBytes);
     PrintLoad("after");
     return {stats.files, ours[1].Wall(), limit[1].Wall()};
 }
@@ -144,10 +145,10 @@ int main(int argc, char** argv) {
     std::vector<TreeFigures> trees;
     for (const uint64_t count : counts) trees.push_back(MeasureTree(count, runs, peers));
     for (size_t i = 1; i < trees.size(); ++i)
-        std::printf("%llu files cost %.2fx (limit walker %.2fx) of %llu files, for %.2fx the files\n",
-                    static_cast<unsigned long long>(trees[i].files), trees[i].ours / trees[0].ours,
-                    trees[i].limit / trees[0].limit,
-                    static_cast<unsigned long long>(trees[0].files),
-                    static_cast<double>(trees[i].files) / trees[0].files);
+        std::printf(
+            "%llu files cost %.2fx (limit walker %.2fx) of %llu files, for %.2fx the files\n",
+            static_cast<unsigned long long>(trees[i].files), trees[i].ours / trees[0].ours,
+            trees[i].limit / trees[0].limit, static_cast<unsigned long long>(trees[0].files),
+            static_cast<double>(trees[i].files) / trees[0].files);
     return 0;
 }

@@ -34,11 +34,11 @@
 #include "common/Options.h"
 #include "engine/Folioscope.h"
 #include "engine/TreeWalk.h"
+#include "mainwindow/commands/ScanCommands.h"
 #include "mainwindow/foldertree/FolderTreeModel.h"
 #include "mainwindow/frame/MainWindow.h"
-#include "workspace/ReportJobs.h"
-#include "mainwindow/commands/ScanCommands.h"
 #include "platform/Paths.h"
+#include "workspace/ReportJobs.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <QDir>
 #include <string>
 
 #include "common/PathText.h"

@@ -81,9 +81,9 @@ struct TOptions {
     // Rows of the most recent data hints of the File Explorer and File Types lists.
     int32_t LVHintFrom = 0, LVHintTo = 0, RBHintFrom = 0, RBHintTo = 0;
 
-    std::string FTSizeType;  // size unit code of the folder tree
-    std::string SBSizeType;  // size unit code of the status bar totals
-    int32_t Theme = 0;       // user-interface skin index
+    std::string FTSizeType;      // size unit code of the folder tree
+    std::string SBSizeType;      // size unit code of the status bar totals
+    int32_t Theme = 0;           // user-interface skin index
     int32_t ShowTreemap = 0;     // 1: the treemap panel is shown
     int32_t TreemapColours = 0;  // treemap colours: 0 by custom type, 1 by extension
 

@@ -80,7 +80,7 @@ std::optional<TFileChangeKind> FileChangeOf(const TFoldInfo& older, const TFoldI
         return newer.FSize > older.FSize ? TFileChangeKind::Grown : TFileChangeKind::Shrunk;
     if (newer.AllocSize() != older.AllocSize())
         return newer.AllocSize() > older.AllocSize() ? TFileChangeKind::Grown
-                                                   : TFileChangeKind::Shrunk;
+                                                     : TFileChangeKind::Shrunk;
     if (!SameTime(older.FModified, newer.FModified)) return TFileChangeKind::TimeOnly;
     return std::nullopt;
 }

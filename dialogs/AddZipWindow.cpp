@@ -14,11 +14,11 @@
 #include "common/Options.h"
 #include "common/PathText.h"
 #include "common/Prompt.h"
-#include "uikit/NamedWidget.h"
-#include "uikit/WindowFont.h"
 #include "uikit/AppTexts.h"
 #include "uikit/ModalHost.h"
+#include "uikit/NamedWidget.h"
 #include "uikit/WaitCursor.h"
+#include "uikit/WindowFont.h"
 
 namespace fscope {
 

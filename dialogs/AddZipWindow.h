@@ -22,7 +22,7 @@ namespace fscope {
 
 struct TAddZipSource {
     bool fromViewer = false;
-    std::string baseFolder;             // the folder shown: names are relative to it without paths
+    std::string baseFolder;  // the folder shown: names are relative to it without paths
     // Deletes what went into the archive after asking; true when the snapshot changed. Without
     // it nothing is deleted.
     std::function<bool(TFolioscope& report, std::span<TFoldInfo* const> packed)> deleteEntries;

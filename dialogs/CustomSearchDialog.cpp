@@ -20,14 +20,14 @@
 #include "common/PathText.h"
 #include "common/Prompt.h"
 #include "dialogs/FolderPickers.h"
-#include "uikit/NamedWidget.h"
 #include "dialogs/ProductHeader.h"
-#include "uikit/WindowFont.h"
 #include "engine/Folioscope.h"
 #include "engine/NumberText.h"
 #include "engine/TextHelpers.h"
 #include "platform/DateTimeText.h"
 #include "platform/Paths.h"
+#include "uikit/NamedWidget.h"
+#include "uikit/WindowFont.h"
 
 namespace fscope {
 

@@ -19,9 +19,9 @@
 #include "dialogs/FolderPickers.h"
 #include "dialogs/FolderTreeNodes.h"
 #include "dialogs/ProductHeader.h"
-#include "uikit/WindowFont.h"
 #include "platform/DirEntry.h"
 #include "platform/Paths.h"
+#include "uikit/WindowFont.h"
 
 namespace fscope {
 namespace {

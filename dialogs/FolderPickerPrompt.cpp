@@ -13,14 +13,15 @@
 namespace fscope {
 
 std::optional<std::string> TFolderPickerPrompt::FolderDialog(const std::string& caption,
-                                                   const std::string& startFolder) {
+                                                             const std::string& startFolder) {
     TShBrowse request;
     request.Caption = caption;
     request.InitialFolder = startFolder;
     return ShowShellFolderDialog(request);
 }
 
-std::optional<std::string> TFolderPickerPrompt::ShowFolderBrowser(std::vector<std::string>& history) {
+std::optional<std::string> TFolderPickerPrompt::ShowFolderBrowser(
+    std::vector<std::string>& history) {
     TfrmFoldBrow dialog(history, Owner());
     if (ExecModal(dialog) != QDialog::Accepted) return std::nullopt;
     return dialog.SelectedPath();

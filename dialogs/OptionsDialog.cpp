@@ -22,10 +22,10 @@
 
 #include "common/PathText.h"
 #include "common/Prompt.h"
-#include "uikit/NamedWidget.h"
 #include "dialogs/ShBrowse.h"
-#include "uikit/WindowFont.h"
 #include "engine/NumberText.h"
+#include "uikit/NamedWidget.h"
+#include "uikit/WindowFont.h"
 
 namespace fscope {
 
@@ -173,9 +173,9 @@ void TfrmOptions::BuildGeneral() {
     cbSIcons_ = Named(new QCheckBox("Don't use Windows Shell Icons (recommended for faster scan)"),
                       "cbSIcons");
     chkQHelp_ = Named(new QCheckBox("Show Getting Started guide on start up"), "chkQHelp");
-    cbLinksOnce_ = Named(
-        new QCheckBox("Count a file with several names (hard links) once in size totals"),
-        "cbLinksOnce");
+    cbLinksOnce_ =
+        Named(new QCheckBox("Count a file with several names (hard links) once in size totals"),
+              "cbLinksOnce");
     StackWidgets(*page, {cbSIcons_, chkQHelp_, cbLinksOnce_});
 }
 

@@ -12,8 +12,8 @@
 #include "common/PathText.h"
 #include "common/SizeFormat.h"
 #include "fileops/FilePreview.h"
-#include "uikit/ModalHost.h"
 #include "platform/Paths.h"
+#include "uikit/ModalHost.h"
 
 namespace fscope {
 

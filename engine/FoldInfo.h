@@ -98,9 +98,7 @@ public:
     // Writes `name` behind the length byte; the space must have come from SpaceFor.
     void Init(std::string_view name);
     // Changes the name in place when it fits, else to `stored` (a StoreName result).
-    bool FitsInPlace(std::string_view name) const {
-        return tag_ < kMoved && name.size() <= tag_;
-    }
+    bool FitsInPlace(std::string_view name) const { return tag_ < kMoved && name.size() <= tag_; }
     void SetInPlace(std::string_view name);
     void SetMoved(const char* stored);
     std::string_view view() const;
@@ -136,7 +134,7 @@ public:
     TNodeTime FModified;
     TNodeTime FCreated;
     uint32_t FAttr = 0;
-    uint32_t FTypeId = 0;   // type name + icon index, see TypeTable()
+    uint32_t FTypeId = 0;  // type name + icon index, see TypeTable()
     // Owner + domain + the user id the scan saw (so owner reports need not touch the disk),
     // see OwnerTable(); 0 = not determined.
     uint32_t FOwnerId = 0;
@@ -154,8 +152,8 @@ public:
     // size, counted in no total. Set only by CountHardLinks (engine/HardLinks.h); never saved.
     bool IsLinkRepeat() const { return !FItems && (fileState_ & kLinkRepeat); }
     void SetLinkRepeat(bool repeat) {
-        fileState_ = static_cast<uint8_t>(repeat ? fileState_ | kLinkRepeat
-                                                 : fileState_ & ~kLinkRepeat);
+        fileState_ =
+            static_cast<uint8_t>(repeat ? fileState_ | kLinkRepeat : fileState_ & ~kLinkRepeat);
     }
     // Size on disk: a file's whole clusters; a folder's total (0 until computed).
     double AllocSize() const { return FItems ? FItems->FAllocSize : FileAlloc(); }
@@ -184,8 +182,7 @@ public:
     const std::string& FDomain() const { return OwnerTable().Get(FOwnerId).domain; }
     // The owner's user id as the scan saw it; kUnknownUid for nodes read from a saved report.
     uint32_t FUid() const { return OwnerTable().Get(FOwnerId).uid; }
-    void SetOwner(const std::string& owner, const std::string& domain,
-                  uint32_t uid = kUnknownUid) {
+    void SetOwner(const std::string& owner, const std::string& domain, uint32_t uid = kUnknownUid) {
         FOwnerId = InternOwner(owner, domain, uid);
     }
     void SetType(const std::string& typeName, int imageIndex) {

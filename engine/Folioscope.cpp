@@ -44,9 +44,8 @@ void TFolioscope::FreeTree() {
     FreeLists();
     links_.Clear();
     marks_.Clear();
-    arena_.ForEachBlock([](const std::byte* begin, const std::byte* end) {
-        NodeOverflow::Forget(begin, end);
-    });
+    arena_.ForEachBlock(
+        [](const std::byte* begin, const std::byte* end) { NodeOverflow::Forget(begin, end); });
     arena_.Clear();
     FExtList.Clear();
 }

@@ -24,10 +24,10 @@ namespace fscope {
 // The settings a scan needs, copied from the settings record when the report is created, so a
 // worker never reads the global record. The console program passes an empty value.
 struct TScanSettings {
-    std::string ExPaths;  // "/full/path/|/other/|": folders left out of scans
-    std::string ExFiles;  // "*.tmp|*.bak|": file masks left out of normal scans
-    std::string SIcons;   // "1": fixed icon indices instead of per-type icons
-    bool LinksOnce = true;  // a file with several names (hard links) counts once in totals
+    std::string ExPaths;         // "/full/path/|/other/|": folders left out of scans
+    std::string ExFiles;         // "*.tmp|*.bak|": file masks left out of normal scans
+    std::string SIcons;          // "1": fixed icon indices instead of per-type icons
+    bool LinksOnce = true;       // a file with several names (hard links) counts once in totals
     bool OneFileSystem = false;  // mount points of other file systems are recorded, not entered
 };
 
@@ -56,6 +56,7 @@ public:
             wanted_.exchange(false, std::memory_order_relaxed))
             SetFolder(path);
     }
+
 private:
     // On a line of its own: every walker thread reads it for every folder.
     alignas(64) mutable std::atomic<bool> wanted_{true};

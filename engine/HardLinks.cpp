@@ -65,7 +65,8 @@ bool CountHardLinks(TFolioscope& report) {
         }
     });
     if (reached.size() != links.ids_.size())
-        std::erase_if(links.ids_, [&](const auto& entry) { return !reached.contains(entry.first); });
+        std::erase_if(links.ids_,
+                      [&](const auto& entry) { return !reached.contains(entry.first); });
     links.marked_ = marked;
     for (TFoldList* level : changedLevels) {
         for (TFoldInfo* node : *level)

@@ -2,9 +2,9 @@
 // Files with several names (hard links): which recorded files share one device and inode, kept
 // beside the tree for the entries whose link count is above 1, and the rule that counts such a
 // file once. Counting once, the first name in depth-first list order (scan order) carries the
-// file's sizes; every later name keeps its sizes for the lists but is marked (TFoldInfo::IsLinkRepeat) and
-// adds nothing to folder, type or summary totals. Not counting once, every name counts, as if
-// the record did not exist.
+// file's sizes; every later name keeps its sizes for the lists but is marked
+// (TFoldInfo::IsLinkRepeat) and adds nothing to folder, type or summary totals. Not counting once,
+// every name counts, as if the record did not exist.
 //
 // Owned by its report; touched by the thread that owns the report (a walk's helper threads hand
 // their records over when the walk ends).

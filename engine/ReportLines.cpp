@@ -231,9 +231,9 @@ bool Details(TCursor& c, TDateReader& dates, TFixedLine& out) {
 // `<Size File="S" Alloc="S"/><Owner Name="O" Domain="O"/>`, then an optional
 // `<HardLink Device="N" Inode="N"/>`.
 bool FileTail(TCursor& c, TFixedLine& out) {
-    if (!c.Lit("<Size File=\"") || !c.Size(out.size) || !c.Lit(" Alloc=\"") ||
-        !c.Size(out.alloc) || !c.Lit("/><Owner Name=\"") || !c.Skipped() ||
-        !c.Lit(" Domain=\"") || !c.Skipped() || !c.Lit("/>"))
+    if (!c.Lit("<Size File=\"") || !c.Size(out.size) || !c.Lit(" Alloc=\"") || !c.Size(out.alloc) ||
+        !c.Lit("/><Owner Name=\"") || !c.Skipped() || !c.Lit(" Domain=\"") || !c.Skipped() ||
+        !c.Lit("/>"))
         return false;
     if (!c.Lit("<HardLink Device=\"")) return true;
     out.link = true;

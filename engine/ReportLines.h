@@ -47,8 +47,8 @@ double WholeNumber(std::string_view text);
 struct TFixedLine {
     enum TKind : uint8_t { File, Folder, FolderEnd };
     TKind kind = File;
-    uint8_t parts = 0;   // document parts the line holds (the reader counts them)
-    bool link = false;   // a file line naming its file's device and inode
+    uint8_t parts = 0;    // document parts the line holds (the reader counts them)
+    bool link = false;    // a file line naming its file's device and inode
     uint32_t length = 0;  // bytes from its '<' to the next line, blanks after it included
     uint16_t nameAt = 0, nameSize = 0, typeAt = 0, typeSize = 0;  // from its '<'
     uint32_t attr = 0;

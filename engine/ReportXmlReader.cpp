@@ -227,7 +227,8 @@ private:
 
     TDateTime Date(std::string_view text) {
         TDateTime value;
-        if (!dates_.Read(text, value)) Fail("'" + Printable(text) + "' is not a valid date and time");
+        if (!dates_.Read(text, value))
+            Fail("'" + Printable(text) + "' is not a valid date and time");
         return value;
     }
 
@@ -577,7 +578,7 @@ private:
     uint64_t parts_ = 0;
     TLinePreparer* prepared_ = nullptr;  // lines read ahead, or null
     TDateReader dates_;
-    TFixedLine local_;  // a line read here
+    TFixedLine local_;          // a line read here
     bool totalsStale_ = false;  // a repeated Size: SumTypeTotals at the end
     std::vector<TLevel> levels_;
     uint32_t folderTypeId_ = 0;

@@ -51,10 +51,14 @@ char* Put(char* p, std::string_view text) {
 
 char* PutReference(char* p, unsigned char c) {
     switch (c) {
-        case '&': return Put(p, "&amp;");
-        case '"': return Put(p, "&quot;");
-        case '<': return Put(p, "&lt;");
-        case '>': return Put(p, "&gt;");
+        case '&':
+            return Put(p, "&amp;");
+        case '"':
+            return Put(p, "&quot;");
+        case '<':
+            return Put(p, "&lt;");
+        case '>':
+            return Put(p, "&gt;");
         default:
             p = Put(p, "&#");
             p = std::to_chars(p, p + 3, static_cast<unsigned>(c)).ptr;
@@ -420,7 +424,7 @@ private:
     const TFolioscope& report_;
     const TXmlSink& sink_;
     const THardLinks* links_;  // null when no file has several names
-    std::string buffer_;  // the text is its first used_ bytes
+    std::string buffer_;       // the text is its first used_ bytes
     size_t used_ = 0;
     TTimeTexts times_;
     TInternedTexts types_;
@@ -517,11 +521,21 @@ void SaveInParts(const TFolioscope& report, const TXmlSink& sink, unsigned threa
     const TXmlSink none = [](std::string_view) {};
     auto writePart = [&](TDocumentWriter& w, const TPart& p) {
         switch (p.kind) {
-            case TPart::Prologue: w.WritePrologue(); break;
-            case TPart::Epilogue: w.WriteEpilogue(); break;
-            case TPart::Open: w.WriteFolderOpen(p.folder); break;
-            case TPart::Close: w.WriteFolderClose(); break;
-            case TPart::Range: w.WriteRange(*p.list, p.begin, p.end, p.topLevel); break;
+            case TPart::Prologue:
+                w.WritePrologue();
+                break;
+            case TPart::Epilogue:
+                w.WriteEpilogue();
+                break;
+            case TPart::Open:
+                w.WriteFolderOpen(p.folder);
+                break;
+            case TPart::Close:
+                w.WriteFolderClose();
+                break;
+            case TPart::Range:
+                w.WriteRange(*p.list, p.begin, p.end, p.topLevel);
+                break;
         }
     };
     // Thread t writes parts t, t + threads, ... each with one writer (and its time texts)
@@ -533,7 +547,7 @@ void SaveInParts(const TFolioscope& report, const TXmlSink& sink, unsigned threa
     std::vector<std::string> slots(window);
     std::vector<bool> filled(window, false);
     std::vector<std::string> spares;  // buffers of parts handed on, for the next parts
-    size_t handed = 0;  // parts given to the sink
+    size_t handed = 0;                // parts given to the sink
     bool stop = false;
     std::exception_ptr error;
     std::vector<std::thread> workers;

@@ -22,7 +22,7 @@ void ForEachInScanOrder(const TFoldList& top, OnNode&& onNode) {
         }
         TFoldInfo* node = (*list)[next++];
         onNode(node);
-        const TFoldList* children = node->FItems;  // read out: the node is packed
+        const TFoldList* children = node->FItems;      // read out: the node is packed
         if (children) stack.push_back({children, 0});  // the reference is stale now
     }
 }

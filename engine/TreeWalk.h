@@ -140,7 +140,7 @@ private:
         std::vector<TFolderId> chain;  // the scan root down to this task's folder
         int depth;
         std::vector<Event> events;
-        std::vector<TypeTotals> totals;  // this task's own, merged at the end
+        std::vector<TypeTotals> totals;       // this task's own, merged at the end
         std::vector<int32_t> totalsOfFolded;  // by the worker's extension number; -1 for none
     };
     struct Worker {

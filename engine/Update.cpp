@@ -45,8 +45,8 @@ void TFolioscope::RefreshItems(TFoldList& list) {
     struct Level {
         TFoldList* list;
         size_t next;
-        TFoldInfo* folder;     // the folder owning `list` (null for the list passed in)
-        std::string ownPath;   // its path, for adding what is new once its children are done
+        TFoldInfo* folder;    // the folder owning `list` (null for the list passed in)
+        std::string ownPath;  // its path, for adding what is new once its children are done
     };
     std::vector<Level> stack{{&list, 0, nullptr, {}}};
     // The identities of the folders whose levels are on the stack, the scan root first.

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "common/SizeFormat.h"
-#include "platform/CsvText.h"
 #include "export/ExportTexts.h"
 #include "export/MarkupText.h"
+#include "platform/CsvText.h"
 #include "reports/ReportRows.h"
 
 namespace fscope {

@@ -5,9 +5,9 @@
 
 #include "common/SizeFormat.h"
 #include "engine/Folioscope.h"
-#include "platform/CsvText.h"
 #include "export/ExportTexts.h"
 #include "export/MarkupText.h"
+#include "platform/CsvText.h"
 
 namespace fscope {
 namespace {

@@ -4,10 +4,10 @@
 #include <stdexcept>
 
 #include "common/SizeFormat.h"
-#include "platform/CsvText.h"
 #include "export/ExportDocument.h"
 #include "export/ExportTexts.h"
 #include "export/MarkupText.h"
+#include "platform/CsvText.h"
 #include "reports/ReportRows.h"
 
 namespace fscope {

@@ -403,8 +403,7 @@ private:
 
 bool LoadNcduExport(TFolioscope& report, TJsonLexer& lexer, TNcduLimits limits) {
     report.FFileName.clear();  // not an archive: a save asks for a name instead of replacing it
-    return LoadInto(report,
-                    [&] { return TNcduReader(report, lexer, std::move(limits)).Read(); });
+    return LoadInto(report, [&] { return TNcduReader(report, lexer, std::move(limits)).Read(); });
 }
 
 bool LoadNcduFile(TFolioscope& report, const std::string& path) {

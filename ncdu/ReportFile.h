@@ -24,7 +24,6 @@ TReportFileFormat SniffReportFile(const std::string& path);
 // the export). Returns false when FStop ended the load. Throws what those loaders throw, and
 // EReportFormatError for a file of no known format; the report is then empty. An archive's load
 // charges `budget` (see LoadReportArchive).
-bool LoadReportFile(TFolioscope& report, const std::string& path,
-                    TMemoryBudget* budget = nullptr);
+bool LoadReportFile(TFolioscope& report, const std::string& path, TMemoryBudget* budget = nullptr);
 
 }  // namespace fscope

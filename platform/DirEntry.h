@@ -39,7 +39,7 @@ struct TFileTime {
 struct TDirEntry {
     std::string_view name;  // valid until the reader's next call
     uint32_t attr = 0;
-    uint64_t size = 0;           // 0 for directories; a link's own length
+    uint64_t size = 0;  // 0 for directories; a link's own length
     // Bytes the file system allocated to the entry itself (st_blocks x 512, as du counts them;
     // a folder's own listing blocks), or kUnknownAllocation.
     uint64_t allocated = kUnknownAllocation;

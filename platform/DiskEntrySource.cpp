@@ -239,7 +239,8 @@ public:
         std::string p = fullPath;
         while (p.size() > 1 && p.back() == '/') p.pop_back();
         struct statx st;
-        if (statx(AT_FDCWD, p.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kScanStatxMask, &st) != 0)
+        if (statx(AT_FDCWD, p.c_str(), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kScanStatxMask,
+                  &st) != 0)
             return errno;
         size_t slash = p.rfind('/');
         nameStore = slash == std::string::npos ? p : p.substr(slash + 1);

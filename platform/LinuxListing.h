@@ -14,8 +14,8 @@
 namespace fscope {
 
 inline constexpr unsigned kScanStatxMask = STATX_TYPE | STATX_MODE | STATX_UID | STATX_SIZE |
-                                           STATX_BLOCKS | STATX_ATIME | STATX_MTIME |
-                                           STATX_CTIME | STATX_BTIME | STATX_INO | STATX_NLINK;
+                                           STATX_BLOCKS | STATX_ATIME | STATX_MTIME | STATX_CTIME |
+                                           STATX_BTIME | STATX_INO | STATX_NLINK;
 
 // Appends the names of the folder open as `fd` to `names`, each ending in a zero byte, in
 // listing order and without "." and ".."; returns how many it appended.

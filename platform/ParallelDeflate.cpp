@@ -92,8 +92,8 @@ bool TParallelDeflate::Pop(std::string& out) {
         changed_.notify_all();
     }
     crc_ = size_ == 0 ? p->crc
-                      : static_cast<uint32_t>(crc32_combine(crc_, p->crc,
-                                                            static_cast<z_off_t>(p->input.size())));
+                      : static_cast<uint32_t>(
+                            crc32_combine(crc_, p->crc, static_cast<z_off_t>(p->input.size())));
     size_ += p->input.size();
     compressedSize_ += p->output.size();
     out = std::move(p->output);
@@ -108,7 +108,8 @@ namespace {
 class TPieceCompressor {
 public:
     explicit TPieceCompressor(int level)
-        : level_(static_cast<uint32_t>(std::clamp(level, 1, 3))), levelBuffer_(LevelBytes(level_)) {}
+        : level_(static_cast<uint32_t>(std::clamp(level, 1, 3))),
+          levelBuffer_(LevelBytes(level_)) {}
 
     // Deflates `input` after `dictionary` into `output`, ending in a sync flush. False on failure.
     bool Compress(const std::string& dictionary, std::string& input, std::string& output) {
@@ -120,7 +121,8 @@ public:
         z_.flush = SYNC_FLUSH;
         z_.end_of_stream = 0;
         if (!dictionary.empty() &&
-            isal_deflate_set_dict(&z_, reinterpret_cast<uint8_t*>(const_cast<char*>(dictionary.data())),
+            isal_deflate_set_dict(&z_,
+                                  reinterpret_cast<uint8_t*>(const_cast<char*>(dictionary.data())),
                                   static_cast<uint32_t>(dictionary.size())) != COMP_OK)
             return false;
         // Room for what the report's text usually deflates to, grown while it does not
@@ -145,9 +147,12 @@ public:
 private:
     static size_t LevelBytes(uint32_t level) {
         switch (level) {
-            case 1: return ISAL_DEF_LVL1_DEFAULT;
-            case 2: return ISAL_DEF_LVL2_DEFAULT;
-            default: return ISAL_DEF_LVL3_DEFAULT;
+            case 1:
+                return ISAL_DEF_LVL1_DEFAULT;
+            case 2:
+                return ISAL_DEF_LVL2_DEFAULT;
+            default:
+                return ISAL_DEF_LVL3_DEFAULT;
         }
     }
     const uint32_t level_;

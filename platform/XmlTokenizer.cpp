@@ -321,8 +321,7 @@ TXmlTokenizer::TScan TXmlTokenizer::ScanTag(size_t& used) {
     for (size_t k = 0; k < count; ++k) total += attributes_[k].value.size();
     scratch_.clear();
     scratch_.reserve(total);  // decoding never lengthens a text, so views stay valid
-    for (size_t k = 0; k < count; ++k)
-        attributes_[k].value = AttributeValue(attributes_[k].value);
+    for (size_t k = 0; k < count; ++k) attributes_[k].value = AttributeValue(attributes_[k].value);
     used = i - pos_;
     return TScan::Done;
 }

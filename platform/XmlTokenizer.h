@@ -76,8 +76,9 @@ public:
     uint64_t Offset() const { return partOffset_; }
 
     // The bytes not yet read: at least `atLeast` of them when the buffer holds that many and
-    // the document does not end sooner (it is refilled first when fewer are there). A caller that recognises parts of a fixed
-    // layout there may take them itself and Skip them; the view is valid until the next call.
+    // the document does not end sooner (it is refilled first when fewer are there). A caller that
+    // recognises parts of a fixed layout there may take them itself and Skip them; the view is
+    // valid until the next call.
     std::string_view Ahead(size_t atLeast);
     // The document offset of Ahead()'s first byte.
     uint64_t AheadOffset() const { return consumed_ + pos_; }
@@ -118,7 +119,7 @@ private:
     void SetName(std::string_view name);
     size_t nameSize_ = 0;
     char nameShort_[32] = {};  // names up to 32 bytes (all of a report's)
-    std::string nameStore_;  // longer names
+    std::string nameStore_;    // longer names
     // The current tag's attributes: the first attrCount_ entries (the vector only grows, so a
     // tag costs no allocation once the widest tag has been seen). Values are raw while the tag
     // is scanned and decoded once it is complete.

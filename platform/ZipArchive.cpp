@@ -443,9 +443,9 @@ struct TZipReader::TStream::TState {
     std::thread thread;
     std::string current;
     size_t currentPos = 0;
-    bool raw = false;           // `file` yields the stored bytes, inflated (or not) here
-    bool deflated = false;      // the stored bytes are a raw deflate stream
-    bool checkCrc = false;      // the archive states the CRC and size
+    bool raw = false;       // `file` yields the stored bytes, inflated (or not) here
+    bool deflated = false;  // the stored bytes are a raw deflate stream
+    bool checkCrc = false;  // the archive states the CRC and size
     uint32_t expectedCrc = 0;
     uint64_t expectedSize = 0;
     TZipReader::TPieceWork work;
@@ -529,11 +529,9 @@ struct TZipReader::TStream::TState {
             const int rc = isal_inflate(z.get());
             filled = chunk.size() - z->avail_out;
             if (rc != ISAL_DECOMP_OK)
-                Damaged("the member's data is damaged (inflate error " + std::to_string(rc) +
-                        ")");
+                Damaged("the member's data is damaged (inflate error " + std::to_string(rc) + ")");
             const bool ended = z->block_state == ISAL_BLOCK_FINISH;
-            if (!ended && inputEnded && z->total_out == outBefore &&
-                z->block_state == stateBefore)
+            if (!ended && inputEnded && z->total_out == outBefore && z->block_state == stateBefore)
                 Damaged("the member's data ends early (the archive is damaged)");
             if (filled == chunk.size() || (ended && filled > 0)) {
                 if (!Deliver(chunk, filled, nullptr, total)) return;

@@ -3,8 +3,8 @@
 // state of a list (column and direction).
 
 #include <algorithm>
-#include <compare>
 #include <cmath>
+#include <compare>
 #include <cstdint>
 #include <string_view>
 

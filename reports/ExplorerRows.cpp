@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/TextHelpers.h"
 #include "common/SizeFormat.h"
+#include "engine/TextHelpers.h"
 
 namespace fscope {
 
@@ -25,18 +25,35 @@ int CompareExplorerRows(const TFoldInfo& a, const TFoldInfo& b, int column, bool
         case TExplorerColumn::PercentOfParent:  // by the share shown
             result = Order(a.CountedSize(), b.CountedSize());
             break;
-        case TExplorerColumn::Size: result = Order(a.FSize, b.FSize); break;
-        case TExplorerColumn::SizeOnDisk: result = Order(a.AllocSize(), b.AllocSize()); break;
-        case TExplorerColumn::Folders: result = Order(a.FolderCount(), b.FolderCount()); break;
-        case TExplorerColumn::Files: result = Order(a.FileCount(), b.FileCount()); break;
-        case TExplorerColumn::Type: result = a.FTypeName().compare(b.FTypeName()); break;
-        case TExplorerColumn::LastModified: result = Order(a.FModified, b.FModified); break;
+        case TExplorerColumn::Size:
+            result = Order(a.FSize, b.FSize);
+            break;
+        case TExplorerColumn::SizeOnDisk:
+            result = Order(a.AllocSize(), b.AllocSize());
+            break;
+        case TExplorerColumn::Folders:
+            result = Order(a.FolderCount(), b.FolderCount());
+            break;
+        case TExplorerColumn::Files:
+            result = Order(a.FileCount(), b.FileCount());
+            break;
+        case TExplorerColumn::Type:
+            result = a.FTypeName().compare(b.FTypeName());
+            break;
+        case TExplorerColumn::LastModified:
+            result = Order(a.FModified, b.FModified);
+            break;
         case TExplorerColumn::Attributes:
             result = AttrToText(a.FAttr).compare(AttrToText(b.FAttr));
             break;
-        case TExplorerColumn::Created: result = Order(a.FCreated, b.FCreated); break;
-        case TExplorerColumn::LastAccessed: result = Order(a.FAccessed, b.FAccessed); break;
-        default: break;
+        case TExplorerColumn::Created:
+            result = Order(a.FCreated, b.FCreated);
+            break;
+        case TExplorerColumn::LastAccessed:
+            result = Order(a.FAccessed, b.FAccessed);
+            break;
+        default:
+            break;
     }
     result = result < 0 ? -1 : (result > 0 ? 1 : 0);
     return descending ? -result : result;

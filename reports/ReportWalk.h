@@ -92,13 +92,15 @@ void ForEachFolder(const TFoldList& items, Fn&& fn) {
 // Calls fn(file) for every file below `items`, depth first in list order.
 template <class Fn>
 void ForEachFile(const TFoldList& items, Fn&& fn) {
-    WalkTree(items, [](TFoldInfo*) {}, fn);
+    WalkTree(
+        items, [](TFoldInfo*) {}, fn);
 }
 
 // As ForEachFile, with the path of the folder holding each file.
 template <class Fn>
 void ForEachFileWithPath(const TFoldList& items, std::string basePath, Fn&& fn) {
-    WalkTreeWithPath(items, std::move(basePath), [](TFoldInfo*, const std::string&) {}, fn);
+    WalkTreeWithPath(
+        items, std::move(basePath), [](TFoldInfo*, const std::string&) {}, fn);
 }
 
 template <class Fn>

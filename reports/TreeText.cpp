@@ -18,7 +18,6 @@ std::string FixedText(double value, int decimals) {
     return std::string(buffer, result.ptr);
 }
 
-
 TTreeFilter TreeFilterOf(int32_t value) {
     return value >= 0 && value <= 4 ? static_cast<TTreeFilter>(value) : TTreeFilter::None;
 }
@@ -29,12 +28,18 @@ TTreeSort TreeSortOf(int32_t value) {
 
 double PrefixValue(const TFoldInfo& folder, TTreeFilter filter) {
     switch (filter) {
-        case TTreeFilter::FileSize: return folder.FSize;
-        case TTreeFilter::AllocSize: return folder.AllocSize();
-        case TTreeFilter::WastedSize: return folder.AllocSize() - folder.FSize;
-        case TTreeFilter::FileCount: return folder.FileCount();
-        case TTreeFilter::Percent: return folder.FPercent();
-        case TTreeFilter::None: break;
+        case TTreeFilter::FileSize:
+            return folder.FSize;
+        case TTreeFilter::AllocSize:
+            return folder.AllocSize();
+        case TTreeFilter::WastedSize:
+            return folder.AllocSize() - folder.FSize;
+        case TTreeFilter::FileCount:
+            return folder.FileCount();
+        case TTreeFilter::Percent:
+            return folder.FPercent();
+        case TTreeFilter::None:
+            break;
     }
     return 0;
 }
@@ -43,13 +48,18 @@ std::string TreePrefixText(const TFoldInfo& folder, const TPrefixFormat& format)
     std::string value;
     const double number = PrefixValue(folder, format.filter);
     switch (format.filter) {
-        case TTreeFilter::None: return {};
-        case TTreeFilter::FileCount: value = std::to_string(folder.FileCount()); break;
+        case TTreeFilter::None:
+            return {};
+        case TTreeFilter::FileCount:
+            value = std::to_string(folder.FileCount());
+            break;
         case TTreeFilter::Percent: {
             value = FixedText(number, 2) + " %";
             break;
         }
-        default: value = FormatSize(format.unit, kTreeSizeMask, format.decimals, number); break;
+        default:
+            value = FormatSize(format.unit, kTreeSizeMask, format.decimals, number);
+            break;
     }
     std::string prefix = "[" + value + "]  ";
     if (prefix.size() < kPaddedPrefixLength)

@@ -11,7 +11,14 @@
 namespace fscope {
 
 // What the prefix shows (setting TreeFilter).
-enum class TTreeFilter { FileSize = 0, AllocSize = 1, WastedSize = 2, FileCount = 3, Percent = 4, None = 5 };
+enum class TTreeFilter {
+    FileSize = 0,
+    AllocSize = 1,
+    WastedSize = 2,
+    FileCount = 3,
+    Percent = 4,
+    None = 5
+};
 // How the tree is ordered (setting TreeSort).
 enum class TTreeSort { ByName = 0, BySize = 1, None = 2 };
 

@@ -106,9 +106,8 @@ public:
         const std::string_view ext = ExtOfName(name);
         auto cached = cache_.find(ext);
         if (cached == cache_.end())
-            cached =
-                cache_.emplace(std::string(ext), matchers_.FirstByExtension(FoldCaseText(ext)))
-                    .first;
+            cached = cache_.emplace(std::string(ext), matchers_.FirstByExtension(FoldCaseText(ext)))
+                         .first;
         return matchers_.FirstMatching(name, cached->second);
     }
 
@@ -138,7 +137,8 @@ std::string_view TreemapExtensionOf(std::string_view name) {
 }
 
 double TreemapSizeOf(const TFoldInfo& node, TTreemapSize size) {
-    // Counted sizes, as the folder totals sum them: a later name of a hard-linked file takes no room.
+    // Counted sizes, as the folder totals sum them: a later name of a hard-linked file takes no
+    // room.
     return size == TTreemapSize::Alloc ? node.CountedAlloc() : node.CountedSize();
 }
 

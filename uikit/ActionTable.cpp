@@ -24,8 +24,10 @@ TAvailability Both(TAvailability first, TAvailability second) {
 QString PlainCaption(const QString& caption) {
     QString text;
     for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] != '&') text += caption[i];
-        else if (i + 1 < caption.size() && caption[i + 1] == '&') text += caption[++i];
+        if (caption[i] != '&')
+            text += caption[i];
+        else if (i + 1 < caption.size() && caption[i + 1] == '&')
+            text += caption[++i];
     }
     return text;
 }
@@ -110,7 +112,7 @@ QString TActionTable::HintOf(const std::string& name) const {
 void TActionTable::Update() {
     for (const TActionRow& row : rows_) {
         QAction* action = actions_.at(row.name);
-        const QString whyNot = !row.command        ? QStringLiteral("Not available on this system")
+        const QString whyNot = !row.command       ? QStringLiteral("Not available on this system")
                                : row.availability ? row.availability()
                                                   : QString();
         action->setEnabled(whyNot.isEmpty());

@@ -4,8 +4,9 @@
 // shortcut fires wherever the focus is in the window. Menus, toolbars and context menus show
 // the same command through items made by Item(): they carry their own object name and caption,
 // mirror the action's enabled and checked state, and trigger it. A row without a command is one
-// this system does not offer: it stays disabled. Update() evaluates every rule in one pass; a command
-// it disables says why in its tool tip and status tip, so no command is greyed out unexplained.
+// this system does not offer: it stays disabled. Update() evaluates every rule in one pass; a
+// command it disables says why in its tool tip and status tip, so no command is greyed out
+// unexplained.
 
 #include <QAction>
 #include <QKeySequence>
@@ -28,7 +29,8 @@ TAvailability Requires(std::function<bool()> test, QString whyNot);
 // Available while both are; the first one's reason when it is not.
 TAvailability Both(TAvailability first, TAvailability second);
 
-// A caption as it reads, without its mnemonic marks ("Same Name && &Size" reads "Same Name & Size").
+// A caption as it reads, without its mnemonic marks ("Same Name && &Size" reads "Same Name &
+// Size").
 QString PlainCaption(const QString& caption);
 
 struct TActionRow {
@@ -38,8 +40,8 @@ struct TActionRow {
     QKeySequence shortcut;
     const char* icon = nullptr;  // freedesktop icon theme name
     QString hint;
-    std::function<void()> command;      // empty: the command comes later (disabled)
-    TAvailability availability = {};    // empty: enabled whenever it has a command
+    std::function<void()> command;    // empty: the command comes later (disabled)
+    TAvailability availability = {};  // empty: enabled whenever it has a command
     bool checkable = false;
     // The style's picture where the desktop has no icon theme (SP_CustomBase: none).
     QStyle::StandardPixmap fallbackIcon = QStyle::SP_CustomBase;

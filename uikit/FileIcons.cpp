@@ -25,8 +25,7 @@ QIcon GenericFileIcon() {
 }  // namespace
 
 QIcon FileIcon(int imageIndex, bool fixedIcons) {
-    if (imageIndex == FolderIconIndex())
-        return GenericFolderIcon();
+    if (imageIndex == FolderIconIndex()) return GenericFolderIcon();
     if (fixedIcons) return GenericFileIcon();
     static QHash<int, QIcon> cache;
     if (const auto it = cache.constFind(imageIndex); it != cache.constEnd()) return *it;

@@ -72,8 +72,9 @@ public:
         ForEachFile(*source_.items, [&](TFoldInfo* file) {
             if (file->FSize > 0 && (file->FAttr & kAttrReparsePoint) == 0) files.push_back(file);
         });
-        std::stable_sort(files.begin(), files.end(),
-                         [](const TFoldInfo* a, const TFoldInfo* b) { return a->FSize > b->FSize; });
+        std::stable_sort(files.begin(), files.end(), [](const TFoldInfo* a, const TFoldInfo* b) {
+            return a->FSize > b->FSize;
+        });
         // Only sizes held by two or more names are candidates.
         std::vector<std::span<TFoldInfo* const>> runs;
         for (size_t begin = 0; begin < files.size();) {
@@ -91,10 +92,9 @@ public:
                 break;
             }
         }
-        std::stable_sort(result_.groups.begin(), result_.groups.end(),
-                         [](const TContentGroup& a, const TContentGroup& b) {
-                             return a.Wasted() > b.Wasted();
-                         });
+        std::stable_sort(
+            result_.groups.begin(), result_.groups.end(),
+            [](const TContentGroup& a, const TContentGroup& b) { return a.Wasted() > b.Wasted(); });
         return std::move(result_);
     }
 

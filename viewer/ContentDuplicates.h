@@ -33,11 +33,11 @@ struct TContentSearchOptions {
     // Called from the searching thread as each candidate is read: its path, the candidates
     // done and the number of candidates.
     std::function<void(const std::string& path, int64_t done, int64_t total)> progress;
-    IContentFiles* files = nullptr;  // null: the real file system
+    IContentFiles* files = nullptr;    // null: the real file system
     IContentHasher* hasher = nullptr;  // null: XXH3-128 (viewer/ContentHash.h)
-    size_t edgeBlock = 4096;         // bytes hashed at each end in the second pass
-    size_t readBlock = 1 << 20;      // bytes read at a time from a file compared with others
-    size_t openAtOnce = 256;         // files compared side by side at most (open at once)
+    size_t edgeBlock = 4096;           // bytes hashed at each end in the second pass
+    size_t readBlock = 1 << 20;        // bytes read at a time from a file compared with others
+    size_t openAtOnce = 256;           // files compared side by side at most (open at once)
 };
 
 // One set of files with equal content. `files` holds every name, by path; `copies` is the
@@ -56,7 +56,7 @@ struct TContentSearchResult {
     int64_t unreadable = 0;             // names skipped: could not be opened or read
     int64_t candidates = 0;             // names that shared a size with another
     uint64_t bytesRead = 0;
-    bool stopped = false;               // the stop flag ended the search; groups are partial
+    bool stopped = false;  // the stop flag ended the search; groups are partial
 };
 
 TContentSearchResult FindContentDuplicates(const TReportScope& source,

@@ -11,9 +11,12 @@ namespace {
 // The key's own order after the name: 0 when the two files have equal keys.
 int CompareSecondary(const TFoldInfo& a, const TFoldInfo& b, TDupKind kind) {
     switch (kind) {
-        case TDupKind::NameSize: return CompareNumbers(a.FSize, b.FSize);
-        case TDupKind::NameDate: return CompareNumbers<TDateTime>(a.FCreated, b.FCreated);
-        case TDupKind::Name: break;
+        case TDupKind::NameSize:
+            return CompareNumbers(a.FSize, b.FSize);
+        case TDupKind::NameDate:
+            return CompareNumbers<TDateTime>(a.FCreated, b.FCreated);
+        case TDupKind::Name:
+            break;
     }
     return 0;
 }
@@ -48,7 +51,8 @@ std::vector<TFoldInfo*> FindDuplicates(std::vector<TFoldInfo*> files, TDupKind k
         const bool runEnds =
             i == files.size() || CompareKeys(*files[runStart], *files[i], kind) != 0;
         if (!runEnds) continue;
-        if (i - runStart >= 2) result.insert(result.end(), files.begin() + runStart, files.begin() + i);
+        if (i - runStart >= 2)
+            result.insert(result.end(), files.begin() + runStart, files.begin() + i);
         runStart = i;
     }
     return result;

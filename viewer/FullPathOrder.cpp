@@ -18,8 +18,8 @@ namespace {
 // one slot compare their paths. Folder paths that start with F are the only ones whose place
 // against F+N depends on N: they follow F in sorted order, as one block searched by N.
 struct TFolderPaths {
-    std::vector<std::string> paths;         // distinct, sorted
-    std::vector<uint32_t> blockEnd;         // first path after those that start with paths[i]
+    std::vector<std::string> paths;  // distinct, sorted
+    std::vector<uint32_t> blockEnd;  // first path after those that start with paths[i]
     std::unordered_map<const TFoldInfo*, uint32_t> indexOf;  // a file's parent to its path
 
     TFolderPaths(const std::vector<TFoldInfo*>& files, const TFolioscope& report) {
@@ -48,10 +48,10 @@ struct TFolderPaths {
     uint32_t Slot(uint32_t folder, std::string_view name) const {
         const size_t prefix = paths[folder].size();
         const auto first = paths.begin() + folder + 1, last = paths.begin() + blockEnd[folder];
-        const auto below = std::lower_bound(first, last, name, [&](const std::string& path,
-                                                                   std::string_view n) {
-            return CompareUpper(std::string_view(path).substr(prefix), n) < 0;
-        });
+        const auto below =
+            std::lower_bound(first, last, name, [&](const std::string& path, std::string_view n) {
+                return CompareUpper(std::string_view(path).substr(prefix), n) < 0;
+            });
         return static_cast<uint32_t>(below - paths.begin());
     }
 };
@@ -96,8 +96,9 @@ void SortByUpperFullPath(std::vector<TFoldInfo*>& files, const TFolioscope& repo
         if (a.folder != b.folder)
             return CompareJoined(folders.paths[a.folder], a.file->FName.view(),
                                  folders.paths[b.folder], b.file->FName.view());
-        return CompareKeyedNames(a.key, b.key, [&] { return a.file->FName.view(); },
-                                 [&] { return b.file->FName.view(); });
+        return CompareKeyedNames(
+            a.key, b.key, [&] { return a.file->FName.view(); },
+            [&] { return b.file->FName.view(); });
     };
     std::stable_sort(placed.begin(), placed.end(), [&](const TPlacedFile& a, const TPlacedFile& b) {
         return sign * compare(a, b) < 0;

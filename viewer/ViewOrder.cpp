@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "engine/TextHelpers.h"
-#include "viewer/FullPathOrder.h"
 #include "reports/Compare.h"
+#include "viewer/FullPathOrder.h"
 
 namespace fscope {
 
@@ -88,8 +88,9 @@ void SortViewItems(std::vector<TFoldInfo*>& files, const TFolioscope& report, in
         keyed.reserve(files.size());
         for (TFoldInfo* f : files) keyed.emplace_back(UpperNameKey(text(f)), f);
         std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-            return sign * CompareKeyedNames(a.first, b.first, [&] { return text(a.second); },
-                                            [&] { return text(b.second); }) <
+            return sign * CompareKeyedNames(
+                              a.first, b.first, [&] { return text(a.second); },
+                              [&] { return text(b.second); }) <
                    0;
         });
         for (size_t i = 0; i < files.size(); ++i) files[i] = keyed[i].second;
@@ -102,7 +103,8 @@ void SortViewItems(std::vector<TFoldInfo*>& files, const TFolioscope& report, in
         std::vector<std::pair<std::string, const TFoldInfo*>> folders;
         for (const TFoldInfo* f : files) {
             const TFoldInfo* parent = f->FParent;
-            if (rankOf.emplace(parent, 0).second) folders.emplace_back(report.GetItemPath(f), parent);
+            if (rankOf.emplace(parent, 0).second)
+                folders.emplace_back(report.GetItemPath(f), parent);
         }
         std::stable_sort(folders.begin(), folders.end(), [&](const auto& a, const auto& b) {
             return sign * CompareUpper(a.first, b.first) < 0;

@@ -12,8 +12,8 @@ namespace fscope {
 // 3 size, 4 size on disk, 5 last modified, 6 attributes (unsigned), 7 created, 8 last accessed
 // (times less than 1 ms apart are equal), 9 DOS name: the upper-cased full path (short names
 // do not exist here). Any other column compares all entries equal. `order` 1 negates.
-int CompareViewItems(const TFoldInfo& a, const TFoldInfo& b, const TFolioscope& report,
-                     int column, int order);
+int CompareViewItems(const TFoldInfo& a, const TFoldInfo& b, const TFolioscope& report, int column,
+                     int order);
 
 // Sorts `files` (nodes of `report`) by CompareViewItems. Paths are built once per file, not
 // once per comparison.

@@ -40,11 +40,10 @@ void TViewerRows::Sort(int column, int order) {
     if (column == kViewerGroupColumn) {
         if (!groups_) return;
         const TFileGroups& g = *groups_;
-        std::stable_sort(ShownList().begin(), ShownList().end(),
-                         [&](const TFoldInfo* a, const TFoldInfo* b) {
-                             return order == 1 ? g.GroupOf(a) > g.GroupOf(b)
-                                               : g.GroupOf(a) < g.GroupOf(b);
-                         });
+        std::stable_sort(
+            ShownList().begin(), ShownList().end(), [&](const TFoldInfo* a, const TFoldInfo* b) {
+                return order == 1 ? g.GroupOf(a) > g.GroupOf(b) : g.GroupOf(a) < g.GroupOf(b);
+            });
         return;
     }
     if (report_) SortViewItems(ShownList(), *report_, column, order);

@@ -14,8 +14,8 @@ namespace fscope {
 namespace {
 
 constexpr const char* kSizeMask = "##########0";
-constexpr const char* kCaptions[kChangesColumnCount] = {"Folder", "Then",  "Now",    "Change",
-                                                        "Change %", "New", "Removed"};
+constexpr const char* kCaptions[kChangesColumnCount] = {"Folder",   "Then", "Now",    "Change",
+                                                        "Change %", "New",  "Removed"};
 
 // "3", or "3 (+1 folder)" when folders came or went as well.
 std::string CountText(int64_t files, int64_t folders) {
@@ -60,7 +60,8 @@ const std::vector<uint32_t>& TChangesModel::ChildrenOf(uint32_t folder) const {
         // Largest change of size first, whatever its sign; then of size on disk; ties keep the
         // order met.
         std::stable_sort(list.begin(), list.end(), [&folders](uint32_t a, uint32_t b) {
-            const double x = std::fabs(folders[a].SizeChange()), y = std::fabs(folders[b].SizeChange());
+            const double x = std::fabs(folders[a].SizeChange()),
+                         y = std::fabs(folders[b].SizeChange());
             if (x != y) return x > y;
             return std::fabs(folders[a].AllocChange()) > std::fabs(folders[b].AllocChange());
         });

@@ -11,22 +11,22 @@
 #include <cmath>
 #include <unordered_set>
 
+#include "common/AppPaths.h"
 #include "common/Options.h"
 #include "common/PathText.h"
 #include "common/Prompt.h"
 #include "compare/ChangeText.h"
 #include "compare/CompareReports.h"
 #include "engine/Folioscope.h"
-#include "uikit/AppTexts.h"
+#include "fileops/EntriesGone.h"
 #include "mainwindow/changes/ChangesModel.h"
-#include "common/AppPaths.h"
 #include "mainwindow/view/MainView.h"
+#include "platform/AtomicFile.h"
+#include "uikit/AppTexts.h"
+#include "uikit/ShareBar.h"
+#include "uikit/WaitCursor.h"
 #include "workspace/ReportJobs.h"
 #include "workspace/ReportStore.h"
-#include "uikit/ShareBar.h"
-#include "fileops/EntriesGone.h"
-#include "uikit/WaitCursor.h"
-#include "platform/AtomicFile.h"
 
 namespace fscope {
 
@@ -50,7 +50,10 @@ TChangesTab::TChangesTab(IMainView& view, QTabWidget& pages)
     setObjectName("tsChanges");
     setAccessibleName("Changes");
     model_ = new TChangesModel(
-        [] { return std::pair{Options().SizeType, Options().Reginfo.Decimals}; }, this);
+        [] {
+            return std::pair{Options().SizeType, Options().Reginfo.Decimals};
+        },
+        this);
 
     lblChanges_ = new QLabel(this);
     lblChanges_->setObjectName("lblChanges");
@@ -232,9 +235,10 @@ TFileList TChangesTab::ChangedFiles(uint32_t folder) const {
     std::vector<const TFileChange*> changed;
     for (size_t n = folders[folder].firstFile; n < end; ++n)
         if (Shown(files[n].kind)) changed.push_back(&files[n]);
-    std::stable_sort(changed.begin(), changed.end(), [](const TFileChange* a, const TFileChange* b) {
-        return std::fabs(a->SizeChange()) > std::fabs(b->SizeChange());
-    });
+    std::stable_sort(changed.begin(), changed.end(),
+                     [](const TFileChange* a, const TFileChange* b) {
+                         return std::fabs(a->SizeChange()) > std::fabs(b->SizeChange());
+                     });
     // A file command may have taken a new or grown file out of the report since: it is not
     // offered again.
     std::vector<TFoldInfo*> present;

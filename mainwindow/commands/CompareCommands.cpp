@@ -3,16 +3,16 @@
 #include "common/AppPaths.h"
 #include "common/Prompt.h"
 #include "compare/CompareReports.h"
-#include "uikit/AppTexts.h"
 #include "mainwindow/changes/ChangesTab.h"
 #include "mainwindow/changes/CompareWithWindow.h"
 #include "mainwindow/commands/DiskReportCommands.h"
 #include "mainwindow/view/MainView.h"
+#include "platform/Paths.h"
+#include "uikit/AppTexts.h"
 #include "uikit/ModalHost.h"
+#include "uikit/WaitCursor.h"
 #include "workspace/ReportJobs.h"
 #include "workspace/ReportStore.h"
-#include "uikit/WaitCursor.h"
-#include "platform/Paths.h"
 
 namespace fscope {
 
@@ -55,9 +55,9 @@ void TCompareCommands::CompareWithArchive(const std::string& archive) {
     TJob job = ArchiveLoadJob(archive, kLoadHeadline);
     job.done = [this, archive, newer](TJobResult result) {
         if (!result.error.empty()) {
-            Prompt().MessageBox("The saved disk report " + archive + " cannot be loaded:\n" +
-                                    result.error,
-                                kAppTitle, TMsgIcon::Error);
+            Prompt().MessageBox(
+                "The saved disk report " + archive + " cannot be loaded:\n" + result.error,
+                kAppTitle, TMsgIcon::Error);
             return;
         }
         if (!result.ok) return;  // stopped

@@ -3,14 +3,14 @@
 #include <QApplication>
 #include <QDir>
 
+#include "common/AppPaths.h"
 #include "common/Options.h"
 #include "common/PathText.h"
 #include "common/Prompt.h"
-#include "common/AppPaths.h"
 #include "engine/ReportArchive.h"
-#include "workspace/ReportArchiveFiles.h"
-#include "uikit/AppTexts.h"
 #include "mainwindow/view/MainView.h"
+#include "uikit/AppTexts.h"
+#include "workspace/ReportArchiveFiles.h"
 #include "workspace/ReportJobs.h"
 #include "workspace/ReportStore.h"
 

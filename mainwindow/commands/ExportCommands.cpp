@@ -9,15 +9,15 @@
 #include "common/Prompt.h"
 #include "export/ExportToFile.h"
 #include "export/ReportSources.h"
-#include "uikit/AppTexts.h"
 #include "mainwindow/explorer/ExplorerModel.h"
 #include "mainwindow/explorer/ExplorerTab.h"
-#include "mainwindow/view/MainView.h"
-#include "workspace/ReportJobs.h"
-#include "workspace/ReportStore.h"
 #include "mainwindow/reporttabs/ReportTab.h"
 #include "mainwindow/reporttabs/ReportTabs.h"
+#include "mainwindow/view/MainView.h"
 #include "reports/FileCategories.h"
+#include "uikit/AppTexts.h"
+#include "workspace/ReportJobs.h"
+#include "workspace/ReportStore.h"
 
 namespace fscope {
 

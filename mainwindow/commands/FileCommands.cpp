@@ -7,12 +7,12 @@
 #include "common/ShellServices.h"
 #include "common/SystemHelpers.h"
 #include "dialogs/AddZipWindow.h"
-#include "uikit/AppTexts.h"
-#include "mainwindow/fileactions/EntryCommands.h"
-#include "mainwindow/view/MainView.h"
-#include "mainwindow/fileactions/OpenWithWindow.h"
 #include "dialogs/PreviewWindow.h"
+#include "mainwindow/fileactions/EntryCommands.h"
+#include "mainwindow/fileactions/OpenWithWindow.h"
 #include "mainwindow/fileactions/PropertiesWindow.h"
+#include "mainwindow/view/MainView.h"
+#include "uikit/AppTexts.h"
 #include "workspace/ReportStore.h"
 
 namespace fscope {
@@ -39,9 +39,7 @@ bool TFileCommands::TakeTarget(TFolioscope*& report, TFoldInfo*& entry) {
     return entry != nullptr;
 }
 
-void TFileCommands::ShowChanges() {
-    view_.ShowEditedReport(view_.Reports().CurReport());
-}
+void TFileCommands::ShowChanges() { view_.ShowEditedReport(view_.Reports().CurReport()); }
 
 void TFileCommands::OpenWith() {
     TFolioscope* report;

@@ -2,8 +2,8 @@
 
 #include "dialogs/ProductPages.h"
 #include "mainwindow/windows/AboutWindow.h"
-#include "uikit/ModalHost.h"
 #include "mainwindow/windows/TipsWindow.h"
+#include "uikit/ModalHost.h"
 
 namespace fscope {
 

@@ -9,10 +9,10 @@
 #include "dialogs/AddReports.h"
 #include "mainwindow/view/MainView.h"
 #include "uikit/ModalHost.h"
-#include "workspace/ReportJobs.h"
-#include "workspace/ReportStore.h"
 #include "viewer/ContentDuplicates.h"
 #include "viewer/ListBuilders.h"
+#include "workspace/ReportJobs.h"
+#include "workspace/ReportStore.h"
 
 namespace fscope {
 
@@ -105,9 +105,9 @@ void TListCommands::ContentDuplicates() {
         if (!result.ok) return;  // stopped
         if (found->groups.empty()) {
             const std::string skipped = SkippedText(found->changed, found->unreadable);
-            ShowMessageBox(skipped.empty() ? std::string(kNoContentDuplicates)
-                                           : std::string(kNoContentDuplicates) + "\n(" +
-                                                 skipped + ")");
+            ShowMessageBox(skipped.empty()
+                               ? std::string(kNoContentDuplicates)
+                               : std::string(kNoContentDuplicates) + "\n(" + skipped + ")");
             return;
         }
         // Shown once the runner has let go of the job: the viewer is modal.

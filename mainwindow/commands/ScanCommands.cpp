@@ -3,10 +3,10 @@
 #include "common/Options.h"
 #include "common/Prompt.h"
 #include "dialogs/FolderPickers.h"
-#include "uikit/AppTexts.h"
 #include "mainwindow/view/MainView.h"
-#include "workspace/ReportJobs.h"
 #include "platform/Paths.h"
+#include "uikit/AppTexts.h"
+#include "workspace/ReportJobs.h"
 
 namespace fscope {
 

@@ -3,13 +3,13 @@
 #include "common/Options.h"
 #include "common/Prompt.h"
 #include "dialogs/CustomSearchDialog.h"
-#include "uikit/AppTexts.h"
+#include "mainwindow/commands/ScanCommands.h"
 #include "mainwindow/view/MainView.h"
+#include "uikit/AppTexts.h"
 #include "uikit/ModalHost.h"
 #include "workspace/ReportJobs.h"
 #include "workspace/ReportStore.h"
 #include "workspace/UpdateWork.h"
-#include "mainwindow/commands/ScanCommands.h"
 
 namespace fscope {
 

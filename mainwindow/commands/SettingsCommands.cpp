@@ -7,12 +7,12 @@
 #include "common/Options.h"
 #include "common/OptionsForm.h"
 #include "dialogs/OptionsDialog.h"
-#include "uikit/WindowFont.h"
 #include "mainwindow/explorer/ExplorerTab.h"
+#include "mainwindow/reporttabs/ReportTabs.h"
 #include "mainwindow/view/MainView.h"
 #include "uikit/ModalHost.h"
+#include "uikit/WindowFont.h"
 #include "workspace/ReportStore.h"
-#include "mainwindow/reporttabs/ReportTabs.h"
 
 namespace fscope {
 

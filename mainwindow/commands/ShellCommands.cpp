@@ -8,8 +8,8 @@
 #include "common/ShellServices.h"
 #include "common/SystemHelpers.h"
 #include "export/ClipboardText.h"
-#include "uikit/AppTexts.h"
 #include "mainwindow/view/MainView.h"
+#include "uikit/AppTexts.h"
 #include "workspace/ReportStore.h"
 
 namespace fscope {

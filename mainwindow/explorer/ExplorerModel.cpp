@@ -6,12 +6,12 @@
 #include "common/PathText.h"
 #include "common/SizeFormat.h"
 #include "engine/TextHelpers.h"
-#include "uikit/FileIcons.h"
-#include "uikit/LinkMark.h"
-#include "uikit/Utf8Text.h"
 #include "platform/DateTimeText.h"
 #include "platform/Paths.h"
 #include "reports/ReportRows.h"
+#include "uikit/FileIcons.h"
+#include "uikit/LinkMark.h"
+#include "uikit/Utf8Text.h"
 
 namespace fscope {
 
@@ -25,12 +25,11 @@ struct TColumnInfo {
     bool rightAligned;
 };
 constexpr TColumnInfo kColumns[kExplorerColumnCount] = {
-    {"Name", 150, false},          {"% of Parent", 75, false}, {"Size", 100, true},
-    {"Size on Disk", 100, true},   {"Folders", 60, true},      {"Files", 60, true},
-    {"Type", 120, false},          {"Last Modified", 130, false}, {"Attributes", 70, false},
-    {"Created Date", 90, false},   {"Last Accessed", 130, false}, {"DOS Name", 130, false},
+    {"Name", 150, false},        {"% of Parent", 75, false},    {"Size", 100, true},
+    {"Size on Disk", 100, true}, {"Folders", 60, true},         {"Files", 60, true},
+    {"Type", 120, false},        {"Last Modified", 130, false}, {"Attributes", 70, false},
+    {"Created Date", 90, false}, {"Last Accessed", 130, false}, {"DOS Name", 130, false},
 };
-
 
 }  // namespace
 
@@ -55,7 +54,7 @@ void TExplorerModel::Clear() { SetRows(nullptr, {}); }
 
 TFoldInfo* TExplorerModel::RowAt(int row) const {
     return row >= 0 && static_cast<size_t>(row) < rows_.size() ? rows_[static_cast<size_t>(row)]
-                                                                : nullptr;
+                                                               : nullptr;
 }
 
 void TExplorerModel::Sort(int column, bool descending) {
@@ -109,16 +108,24 @@ QString TExplorerModel::Text(const TFoldInfo& item, TExplorerColumn column) cons
             return WithLinkMark(
                 item, FromUtf8(FormatSize(format.unit, kListSizeMask, format.decimals, value)));
         }
-        case TExplorerColumn::Folders: return QString::number(item.FolderCount());
-        case TExplorerColumn::Files: return QString::number(item.FileCount());
-        case TExplorerColumn::Type: return FromUtf8(item.FTypeName());
-        case TExplorerColumn::LastModified: return FromUtf8(DateTimeToText(item.FModified));
-        case TExplorerColumn::Attributes: return FromUtf8(AttrToText(item.FAttr));
-        case TExplorerColumn::Created: return FromUtf8(DateTimeToText(item.FCreated));
-        case TExplorerColumn::LastAccessed: return FromUtf8(DateTimeToText(item.FAccessed));
+        case TExplorerColumn::Folders:
+            return QString::number(item.FolderCount());
+        case TExplorerColumn::Files:
+            return QString::number(item.FileCount());
+        case TExplorerColumn::Type:
+            return FromUtf8(item.FTypeName());
+        case TExplorerColumn::LastModified:
+            return FromUtf8(DateTimeToText(item.FModified));
+        case TExplorerColumn::Attributes:
+            return FromUtf8(AttrToText(item.FAttr));
+        case TExplorerColumn::Created:
+            return FromUtf8(DateTimeToText(item.FCreated));
+        case TExplorerColumn::LastAccessed:
+            return FromUtf8(DateTimeToText(item.FAccessed));
         case TExplorerColumn::DosName:
             return report_ ? PathText(ShortPathName(report_->FullPathOf(&item))) : QString();
-        case TExplorerColumn::Count: break;
+        case TExplorerColumn::Count:
+            break;
     }
     return {};
 }
@@ -129,13 +136,15 @@ QVariant TExplorerModel::data(const QModelIndex& index, int role) const {
         return {};
     const auto column = static_cast<TExplorerColumn>(index.column());
     switch (role) {
-        case Qt::DisplayRole: return Text(*item, column);
+        case Qt::DisplayRole:
+            return Text(*item, column);
         case Qt::EditRole:
             return column == TExplorerColumn::Name ? Text(*item, column) : QVariant();
         case Qt::DecorationRole:
             if (column != TExplorerColumn::Name) return {};
-            return item->IsFolder() ? GenericFolderIcon()
-                                    : FileIcon(item->FImageIndex(), report_ && report_->FSIcons == "1");
+            return item->IsFolder()
+                       ? GenericFolderIcon()
+                       : FileIcon(item->FImageIndex(), report_ && report_->FSIcons == "1");
         case Qt::ToolTipRole:
             if (item->IsLinkRepeat() &&
                 (column == TExplorerColumn::Size || column == TExplorerColumn::SizeOnDisk ||
@@ -143,24 +152,36 @@ QVariant TExplorerModel::data(const QModelIndex& index, int role) const {
                 return QString(kLinkMarkHint);
             return {};
         case Qt::TextAlignmentRole:
-            return QVariant::fromValue(Qt::AlignVCenter | (kColumns[index.column()].rightAligned
-                                                               ? Qt::AlignRight
-                                                               : Qt::AlignLeft));
+            return QVariant::fromValue(
+                Qt::AlignVCenter |
+                (kColumns[index.column()].rightAligned ? Qt::AlignRight : Qt::AlignLeft));
         case kRawValueRole:
             switch (column) {
-                case TExplorerColumn::Name: return QByteArray::fromStdString(item->FName.str());
-                case TExplorerColumn::PercentOfParent: return PercentOf(*item);
-                case TExplorerColumn::Size: return item->FSize;
-                case TExplorerColumn::SizeOnDisk: return item->AllocSize();
-                case TExplorerColumn::Folders: return qint64{item->FolderCount()};
-                case TExplorerColumn::Files: return qint64{item->FileCount()};
-                case TExplorerColumn::LastModified: return TDateTime(item->FModified);
-                case TExplorerColumn::Created: return TDateTime(item->FCreated);
-                case TExplorerColumn::LastAccessed: return TDateTime(item->FAccessed);
-                case TExplorerColumn::Attributes: return item->FAttr;
-                default: return Text(*item, column);
+                case TExplorerColumn::Name:
+                    return QByteArray::fromStdString(item->FName.str());
+                case TExplorerColumn::PercentOfParent:
+                    return PercentOf(*item);
+                case TExplorerColumn::Size:
+                    return item->FSize;
+                case TExplorerColumn::SizeOnDisk:
+                    return item->AllocSize();
+                case TExplorerColumn::Folders:
+                    return qint64{item->FolderCount()};
+                case TExplorerColumn::Files:
+                    return qint64{item->FileCount()};
+                case TExplorerColumn::LastModified:
+                    return TDateTime(item->FModified);
+                case TExplorerColumn::Created:
+                    return TDateTime(item->FCreated);
+                case TExplorerColumn::LastAccessed:
+                    return TDateTime(item->FAccessed);
+                case TExplorerColumn::Attributes:
+                    return item->FAttr;
+                default:
+                    return Text(*item, column);
             }
-        default: return {};
+        default:
+            return {};
     }
 }
 
@@ -189,8 +210,8 @@ QVariant TExplorerModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || section < 0 || section >= kExplorerColumnCount) return {};
     if (role == Qt::DisplayRole) return ColumnCaption(section);
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::AlignVCenter |
-                                   (kColumns[section].rightAligned ? Qt::AlignRight : Qt::AlignLeft));
+        return QVariant::fromValue(
+            Qt::AlignVCenter | (kColumns[section].rightAligned ? Qt::AlignRight : Qt::AlignLeft));
     return {};
 }
 

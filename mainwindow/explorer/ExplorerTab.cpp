@@ -11,11 +11,11 @@
 #include <unordered_set>
 
 #include "common/Options.h"
+#include "mainwindow/explorer/ExplorerModel.h"
+#include "reports/FolderTotals.h"
 #include "uikit/ActionTable.h"
 #include "uikit/ColumnLayout.h"
-#include "mainwindow/explorer/ExplorerModel.h"
 #include "uikit/ShareBar.h"
-#include "reports/FolderTotals.h"
 
 namespace fscope {
 

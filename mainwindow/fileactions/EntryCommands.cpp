@@ -6,8 +6,8 @@
 #include "common/Prompt.h"
 #include "common/Trash.h"
 #include "dialogs/ShBrowse.h"
-#include "uikit/AppTexts.h"
 #include "mainwindow/fileactions/TransferWindow.h"
+#include "uikit/AppTexts.h"
 #include "uikit/WaitCursor.h"
 
 namespace fscope {

@@ -11,9 +11,9 @@
 
 #include "common/PathText.h"
 #include "common/Prompt.h"
+#include "platform/Paths.h"
 #include "uikit/AppTexts.h"
 #include "uikit/ModalHost.h"
-#include "platform/Paths.h"
 
 namespace fscope {
 

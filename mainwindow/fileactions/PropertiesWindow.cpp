@@ -14,10 +14,10 @@
 #include "common/SystemHelpers.h"
 #include "engine/Folioscope.h"
 #include "fileops/FileCommands.h"
-#include "uikit/ModalHost.h"
 #include "platform/DateTimeText.h"
 #include "platform/Paths.h"
 #include "reports/FolderTotals.h"
+#include "uikit/ModalHost.h"
 
 namespace fscope {
 

@@ -25,24 +25,24 @@
 #include "common/SizeFormat.h"
 #include "dialogs/FileTypeChooser.h"
 #include "dialogs/FolderPickers.h"
-#include "uikit/WindowFont.h"
-#include "uikit/ActionTable.h"
-#include "uikit/AppTexts.h"
-#include "uikit/ColumnLayout.h"
-#include "uikit/ToolButtons.h"
 #include "fileops/EntriesGone.h"
 #include "mainwindow/fileactions/EntryCommands.h"
-#include "mainwindow/view/ViewerHost.h"
-#include "workspace/ReportStore.h"
-#include "uikit/ModalHost.h"
-#include "uikit/Utf8Text.h"
 #include "mainwindow/fileviewer/ViewerExportPanel.h"
 #include "mainwindow/fileviewer/ViewerFileCommands.h"
 #include "mainwindow/fileviewer/ViewerFilterPanel.h"
 #include "mainwindow/fileviewer/ViewerModel.h"
+#include "mainwindow/view/ViewerHost.h"
+#include "uikit/ActionTable.h"
+#include "uikit/AppTexts.h"
+#include "uikit/ColumnLayout.h"
+#include "uikit/ModalHost.h"
+#include "uikit/ToolButtons.h"
+#include "uikit/Utf8Text.h"
 #include "uikit/WaitCursor.h"
+#include "uikit/WindowFont.h"
 #include "viewer/ContentDuplicates.h"
 #include "viewer/ViewerFilter.h"
+#include "workspace/ReportStore.h"
 
 namespace fscope {
 
@@ -183,16 +183,16 @@ void TfrmView::AddCommands() {
     const TAvailability hasRows =
         Requires([this] { return model_->rowCount() > 0; }, "The list shows no files");
     // The file commands act on files on the disk only: none while a gone file is selected.
-    const TAvailability filesSelected = Both(
-        rowSelected, Requires(
-                         [this] {
-                             // Most lists hold no gone files: no walk over the selection.
-                             if (!model_->Rows().AnyRemoved()) return true;
-                             for (const TFoldInfo* entry : SelectedEntries())
-                                 if (model_->Rows().IsRemoved(entry)) return false;
-                             return true;
-                         },
-                         "Files removed since the older report cannot be acted on"));
+    const TAvailability filesSelected =
+        Both(rowSelected, Requires(
+                              [this] {
+                                  // Most lists hold no gone files: no walk over the selection.
+                                  if (!model_->Rows().AnyRemoved()) return true;
+                                  for (const TFoldInfo* entry : SelectedEntries())
+                                      if (model_->Rows().IsRemoved(entry)) return false;
+                                  return true;
+                              },
+                              "Files removed since the older report cannot be acted on"));
     // clang-format off
     // The file commands on the selection, shared with the main window's file commands.
     t.Add({"actOpen", "", "&Open", K(Qt::CTRL | Qt::Key_O), "document-open", "Open selected file",
@@ -479,8 +479,8 @@ void TfrmView::SortByColumn(int column) {
         TWaitCursor wait;
         model_->Sort(column, order);
     }
-    lvwFolders_->header()->setSortIndicator(
-        column, order == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    lvwFolders_->header()->setSortIndicator(column,
+                                            order == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void TfrmView::UpdateTotals() {
@@ -502,11 +502,11 @@ void TfrmView::UpdateTotals() {
     groupTotals_->setVisible(groups != nullptr);
     if (groups) {
         const TGroupSummary summary = SummarizeGroups(shown, *groups);
-        groupTotals_->setText(FromUtf8(GroupStatusText(
-            summary,
-            FormatSize(options.SBSizeType, "########0", options.Reginfo.Decimals,
-                       static_cast<double>(summary.wasted)),
-            *groups)));
+        groupTotals_->setText(FromUtf8(
+            GroupStatusText(summary,
+                            FormatSize(options.SBSizeType, "########0", options.Reginfo.Decimals,
+                                       static_cast<double>(summary.wasted)),
+                            *groups)));
     }
 }
 

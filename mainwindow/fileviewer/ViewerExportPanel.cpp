@@ -9,9 +9,9 @@
 #include "common/Options.h"
 #include "common/Prompt.h"
 #include "export/ExportToFile.h"
+#include "reports/FileCategories.h"
 #include "uikit/AppTexts.h"
 #include "uikit/WaitCursor.h"
-#include "reports/FileCategories.h"
 
 namespace fscope {
 

@@ -4,11 +4,11 @@
 #include "common/ShellServices.h"
 #include "common/SystemHelpers.h"
 #include "dialogs/AddZipWindow.h"
-#include "uikit/AppTexts.h"
+#include "dialogs/PreviewWindow.h"
 #include "mainwindow/fileactions/EntryCommands.h"
 #include "mainwindow/fileactions/OpenWithWindow.h"
-#include "dialogs/PreviewWindow.h"
 #include "mainwindow/fileactions/PropertiesWindow.h"
+#include "uikit/AppTexts.h"
 
 namespace fscope {
 
@@ -16,8 +16,7 @@ void TViewerFileCommands::OpenWith(const TViewerSelection& selection) {
     OpenWithChooser(&owner_, selection.report->FullPathOf(selection.entries.front()));
 }
 
-void TViewerFileCommands::AddToZip(const TViewerSelection& selection,
-                                   const std::string& baseFolder,
+void TViewerFileCommands::AddToZip(const TViewerSelection& selection, const std::string& baseFolder,
                                    std::function<void()> afterDelete) {
     TAddZipSource source;
     source.fromViewer = true;

@@ -13,8 +13,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "uikit/NamedWidget.h"
 #include "platform/DateTimeText.h"
+#include "uikit/NamedWidget.h"
 
 namespace fscope {
 

@@ -9,11 +9,11 @@
 #include "common/PathText.h"
 #include "common/SizeFormat.h"
 #include "export/ViewerExport.h"
-#include "uikit/LinkMark.h"
-#include "uikit/Utf8Text.h"
 #include "platform/DateTimeText.h"
 #include "platform/Paths.h"
 #include "platform/TypeNames.h"
+#include "uikit/LinkMark.h"
+#include "uikit/Utf8Text.h"
 
 namespace fscope {
 
@@ -175,7 +175,8 @@ QVariant TViewerModel::data(const QModelIndex& index, int role) const {
         }
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(
-                Qt::AlignVCenter | (IsRightAligned(index.column()) ? Qt::AlignRight : Qt::AlignLeft));
+                Qt::AlignVCenter |
+                (IsRightAligned(index.column()) ? Qt::AlignRight : Qt::AlignLeft));
         default:
             return {};
     }

@@ -4,9 +4,9 @@
 
 #include "common/PathText.h"
 #include "common/SizeFormat.h"
+#include "platform/Volume.h"
 #include "uikit/ItemRoles.h"
 #include "uikit/ShareBar.h"
-#include "platform/Volume.h"
 
 namespace fscope {
 

@@ -60,7 +60,8 @@ TFolderTreeModel::TFolderTreeModel(TSettingsSource settings, QObject* parent)
     const QStyle* style = QApplication::style();
     rootIcon_ = QIcon::fromTheme("folder-documents", style->standardIcon(QStyle::SP_DirHomeIcon));
     reportIcon_ = QIcon::fromTheme("drive-harddisk", style->standardIcon(QStyle::SP_DriveHDIcon));
-    loadedIcon_ = QIcon::fromTheme("document-open", style->standardIcon(QStyle::SP_DialogOpenButton));
+    loadedIcon_ =
+        QIcon::fromTheme("document-open", style->standardIcon(QStyle::SP_DialogOpenButton));
     folderIcon_ = QIcon::fromTheme("folder", style->standardIcon(QStyle::SP_DirClosedIcon));
     openFolderIcon_ = QIcon::fromTheme("folder-open", style->standardIcon(QStyle::SP_DirOpenIcon));
 }
@@ -179,8 +180,8 @@ std::unique_ptr<TFolderTreeModel::TNode> TFolderTreeModel::NewFolderNode(
 
 void TFolderTreeModel::Populate(TNode& node) {
     node.populated = true;
-    const TFoldList& list = node.kind == TTreeNodeKind::Report ? node.report->FItems
-                                                                : *node.item->FItems;
+    const TFoldList& list =
+        node.kind == TTreeNodeKind::Report ? node.report->FItems : *node.item->FItems;
     const TTreeSettings settings = settings_();
     std::optional<TFolderTotals> levelTotals;  // computed once, for the items' percentages
     std::vector<std::unique_ptr<TNode>> created;
@@ -222,9 +223,10 @@ void TFolderTreeModel::SortChildren(TNode& node, const TTreeSettings& settings) 
         } else if (settings.sort == TTreeSort::BySize) {
             // Largest first by the value the prefix shows, units taken into account.
             const TTreeFilter filter = settings.prefix.filter;
-            std::stable_sort(children.begin(), children.end(), [filter](const auto& a, const auto& b) {
-                return PrefixValue(*a->item, filter) > PrefixValue(*b->item, filter);
-            });
+            std::stable_sort(
+                children.begin(), children.end(), [filter](const auto& a, const auto& b) {
+                    return PrefixValue(*a->item, filter) > PrefixValue(*b->item, filter);
+                });
         }
         node.Renumber();
     }
@@ -366,16 +368,22 @@ QVariant TFolderTreeModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
             return node->kind == TTreeNodeKind::Folder
-                       ? QString::fromLatin1(node->prefix.data(), static_cast<qsizetype>(node->prefix.size())) + node->name
+                       ? QString::fromLatin1(node->prefix.data(),
+                                             static_cast<qsizetype>(node->prefix.size())) +
+                             node->name
                        : node->name;
         case Qt::DecorationRole:
             switch (node->kind) {
-                case TTreeNodeKind::Root: return rootIcon_;
-                case TTreeNodeKind::Report: return node->loaded ? loadedIcon_ : reportIcon_;
-                case TTreeNodeKind::Folder: return node->expanded ? openFolderIcon_ : folderIcon_;
+                case TTreeNodeKind::Root:
+                    return rootIcon_;
+                case TTreeNodeKind::Report:
+                    return node->loaded ? loadedIcon_ : reportIcon_;
+                case TTreeNodeKind::Folder:
+                    return node->expanded ? openFolderIcon_ : folderIcon_;
             }
             break;
-        default: break;
+        default:
+            break;
     }
     return {};
 }

@@ -7,10 +7,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "uikit/ActionTable.h"
 #include "mainwindow/foldertree/DrivesSummary.h"
 #include "mainwindow/foldertree/FolderTreeModel.h"
 #include "mainwindow/foldertree/FolderTreeView.h"
+#include "uikit/ActionTable.h"
 
 namespace fscope {
 

@@ -5,26 +5,26 @@
 
 #include "common/Options.h"
 #include "engine/FoldInfo.h"
-#include "uikit/ActionTable.h"
 #include "mainwindow/changes/ChangesTab.h"
 #include "mainwindow/commands/CompareCommands.h"
 #include "mainwindow/commands/DiskReportCommands.h"
-#include "mainwindow/explorer/ExplorerTab.h"
-#include "mainwindow/commands/FileCommands.h"
 #include "mainwindow/commands/ExportCommands.h"
-#include "mainwindow/foldertree/FolderTreePanel.h"
+#include "mainwindow/commands/FileCommands.h"
 #include "mainwindow/commands/HelpCommands.h"
 #include "mainwindow/commands/ListCommands.h"
-#include "mainwindow/frame/MainWindow.h"
-#include "workspace/ReportJobs.h"
-#include "workspace/ReportStore.h"
-#include "mainwindow/reporttabs/ReportTabs.h"
 #include "mainwindow/commands/ScanCommands.h"
 #include "mainwindow/commands/SearchCommands.h"
 #include "mainwindow/commands/SettingsCommands.h"
 #include "mainwindow/commands/ShellCommands.h"
-#include "mainwindow/treemap/TreemapPanel.h"
 #include "mainwindow/commands/ViewCommands.h"
+#include "mainwindow/explorer/ExplorerTab.h"
+#include "mainwindow/foldertree/FolderTreePanel.h"
+#include "mainwindow/frame/MainWindow.h"
+#include "mainwindow/reporttabs/ReportTabs.h"
+#include "mainwindow/treemap/TreemapPanel.h"
+#include "uikit/ActionTable.h"
+#include "workspace/ReportJobs.h"
+#include "workspace/ReportStore.h"
 
 namespace fscope {
 
@@ -53,9 +53,8 @@ void AddMainActions(TfrmMain& w) {
     TFileCommands& files = w.FileCommands();
     TfrmMain* window = &w;
 
-    const TAvailability idle =
-        Requires([window] { return !window->Jobs().Running(); },
-                 "Wait until the running search, load or save ends");
+    const TAvailability idle = Requires([window] { return !window->Jobs().Running(); },
+                                        "Wait until the running search, load or save ends");
     const TAvailability reportNode = Requires(
         [window] {
             const TScope scope = window->SelectedScope();
@@ -63,10 +62,10 @@ void AddMainActions(TfrmMain& w) {
         },
         "Select a disk report or one of its folders in the Folder Tree first");
     // The selected report or folder node, of a report no job uses.
-    const TAvailability idleNode = Both(
-        reportNode,
-        Requires([window] { return !window->Reports().InUse(window->SelectedReport()); },
-                 "Wait until the search, update or save of this disk report ends"));
+    const TAvailability idleNode =
+        Both(reportNode,
+             Requires([window] { return !window->Reports().InUse(window->SelectedReport()); },
+                      "Wait until the search, update or save of this disk report ends"));
     // A report or folder node selected while no job runs at all.
     const TAvailability idleReport = Both(idle, idleNode);
     const TAvailability folderNode =
@@ -84,8 +83,8 @@ void AddMainActions(TfrmMain& w) {
         const TFoldInfo* entry = window->ExplorerOpenTarget();
         return entry && entry->IsFolder() == folder;
     };
-    const TAvailability fileTarget =
-        Requires([targetIs] { return targetIs(false); }, "Select a file in the File Explorer first");
+    const TAvailability fileTarget = Requires([targetIs] { return targetIs(false); },
+                                              "Select a file in the File Explorer first");
     const TAvailability folderTarget = Requires([targetIs] { return targetIs(true); },
                                                 "Select a folder in the File Explorer first");
 

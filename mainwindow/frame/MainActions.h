@@ -6,7 +6,8 @@ namespace fscope {
 
 class TfrmMain;
 
-// Adds every command row to the window's table (a row without a command, one this system does not offer, stays disabled).
+// Adds every command row to the window's table (a row without a command, one this system does not
+// offer, stays disabled).
 void AddMainActions(TfrmMain& window);
 
 }  // namespace fscope

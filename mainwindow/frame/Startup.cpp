@@ -10,15 +10,15 @@
 #include "common/PathText.h"
 #include "common/Prompt.h"
 #include "common/ShellServices.h"
+#include "dialogs/FolderPickerPrompt.h"
+#include "mainwindow/commands/DiskReportCommands.h"
+#include "mainwindow/commands/ScanCommands.h"
+#include "mainwindow/frame/MainWindow.h"
+#include "mainwindow/windows/ErrorWindow.h"
+#include "mainwindow/windows/TipsWindow.h"
 #include "uikit/AppTexts.h"
 #include "uikit/DesktopShell.h"
-#include "mainwindow/commands/DiskReportCommands.h"
-#include "mainwindow/windows/ErrorWindow.h"
-#include "mainwindow/frame/MainWindow.h"
-#include "dialogs/FolderPickerPrompt.h"
 #include "workspace/ReportJobs.h"
-#include "mainwindow/commands/ScanCommands.h"
-#include "mainwindow/windows/TipsWindow.h"
 
 namespace fscope {
 

@@ -4,9 +4,9 @@
 
 #include "common/Options.h"
 #include "common/PathText.h"
-#include "uikit/ItemRoles.h"
-#include "uikit/FileIcons.h"
 #include "reports/ReportRows.h"
+#include "uikit/FileIcons.h"
+#include "uikit/ItemRoles.h"
 
 namespace fscope {
 

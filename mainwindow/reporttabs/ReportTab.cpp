@@ -11,10 +11,10 @@
 #include <algorithm>
 
 #include "common/Options.h"
-#include "mainwindow/view/MainView.h"
-#include "workspace/ReportJobs.h"
 #include "mainwindow/reporttabs/ReportListModel.h"
+#include "mainwindow/view/MainView.h"
 #include "uikit/ShareBar.h"
+#include "workspace/ReportJobs.h"
 
 namespace fscope {
 

@@ -15,16 +15,16 @@
 #include "common/SystemHelpers.h"
 #include "export/ClipboardText.h"
 #include "fileops/FileCommands.h"
+#include "mainwindow/fileactions/PropertiesWindow.h"
+#include "mainwindow/reporttabs/ReportTab.h"
+#include "mainwindow/view/MainView.h"
+#include "reports/FileCategories.h"
 #include "uikit/ActionTable.h"
 #include "uikit/AppTexts.h"
 #include "uikit/ColumnLayout.h"
-#include "mainwindow/view/MainView.h"
-#include "mainwindow/fileactions/PropertiesWindow.h"
-#include "workspace/ReportJobs.h"
 #include "viewer/ReportRowFiles.h"
+#include "workspace/ReportJobs.h"
 #include "workspace/ReportStore.h"
-#include "mainwindow/reporttabs/ReportTab.h"
-#include "reports/FileCategories.h"
 
 namespace fscope {
 

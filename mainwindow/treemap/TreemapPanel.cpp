@@ -12,13 +12,13 @@
 #include "common/Options.h"
 #include "common/PathText.h"
 #include "engine/Folioscope.h"
-#include "uikit/ActionTable.h"
 #include "mainwindow/explorer/ExplorerTab.h"
-#include "uikit/ToolButtons.h"
-#include "mainwindow/view/MainView.h"
-#include "workspace/ReportStore.h"
-#include "reports/TreeText.h"
 #include "mainwindow/treemap/TreemapView.h"
+#include "mainwindow/view/MainView.h"
+#include "reports/TreeText.h"
+#include "uikit/ActionTable.h"
+#include "uikit/ToolButtons.h"
+#include "workspace/ReportStore.h"
 
 namespace fscope {
 
@@ -28,9 +28,8 @@ TTreemapRequest RequestFromSettings() {
     TTreemapRequest request;
     const TOptions& options = Options();
     // The tree prefix "Allocated Size" makes the map show sizes on disk.
-    request.size = TreeFilterOf(options.TreeFilter) == TTreeFilter::AllocSize
-                       ? TTreemapSize::Alloc
-                       : TTreemapSize::Size;
+    request.size = TreeFilterOf(options.TreeFilter) == TTreeFilter::AllocSize ? TTreemapSize::Alloc
+                                                                              : TTreemapSize::Size;
     request.colours =
         options.TreemapColours == 1 ? TTreemapColours::Extension : TTreemapColours::CustomType;
     if (request.colours == TTreemapColours::CustomType)

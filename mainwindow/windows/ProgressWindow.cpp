@@ -9,8 +9,8 @@
 
 #include "common/Options.h"
 #include "common/PathText.h"
-#include "uikit/WindowFont.h"
 #include "engine/Folioscope.h"
+#include "uikit/WindowFont.h"
 
 namespace fscope {
 namespace {

@@ -10,8 +10,8 @@
 #include "common/Options.h"
 #include "dialogs/ProductHeader.h"
 #include "dialogs/ProductPages.h"
-#include "uikit/WindowFont.h"
 #include "uikit/ModalHost.h"
+#include "uikit/WindowFont.h"
 
 namespace fscope {
 namespace {

@@ -11,10 +11,10 @@ TEST(ColumnLayout, StoredStringsGiveWidthsAndHiddenColumns) {
     const auto widths = StoredColumnWidths("150, 75,x,100", "1,0,1", 5);
     ASSERT_EQ(widths.size(), 5u);
     EXPECT_EQ(widths[0], 150);
-    EXPECT_EQ(widths[1], 0);               // hidden by the visibility string
-    EXPECT_FALSE(widths[2].has_value());   // not a number: the default stays
+    EXPECT_EQ(widths[1], 0);              // hidden by the visibility string
+    EXPECT_FALSE(widths[2].has_value());  // not a number: the default stays
     EXPECT_EQ(widths[3], 100);
-    EXPECT_FALSE(widths[4].has_value());   // fewer entries than columns
+    EXPECT_FALSE(widths[4].has_value());  // fewer entries than columns
 }
 
 TEST(ColumnLayout, MergeKeepsHiddenWidthsAndStoresNothingWithoutALayout) {

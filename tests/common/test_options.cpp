@@ -68,7 +68,7 @@ TEST_F(OptionsTest, MissingStoreIsCreatedWithTheInstallationDefaults) {
     EXPECT_EQ(o.Reginfo.OldFilesUnit, "Years");
     EXPECT_EQ(o.Reginfo.CSVSep, ",");
     EXPECT_EQ(RawValue("SizeType"), "GEN");
-    EXPECT_TRUE(ScanSettingsFrom(o).LinksOnce);  // hard-linked files count once at first
+    EXPECT_TRUE(ScanSettingsFrom(o).LinksOnce);       // hard-linked files count once at first
     EXPECT_FALSE(ScanSettingsFrom(o).OneFileSystem);  // scans enter every file system at first
     const std::vector<std::string> order = {
         "Decimals",      "ShowTips",     "QuickHelp",     "SizeType",     "FTSizeType",

@@ -17,8 +17,8 @@ struct FakeNode {
     std::string name;
     uint32_t attr = kAttrArchive;
     uint64_t size = 0;
-    bool unreadable = false;  // a folder whose listing fails
-    int statError = 0;        // errno a one-entry look-up of this node gives
+    bool unreadable = false;         // a folder whose listing fails
+    int statError = 0;               // errno a one-entry look-up of this node gives
     uint64_t device = 0, inode = 0;  // its identity (inode 0: not known)
     std::vector<std::unique_ptr<FakeNode>> children = {};
 

@@ -4,9 +4,8 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <zip.h>
-
 #include <sys/wait.h>
+#include <zip.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -260,8 +259,8 @@ TEST(Archive, StoredAndDeflatedMembersLoadWholeAndAWrongChecksumFails) {
         body += FileLine("f" + std::to_string(i) + "_" + std::to_string(seed) + ".txt", "Text",
                          std::to_string(seed % 100000));
     }
-    const std::string doc = Document("<Folder Name=\"d\" Type=\"File Folder\">" + body +
-                                     "</Folder>");
+    const std::string doc =
+        Document("<Folder Name=\"d\" Type=\"File Folder\">" + body + "</Folder>");
     for (const zip_int32_t method : {ZIP_CM_STORE, ZIP_CM_DEFLATE}) {
         SCOPED_TRACE(method);
         const std::string path = tree.Path("m" + std::to_string(method) + ".mxf");
@@ -378,11 +377,8 @@ TEST(Archive, ParallelDeflateWritesTheSameMemberAsThePlainPath) {
         c = static_cast<char>(seed >> 24);
     }
     const std::vector<std::pair<const char*, std::string>> cases = {
-        {"empty", ""},
-        {"short", "<Report/>"},
-        {"one piece", std::string(1u << 20, 'a')},
-        {"many pieces", many},
-        {"incompressible", noise},
+        {"empty", ""},         {"short", "<Report/>"},    {"one piece", std::string(1u << 20, 'a')},
+        {"many pieces", many}, {"incompressible", noise},
     };
     for (const auto& [label, text] : cases) {
         SCOPED_TRACE(label);
@@ -395,7 +391,8 @@ TEST(Archive, ParallelDeflateWritesTheSameMemberAsThePlainPath) {
                 zip.AddStreamed(
                     "s.xml",
                     [&text = text](const TZipWriter::TSink& sink) {
-                        for (size_t at = 0, step = 1; at < text.size(); at += step, step = step * 3 + 1)
+                        for (size_t at = 0, step = 1; at < text.size();
+                             at += step, step = step * 3 + 1)
                             sink(std::string_view(text).substr(at, step));
                     },
                     1, 1700000000, parallel);

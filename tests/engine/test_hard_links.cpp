@@ -134,7 +134,7 @@ const LinkFixture kFixtures[] = {
      [](TempTree& t) {
          t.File("in/x.bin", 9000);
          t.File("in/sub/plain", 1);
-         HardLink(t, "in/x.bin", "out/y.bin");    // seen once: counted where it is seen
+         HardLink(t, "in/x.bin", "out/y.bin");  // seen once: counted where it is seen
          t.File("out/w", 123);
          HardLink(t, "out/w", "in/sub/w1");
          HardLink(t, "out/w", "in/w2");
@@ -174,7 +174,8 @@ std::vector<std::string> ExpectedRepeats(const TFolioscope& r) {
     std::vector<std::string> names;
     std::set<std::pair<uint64_t, uint64_t>> seen;
     for (const TFoldInfo* n : FilesInScanOrder(r))
-        if (const TFileId* id = r.Links().IdOf(n); id && !seen.insert({id->device, id->inode}).second)
+        if (const TFileId* id = r.Links().IdOf(n);
+            id && !seen.insert({id->device, id->inode}).second)
             names.push_back(r.FullPathOf(n));
     return names;
 }

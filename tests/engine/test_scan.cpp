@@ -198,9 +198,13 @@ TEST(Model, FileSizesReadBackExactly) {
     const struct {
         double size, alloc;
     } cases[] = {
-        {0, 0},         {100, 4096},   {4096, 4096},   {5000, 8192},     {1, 512},
-        {100, 0},       {0, 4096},     {5000, 4096},   {4096, 12288},    {100, 100},
-        {1.5, 4096},    {-1, 0},       {1e300, 1e300}, {9007199254740992.0, 9007199254740992.0},
+        {0, 0},         {100, 4096},
+        {4096, 4096},   {5000, 8192},
+        {1, 512},       {100, 0},
+        {0, 4096},      {5000, 4096},
+        {4096, 12288},  {100, 100},
+        {1.5, 4096},    {-1, 0},
+        {1e300, 1e300}, {9007199254740992.0, 9007199254740992.0},
         {3e15, 4e15},
     };
     for (const auto& c : cases) {
@@ -250,12 +254,12 @@ TEST(Model, TimesKeepWholeSecondsAndAnyValueOutsideTheirRange) {
     EXPECT_TRUE(std::isnan(file->FCreated));
 
     // A listing's time stored straight as whole seconds is the time the date-time gives.
-    for (const int64_t seconds : {int64_t{0}, int64_t{-1}, int64_t{1236556740},
-                                  int64_t{-11644473600}, int64_t{253402300799},
-                                  int64_t{253402300800}, int64_t{4102444800}, int64_t{3453148799},
-                                  int64_t{3453148800}}) {
-        for (const uint32_t nanoseconds : {0u, 1u, 500000000u, 999989999u, 999990000u,
-                                           999994000u, 999995000u, 999999999u}) {
+    for (const int64_t seconds :
+         {int64_t{0}, int64_t{-1}, int64_t{1236556740}, int64_t{-11644473600},
+          int64_t{253402300799}, int64_t{253402300800}, int64_t{4102444800}, int64_t{3453148799},
+          int64_t{3453148800}}) {
+        for (const uint32_t nanoseconds :
+             {0u, 1u, 500000000u, 999989999u, 999990000u, 999994000u, 999995000u, 999999999u}) {
             file->FAccessed.SetFileTime({seconds, nanoseconds});
             file->FModified = FileTimeToDateTime(seconds, nanoseconds);
             EXPECT_EQ(file->FAccessed, file->FModified) << seconds << "." << nanoseconds;
@@ -265,8 +269,8 @@ TEST(Model, TimesKeepWholeSecondsAndAnyValueOutsideTheirRange) {
 
 TEST(Model, NamesOfAnyLengthSurviveRenames) {
     TFolioscope r;
-    const std::string names[] = {"", "a", "seven77", std::string(253, 'y'), std::string(254, 'z'),
-                                 std::string(300, 'x')};
+    const std::string names[] = {
+        "", "a", "seven77", std::string(253, 'y'), std::string(254, 'z'), std::string(300, 'x')};
     for (const std::string& first : names) {
         TFoldInfo* node = r.NewFile(nullptr, first);
         // Stored right behind the first: a rename must never write into it.

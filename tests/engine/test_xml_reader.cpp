@@ -233,7 +233,8 @@ TEST(XmlReader, ALoadBeyondTheMemoryLimitFailsEarly) {
     for (int i = 0; i < files; ++i) lines += FileLine("f" + std::to_string(i));
     TFolioscope linesReport;
     TXmlTokenizer tokenizer = TXmlTokenizer::FromText(Document(lines));
-    EXPECT_THROW(LoadFromXml(linesReport, tokenizer, {.memoryBytes = 1u << 20}), EReportFormatError);
+    EXPECT_THROW(LoadFromXml(linesReport, tokenizer, {.memoryBytes = 1u << 20}),
+                 EReportFormatError);
     EXPECT_TRUE(linesReport.FItems.empty());
 }
 
@@ -431,9 +432,9 @@ TEST(XmlReader, DatesOfOneDayReadAsTheGeneralConversion) {
                "<Size File=\"1\" Alloc=\"1\"/><Owner Name=\"\" Domain=\"\"/>\r\n";
     };
     const std::vector<std::string> good = {
-        "2024-02-29 00:00:00", "2024-02-29 23:59:59", "2024-02-29", "2024-02-29 12:34:56",
-        "1899-12-30 00:00:01", "1899-12-29 23:59:59", "1601-01-01 00:00:00",
-        "9999-12-31 23:59:59", "9999-12-31"};
+        "2024-02-29 00:00:00", "2024-02-29 23:59:59", "2024-02-29",
+        "2024-02-29 12:34:56", "1899-12-30 00:00:01", "1899-12-29 23:59:59",
+        "1601-01-01 00:00:00", "9999-12-31 23:59:59", "9999-12-31"};
     std::string body;
     for (size_t i = 0; i < good.size(); ++i) body += line("f" + std::to_string(i), good[i]);
     TFolioscope report;
@@ -445,8 +446,7 @@ TEST(XmlReader, DatesOfOneDayReadAsTheGeneralConversion) {
                              "23:59:5\"", "23:59 59", "+1:00:00"}) {
         const std::string bad = std::string("2024-02-29 ") + time;
         TFolioscope failing;
-        EXPECT_THROW(LoadText(failing, Document(line("a", "2024-02-29 01:00:00") +
-                                                line("b", bad))),
+        EXPECT_THROW(LoadText(failing, Document(line("a", "2024-02-29 01:00:00") + line("b", bad))),
                      EReportFormatError)
             << bad;
     }

@@ -127,7 +127,8 @@ TEST(XmlTokenizer, EveryWhiteSpaceOrReferenceIsFoundWhereverItSitsInAValue) {
     for (const Case& c : cases) {
         for (size_t at = 0; at <= filler.size(); ++at) {
             const std::string value = filler.substr(0, at) + c.raw + filler.substr(at);
-            TXmlTokenizer t = TXmlTokenizer::FromText("<a v=\"" + value + "\" w=\"" + filler + "\"/>");
+            TXmlTokenizer t =
+                TXmlTokenizer::FromText("<a v=\"" + value + "\" w=\"" + filler + "\"/>");
             ASSERT_TRUE(t.Next());
             EXPECT_EQ(t.Attribute("v"), filler.substr(0, at) + c.decoded + filler.substr(at))
                 << "at " << at;

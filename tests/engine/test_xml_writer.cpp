@@ -96,9 +96,21 @@ TEST(XmlWriter, TimesWithinOneRoundedSecondKeepTheirOwnTruncatedTexts) {
 TEST(XmlWriter, EveryTimeIsWrittenAsItsOwnText) {
     const TDateTime noon = EncodeDateTime(2024, 5, 6, 12, 30, 15);
     const TDateTime slotMate = noon + 1024.0 / 86400.0;  // 1024 seconds later
-    const std::vector<TDateTime> values = {
-        noon,       noon,     slotMate, noon, std::nan(""), std::nan(""), kInvalidDateTime,
-        -1.0e11 + 0.5, -1.0e11 + 0.5, HUGE_VAL, noon + 0.5 / 86400.0, slotMate, 0.0, -0.0, noon};
+    const std::vector<TDateTime> values = {noon,
+                                           noon,
+                                           slotMate,
+                                           noon,
+                                           std::nan(""),
+                                           std::nan(""),
+                                           kInvalidDateTime,
+                                           -1.0e11 + 0.5,
+                                           -1.0e11 + 0.5,
+                                           HUGE_VAL,
+                                           noon + 0.5 / 86400.0,
+                                           slotMate,
+                                           0.0,
+                                           -0.0,
+                                           noon};
     TFolioscope report;
     report.FRootPath = "/data/";
     std::string expected;
@@ -245,20 +257,22 @@ TEST(XmlWriter, PartsWrittenOnSeveralThreadsMakeTheOneThreadDocument) {
     grow(nullptr, 0);
     file(nullptr);
     std::string single;
-    SaveToXml(report, [&](std::string_view bytes) { single.append(bytes); }, 1);
+    SaveToXml(
+        report, [&](std::string_view bytes) { single.append(bytes); }, 1);
     for (const unsigned threads : {2u, 3u})
         for (const size_t unitEntries : {1, 2, 5, 40, 100000}) {
             std::string text;
-            SaveToXml(report, [&](std::string_view bytes) { text.append(bytes); }, threads,
-                      unitEntries);
+            SaveToXml(
+                report, [&](std::string_view bytes) { text.append(bytes); }, threads, unitEntries);
             EXPECT_EQ(text, single) << threads << " threads, parts of " << unitEntries;
         }
     // A failing sink stops the writing with its error.
     int calls = 0;
-    EXPECT_THROW(SaveToXml(report,
-                           [&](std::string_view) {
-                               if (++calls == 2) throw std::runtime_error("disk full");
-                           },
-                           2, 3),
+    EXPECT_THROW(SaveToXml(
+                     report,
+                     [&](std::string_view) {
+                         if (++calls == 2) throw std::runtime_error("disk full");
+                     },
+                     2, 3),
                  std::runtime_error);
 }

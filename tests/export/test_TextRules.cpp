@@ -1,10 +1,10 @@
 // The text rules every export shares: markup escaping, CSV quoting, the date stamps.
 #include <gtest/gtest.h>
 
-#include "platform/CsvText.h"
 #include "export/ExportDocument.h"
 #include "export/ExportTexts.h"
 #include "export/MarkupText.h"
+#include "platform/CsvText.h"
 #include "platform/DateTimeText.h"
 
 namespace fscope {

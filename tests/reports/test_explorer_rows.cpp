@@ -24,11 +24,11 @@ TEST(ExplorerSort, ComparesByTheColumnsRule) {
         TExplorerColumn column;
         int expected;  // of a against b, ascending
     } cases[] = {
-        {TExplorerColumn::Name, -1},           // APPLE < BANANA whatever the case
+        {TExplorerColumn::Name, -1},             // APPLE < BANANA whatever the case
         {TExplorerColumn::PercentOfParent, -1},  // by size
         {TExplorerColumn::Size, -1},
         {TExplorerColumn::LastModified, 1},
-        {TExplorerColumn::Attributes, 1},      // "RA" > "A"
+        {TExplorerColumn::Attributes, 1},  // "RA" > "A"
         {TExplorerColumn::DosName, 0},
     };
     for (const Case& c : cases) {

@@ -41,8 +41,7 @@ TEST(TreePrefix, LongPrefixIsNotPadded) {
     TFoldInfo* folder = report.NewFolder(nullptr, "Big");
     AddFile(report, folder, "big.iso", 123456789012);
     FolderTotals(folder);
-    EXPECT_EQ(TreePrefixText(*folder, {TTreeFilter::FileSize, "B", "2"}),
-              "[123456789012 bytes]  ");
+    EXPECT_EQ(TreePrefixText(*folder, {TTreeFilter::FileSize, "B", "2"}), "[123456789012 bytes]  ");
 }
 
 TEST(TreePrefix, SettingValuesOutsideTheTablesMeanNone) {

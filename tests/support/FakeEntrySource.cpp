@@ -35,7 +35,8 @@ TFakeEntrySource::TNode* TFakeEntrySource::Walk(const std::string& relative, boo
     size_t start = 0;
     while (start < relative.size()) {
         const size_t slash = relative.find('/', start);
-        const std::string name = relative.substr(start, slash == std::string::npos ? slash : slash - start);
+        const std::string name =
+            relative.substr(start, slash == std::string::npos ? slash : slash - start);
         auto& child = node->children[name];
         if (!child) {
             if (!createFolders) return nullptr;
@@ -54,7 +55,8 @@ void TFakeEntrySource::AddFolder(const std::string& relative) { Walk(relative, t
 void TFakeEntrySource::Remove(const std::string& relative) {
     TNode* parent = &root_;
     size_t start = 0;
-    for (size_t slash; (slash = relative.find('/', start)) != std::string::npos; start = slash + 1) {
+    for (size_t slash; (slash = relative.find('/', start)) != std::string::npos;
+         start = slash + 1) {
         const auto found = parent->children.find(relative.substr(start, slash - start));
         if (found == parent->children.end()) return;
         parent = found->second.get();

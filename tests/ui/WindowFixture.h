@@ -17,12 +17,12 @@
 #include "common/Options.h"
 #include "common/ScriptedPrompt.h"
 #include "common/ShellServices.h"
-#include "uikit/AppTexts.h"
-#include "mainwindow/frame/MainWindow.h"
-#include "workspace/ReportJobs.h"
 #include "mainwindow/commands/ScanCommands.h"
+#include "mainwindow/frame/MainWindow.h"
 #include "mainwindow/frame/Startup.h"
 #include "support/TempTree.h"
+#include "uikit/AppTexts.h"
+#include "workspace/ReportJobs.h"
 
 namespace fscope::test {
 

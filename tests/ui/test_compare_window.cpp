@@ -20,16 +20,16 @@
 #include "compare/ChangeText.h"
 #include "engine/Folioscope.h"
 #include "engine/ReportArchive.h"
-#include "uikit/ActionTable.h"
 #include "mainwindow/changes/ChangesModel.h"
 #include "mainwindow/changes/ChangesTab.h"
 #include "mainwindow/commands/CompareCommands.h"
 #include "mainwindow/fileviewer/FileViewer.h"
+#include "mainwindow/fileviewer/ViewerModel.h"
 #include "mainwindow/foldertree/FolderTreeModel.h"
 #include "mainwindow/foldertree/FolderTreePanel.h"
-#include "workspace/ReportStore.h"
-#include "mainwindow/fileviewer/ViewerModel.h"
+#include "uikit/ActionTable.h"
 #include "viewer/ViewerRows.h"
+#include "workspace/ReportStore.h"
 
 namespace fscope::test {
 namespace {
@@ -61,7 +61,8 @@ protected:
         older_ = window_->ReportList()[0].get();
         newer_ = window_->ReportList()[1].get();
         ASSERT_EQ(window_->SelectedReport(), newer_);
-        modals_.Script("frmView", [this](QDialog& dialog) { SeeViewer(static_cast<TfrmView&>(dialog)); });
+        modals_.Script("frmView",
+                       [this](QDialog& dialog) { SeeViewer(static_cast<TfrmView&>(dialog)); });
     }
 
     void ChangeFixture() {
@@ -95,8 +96,9 @@ protected:
             const bool removed = model.Rows().IsRemoved(model.Rows().Row(static_cast<size_t>(row)));
             seen.rows.emplace_back(model.index(row, 0).data().toString().toStdString(),
                                    model.index(row, 1).data().toString().toStdString(), removed);
-            list->selectionModel()->select(model.index(row, 0), QItemSelectionModel::ClearAndSelect |
-                                                                    QItemSelectionModel::Rows);
+            list->selectionModel()->select(
+                model.index(row, 0),
+                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             viewer.Actions().Update();
             const bool offered = viewer.Actions().Action("actDelBin")->isEnabled();
             if (removed) {
@@ -161,7 +163,8 @@ TEST_F(CompareWindowTest, ChangesTabShowsTheFoldersThatChangedLargestChangeFirst
     EXPECT_EQ(Tab().Comparison()->older, older_);
     EXPECT_EQ(window_->Pages().count(), pages + 1);
     EXPECT_EQ(window_->Pages().currentWidget(), &Tab());
-    QAbstractItemModelTester tester(&Model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester tester(&Model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Warning);
 
     const QModelIndex top = Model().TopIndex();
     ASSERT_EQ(Model().rowCount(), 1);
@@ -273,8 +276,9 @@ TEST_F(CompareWindowTest, ARowListsItsNewGrownAndRemovedFilesAndNoFileCommandAct
     ASSERT_EQ(viewers_.size(), 1u);
     const std::string alpha = fixture_.Root() + "Alpha/";
     using TRows = std::set<std::tuple<std::string, std::string, bool>>;
-    EXPECT_EQ(TRows(viewers_[0].rows.begin(), viewers_[0].rows.end()),
-              (TRows{{"new.dat", alpha, false}, {"a1.txt", alpha, false}, {"a3.log", alpha, true}}));
+    EXPECT_EQ(
+        TRows(viewers_[0].rows.begin(), viewers_[0].rows.end()),
+        (TRows{{"new.dat", alpha, false}, {"a1.txt", alpha, false}, {"a3.log", alpha, true}}));
     EXPECT_EQ(std::get<0>(viewers_[0].rows.back()), "a3.log");  // the smallest change last
     EXPECT_FALSE(viewers_[0].deleteOnRemoved);
     EXPECT_FALSE(viewers_[0].openOnRemoved);
@@ -290,10 +294,9 @@ TEST_F(CompareWindowTest, ARowListsItsNewGrownAndRemovedFilesAndNoFileCommandAct
         if (gone) removed.insert(path + name);
     }
     const std::string r = fixture_.Root();
-    EXPECT_EQ(names, (std::set<std::string>{r + "Alpha/new.dat", r + "Alpha/a1.txt",
-                                            r + "Alpha/a3.log", r + "top.txt",
-                                            r + "top.txt/inside.txt", r + "beta/inner/deep.txt",
-                                            r + "gamma/g.bin"}));
+    EXPECT_EQ(names, (std::set<std::string>{
+                         r + "Alpha/new.dat", r + "Alpha/a1.txt", r + "Alpha/a3.log", r + "top.txt",
+                         r + "top.txt/inside.txt", r + "beta/inner/deep.txt", r + "gamma/g.bin"}));
     EXPECT_EQ(removed, (std::set<std::string>{r + "Alpha/a3.log", r + "top.txt",
                                               r + "beta/inner/deep.txt"}));
     EXPECT_NE(viewers_[1].title.find("3 new, 1 grown, 3 removed"), std::string::npos)
@@ -319,9 +322,9 @@ TEST_F(CompareWindowTest, AFileCommandOnTheComparedReportChangesTheFiguresAtOnce
     const auto& rows = window_->ExplorerRows();
     for (size_t n = 0; n < rows.size(); ++n)
         if (rows[n]->FName.view() == "gamma")
-            list->selectionModel()->select(list->model()->index(static_cast<int>(n), 0),
-                                           QItemSelectionModel::ClearAndSelect |
-                                               QItemSelectionModel::Rows);
+            list->selectionModel()->select(
+                list->model()->index(static_cast<int>(n), 0),
+                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     ASSERT_EQ(window_->SelectedExplorerItems().size(), 1u);
     prompt_.yesNoAnswers = {TAnswer::Yes};
     Trigger(*window_, "actDelBin");  // into the test home's trash

@@ -14,18 +14,17 @@
 
 #include "WindowFixture.h"
 #include "common/SizeFormat.h"
-#include "uikit/ActionTable.h"
-#include "mainwindow/fileviewer/FileViewer.h"
 #include "mainwindow/commands/ListCommands.h"
-#include "mainwindow/windows/ProgressWindow.h"
+#include "mainwindow/fileviewer/FileViewer.h"
 #include "mainwindow/fileviewer/ViewerModel.h"
+#include "mainwindow/windows/ProgressWindow.h"
+#include "uikit/ActionTable.h"
 
 namespace fscope::test {
 namespace {
 
 class ContentDuplicatesWindowTest : public MainWindowTest {
 protected:
-
     // Fires Same Content and runs `inside` while the viewer shows the result.
     void Search(TfrmMain& window, const std::function<void(TfrmView&)>& inside) {
         bool shown = false;
@@ -39,8 +38,7 @@ protected:
         auto* progress = window.findChild<TfrmProg*>();
         ASSERT_NE(progress, nullptr);
         EXPECT_TRUE(progress->isVisible());
-        EXPECT_EQ(progress->findChild<QLabel*>("Label1")->text(),
-                  TListCommands::kContentHeadline);
+        EXPECT_EQ(progress->findChild<QLabel*>("Label1")->text(), TListCommands::kContentHeadline);
         WaitForScan(window);
         EXPECT_TRUE(QTest::qWaitFor([&] { return shown; }, 3000)) << "the search never ended";
     }
@@ -66,9 +64,9 @@ TEST_F(ContentDuplicatesWindowTest, GroupsShownWithTheSpaceToWinAndFollowADelete
     // Beside Alpha's three equal files: a second name of one of them, and a copy of top.txt.
     fixture_.File("beta/top-copy.txt", 500);
     fixture_.File("Alpha/a1.txt", 1000);
-    ASSERT_EQ(::link(fixture_.Path("Alpha/a1.txt").c_str(),
-                     fixture_.Path("beta/a1-link.txt").c_str()),
-              0);
+    ASSERT_EQ(
+        ::link(fixture_.Path("Alpha/a1.txt").c_str(), fixture_.Path("beta/a1-link.txt").c_str()),
+        0);
     auto window = ScannedWindow();
     ASSERT_NE(window, nullptr);
     Search(*window, [&](TfrmView& viewer) {
@@ -81,9 +79,9 @@ TEST_F(ContentDuplicatesWindowTest, GroupsShownWithTheSpaceToWinAndFollowADelete
         // Three copies of 1000 bytes (one of them under two names) win more than two of 500.
         EXPECT_EQ(Column(viewer, kViewerGroupColumn),
                   (std::vector<QString>{"1", "1", "1", "1", "2", "2"}));
-        EXPECT_EQ(Column(viewer, 0), (std::vector<QString>{"a1.txt", "a2.txt", "a3.log",
-                                                          "a1-link.txt", "top-copy.txt",
-                                                          "top.txt"}));
+        EXPECT_EQ(Column(viewer, 0),
+                  (std::vector<QString>{"a1.txt", "a2.txt", "a3.log", "a1-link.txt", "top-copy.txt",
+                                        "top.txt"}));
         EXPECT_EQ(Status(viewer), "2 groups, 6 files, " + Wasted(2500) + " wasted");
         // Every other group shaded.
         EXPECT_FALSE(viewer.Model().index(0, 0).data(Qt::BackgroundRole).isValid());
@@ -99,7 +97,7 @@ TEST_F(ContentDuplicatesWindowTest, GroupsShownWithTheSpaceToWinAndFollowADelete
         // The group column sorts by group, the rows of a group keeping their order.
         emit list->header()->sectionClicked(kViewerGroupColumn);
         EXPECT_EQ(Column(viewer, 0), (std::vector<QString>{"top-copy.txt", "a1.txt", "a2.txt",
-                                                          "a3.log", "a1-link.txt"}));
+                                                           "a3.log", "a1-link.txt"}));
     });
     EXPECT_NE(::access(fixture_.Path("top.txt").c_str(), F_OK), 0);
 }

@@ -13,16 +13,16 @@
 #include "FakeEntrySource.h"
 #include "WindowFixture.h"
 #include "engine/ReportArchive.h"
-#include "uikit/ActionTable.h"
 #include "mainwindow/commands/DiskReportCommands.h"
+#include "mainwindow/commands/SearchCommands.h"
 #include "mainwindow/explorer/ExplorerTab.h"
 #include "mainwindow/foldertree/FolderTreeModel.h"
 #include "mainwindow/reporttabs/ReportListModel.h"
-#include "workspace/ReportStore.h"
 #include "mainwindow/reporttabs/ReportTab.h"
 #include "mainwindow/reporttabs/ReportTabs.h"
-#include "mainwindow/commands/SearchCommands.h"
 #include "platform/Paths.h"
+#include "uikit/ActionTable.h"
+#include "workspace/ReportStore.h"
 
 namespace fscope::test {
 namespace {

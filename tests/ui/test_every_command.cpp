@@ -20,7 +20,6 @@
 #include <sstream>
 
 #include "WindowFixture.h"
-#include "uikit/ActionTable.h"
 #include "mainwindow/foldertree/FolderTreeModel.h"
 #include "mainwindow/foldertree/FolderTreePanel.h"
 #include "mainwindow/reporttabs/ReportTab.h"
@@ -28,18 +27,19 @@
 #include "mainwindow/treemap/TreemapPanel.h"
 #include "mainwindow/treemap/TreemapView.h"
 #include "reports/Reports.h"
+#include "uikit/ActionTable.h"
 
 namespace fscope::test {
 namespace {
 
 // The state a command needs to be enabled and to show what it does.
 enum class TSetup {
-    ReportNode,  // the report node selected, the File Explorer shown, nothing selected
-    FileRow,     // top.txt selected in the File Explorer, which has the focus
-    FolderRow,   // the folder Alpha selected in the File Explorer
-    FolderNode,  // the folder Alpha selected in the tree, which has the focus
-    TypesRow,    // a row of the File Types tab selected
-    FoldersRow,  // the All Folders row "inner", two levels down
+    ReportNode,     // the report node selected, the File Explorer shown, nothing selected
+    FileRow,        // top.txt selected in the File Explorer, which has the focus
+    FolderRow,      // the folder Alpha selected in the File Explorer
+    FolderNode,     // the folder Alpha selected in the tree, which has the focus
+    TypesRow,       // a row of the File Types tab selected
+    FoldersRow,     // the All Folders row "inner", two levels down
     TreemapZoomed,  // the report node selected, the treemap shown and zoomed into Alpha
 };
 
@@ -176,10 +176,10 @@ protected:
         qputenv("TERMINAL", QByteArray::fromStdString(script));
         // Every window is looked at and closed; every question is answered No and every file
         // or folder dialog cancelled, so no command changes the disk.
-        for (const char* name :
-             {"frmAbout", "frmAddReports", "frmCompareWith", "frmAddZip", "frmBrowse", "frmCopyProgress",
-              "frmErrorMsg", "frmFileType", "frmFoldBrow", "frmOpenWith", "frmOptions",
-              "frmPreview", "frmProperties", "frmSearch", "frmShBrowse", "frmTip", "frmView"})
+        for (const char* name : {"frmAbout", "frmAddReports", "frmCompareWith", "frmAddZip",
+                                 "frmBrowse", "frmCopyProgress", "frmErrorMsg", "frmFileType",
+                                 "frmFoldBrow", "frmOpenWith", "frmOptions", "frmPreview",
+                                 "frmProperties", "frmSearch", "frmShBrowse", "frmTip", "frmView"})
             modals_.Script(name, [](QDialog& dialog) { dialog.reject(); });
     }
     void TearDown() override { qunsetenv("TERMINAL"); }
@@ -192,13 +192,11 @@ protected:
               << window_->TreePanel().isVisible() << '|' << window_->Pages().currentIndex() << '|'
               << window_->Treemap()->isVisible() << '|' << options.TreemapColours << '|'
               << (window_->Treemap()->ZoomFolder() ? window_->Treemap()->ZoomFolder()->FName.str()
-                                                   : std::string()) << '|'
-              << tree_->currentIndex().data().toString().toStdString() << '|'
-              << list_->selectionModel()->selectedRows().size() << '|'
-              << EditingName() << '|'
+                                                   : std::string())
+              << '|' << tree_->currentIndex().data().toString().toStdString() << '|'
+              << list_->selectionModel()->selectedRows().size() << '|' << EditingName() << '|'
               << window_->ReportList().size() << '|' << window_->ScanRunning() << '|'
-              << QApplication::clipboard()->text().toStdString() << '|'
-              << TerminalStarts();
+              << QApplication::clipboard()->text().toStdString() << '|' << TerminalStarts();
         return {modals_.Shown().size(), prompt_.calls.size(), shell_.opened.size(), state.str()};
     }
 
@@ -234,8 +232,8 @@ protected:
             for (QAction* item : bar->actions())
                 if (IsItemOf(item, name))
                     if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(item)))
-                        places.push_back(
-                            {"button " + button->objectName().toStdString(), nullptr, item, button});
+                        places.push_back({"button " + button->objectName().toStdString(), nullptr,
+                                          item, button});
         if (QAction* action = window_->Actions().Action(name); !action->shortcut().isEmpty())
             places.push_back({"key " + action->shortcut().toString().toStdString(), nullptr,
                               nullptr, nullptr, action->shortcut()});
@@ -267,43 +265,43 @@ protected:
         list_->clearSelection();
         QWidget* focus = tree_;
         switch (setup) {
-        case TSetup::ReportNode:
-            break;
-        case TSetup::FileRow:
-        case TSetup::FolderRow:
-            SelectRow(*window_, setup == TSetup::FileRow ? "top.txt" : "Alpha");
-            focus = list_;
-            break;
-        case TSetup::FolderNode:
-            tree_->setCurrentIndex(FolderNode("Alpha"));
-            break;
-        case TSetup::TreemapZoomed: {
-            if (!window_->Treemap()->isVisible()) Trigger(*window_, "actTreemap");
-            TTreemapPanel& panel = *window_->Treemap();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.View().Pending(); }, 5000));
-            panel.ZoomInto(window_->TreeModel().FolderOf(FolderNode("Alpha")));
-            break;
-        }
-        case TSetup::TypesRow:
-        case TSetup::FoldersRow: {
-            TReportTab& tab = window_->ReportTabs().Tab(
-                setup == TSetup::TypesRow ? TReportKind::FileTypes : TReportKind::AllFolders);
-            window_->Pages().setCurrentWidget(&tab);
-            QCoreApplication::processEvents();
-            auto* view = tab.findChild<QAbstractItemView*>();
-            // A folder two levels down, so its parent is a node below the selected report.
-            const QModelIndex first = view->model()->index(0, 0);
-            const QModelIndexList inner = view->model()->match(first, Qt::DisplayRole, "inner", 1,
-                                                               Qt::MatchExactly);
-            if (setup == TSetup::FoldersRow) {
-                ASSERT_FALSE(inner.isEmpty());
+            case TSetup::ReportNode:
+                break;
+            case TSetup::FileRow:
+            case TSetup::FolderRow:
+                SelectRow(*window_, setup == TSetup::FileRow ? "top.txt" : "Alpha");
+                focus = list_;
+                break;
+            case TSetup::FolderNode:
+                tree_->setCurrentIndex(FolderNode("Alpha"));
+                break;
+            case TSetup::TreemapZoomed: {
+                if (!window_->Treemap()->isVisible()) Trigger(*window_, "actTreemap");
+                TTreemapPanel& panel = *window_->Treemap();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.View().Pending(); }, 5000));
+                panel.ZoomInto(window_->TreeModel().FolderOf(FolderNode("Alpha")));
+                break;
             }
-            view->selectionModel()->setCurrentIndex(
-                setup == TSetup::FoldersRow ? inner.first() : first,
-                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            focus = view;
-            break;
-        }
+            case TSetup::TypesRow:
+            case TSetup::FoldersRow: {
+                TReportTab& tab = window_->ReportTabs().Tab(
+                    setup == TSetup::TypesRow ? TReportKind::FileTypes : TReportKind::AllFolders);
+                window_->Pages().setCurrentWidget(&tab);
+                QCoreApplication::processEvents();
+                auto* view = tab.findChild<QAbstractItemView*>();
+                // A folder two levels down, so its parent is a node below the selected report.
+                const QModelIndex first = view->model()->index(0, 0);
+                const QModelIndexList inner =
+                    view->model()->match(first, Qt::DisplayRole, "inner", 1, Qt::MatchExactly);
+                if (setup == TSetup::FoldersRow) {
+                    ASSERT_FALSE(inner.isEmpty());
+                }
+                view->selectionModel()->setCurrentIndex(
+                    setup == TSetup::FoldersRow ? inner.first() : first,
+                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                focus = view;
+                break;
+            }
         }
         focus->setFocus();
         QApplication::clipboard()->clear();
@@ -316,7 +314,8 @@ protected:
         const QModelIndex report = ReportNode(*window_);
         for (int row = 0; row < model.rowCount(report); ++row) {
             const QModelIndex node = model.index(row, 0, report);
-            if (const TFoldInfo* folder = model.FolderOf(node); folder && folder->FName.view() == name)
+            if (const TFoldInfo* folder = model.FolderOf(node);
+                folder && folder->FName.view() == name)
                 return node;
         }
         return {};

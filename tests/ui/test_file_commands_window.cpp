@@ -21,19 +21,19 @@
 #include <fstream>
 
 #include "WindowFixture.h"
-#include "fileops/FileCommands.h"
-#include "uikit/ActionTable.h"
-#include "dialogs/AddZipWindow.h"
 #include "common/DesktopApps.h"
-#include "mainwindow/fileactions/EntryCommands.h"
-#include "mainwindow/explorer/ExplorerModel.h"
+#include "dialogs/AddZipWindow.h"
+#include "dialogs/PreviewWindow.h"
+#include "fileops/FileCommands.h"
 #include "mainwindow/commands/FileCommands.h"
+#include "mainwindow/explorer/ExplorerModel.h"
+#include "mainwindow/fileactions/EntryCommands.h"
+#include "mainwindow/fileactions/OpenWithWindow.h"
+#include "mainwindow/fileactions/PropertiesWindow.h"
 #include "mainwindow/fileviewer/FileViewer.h"
 #include "mainwindow/foldertree/FolderTreeModel.h"
-#include "mainwindow/fileactions/OpenWithWindow.h"
-#include "dialogs/PreviewWindow.h"
-#include "mainwindow/fileactions/PropertiesWindow.h"
 #include "platform/ZipArchive.h"
+#include "uikit/ActionTable.h"
 
 namespace fscope::test {
 namespace {

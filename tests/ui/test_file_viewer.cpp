@@ -23,13 +23,13 @@
 #include "dialogs/AddReports.h"
 #include "dialogs/FileTypeChooser.h"
 #include "export/ExportToFile.h"
-#include "uikit/ActionTable.h"
-#include "mainwindow/fileviewer/FileViewer.h"
 #include "mainwindow/commands/ListCommands.h"
-#include "workspace/ReportStore.h"
+#include "mainwindow/fileviewer/FileViewer.h"
 #include "mainwindow/fileviewer/ViewerModel.h"
+#include "uikit/ActionTable.h"
 #include "viewer/ViewOrder.h"
 #include "viewer/ViewerFilter.h"
+#include "workspace/ReportStore.h"
 
 namespace fscope::test {
 namespace {

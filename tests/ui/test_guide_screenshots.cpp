@@ -23,15 +23,15 @@
 #include "FakeEntrySource.h"
 #include "WindowFixture.h"
 #include "dialogs/FolderBrowser.h"
+#include "mainwindow/commands/ListCommands.h"
+#include "mainwindow/explorer/ExplorerTab.h"
+#include "mainwindow/fileviewer/FileViewer.h"
 #include "mainwindow/foldertree/FolderTreeModel.h"
 #include "mainwindow/reporttabs/ReportTab.h"
-#include "mainwindow/explorer/ExplorerTab.h"
 #include "mainwindow/reporttabs/ReportTabs.h"
-#include "mainwindow/commands/ListCommands.h"
-#include "uikit/ActionTable.h"
-#include "mainwindow/fileviewer/FileViewer.h"
 #include "mainwindow/treemap/TreemapPanel.h"
 #include "mainwindow/treemap/TreemapView.h"
+#include "uikit/ActionTable.h"
 
 namespace fscope::test {
 namespace {
@@ -44,13 +44,25 @@ QString ShotFolder() {
 
 // The pictures this program takes, by file name.
 const std::vector<std::string>& ShotNames() {
-    static const std::vector<std::string> names = {
-        "main-window.png",     "folder-browser.png",  "getting-started.png", "about.png",
-        "options-general.png", "options-units.png",   "options-exclude.png", "options-filters.png",
-        "options-misc.png",    "options-columns.png", "options-export.png",
-        "report-file-types.png", "report-file-size.png", "report-custom-types.png",
-        "file-viewer.png",     "custom-search.png",   "content-duplicates.png",
-        "treemap.png",         "changes.png"};
+    static const std::vector<std::string> names = {"main-window.png",
+                                                   "folder-browser.png",
+                                                   "getting-started.png",
+                                                   "about.png",
+                                                   "options-general.png",
+                                                   "options-units.png",
+                                                   "options-exclude.png",
+                                                   "options-filters.png",
+                                                   "options-misc.png",
+                                                   "options-columns.png",
+                                                   "options-export.png",
+                                                   "report-file-types.png",
+                                                   "report-file-size.png",
+                                                   "report-custom-types.png",
+                                                   "file-viewer.png",
+                                                   "custom-search.png",
+                                                   "content-duplicates.png",
+                                                   "treemap.png",
+                                                   "changes.png"};
     return names;
 }
 
@@ -195,10 +207,14 @@ TEST_F(GuideScreenshots, TakeEveryPictureOfTheGuide) {
     const std::string home = "/tmp/fscope-guide-duplicates/";
     if (std::filesystem::exists(home)) RemoveTree(home);
     const std::tuple<const char*, size_t, char> files[] = {
-        {"Pictures/holiday/beach.jpg", 410'000, 'b'}, {"Downloads/beach (1).jpg", 410'000, 'b'},
-        {"Phone/DCIM/IMG_0412.jpg", 410'000, 'b'},    {"Music/01-intro.flac", 2'800'000, 'm'},
-        {"Backup/Music/01-intro.flac", 2'800'000, 'm'}, {"Documents/report.pdf", 240'000, 'r'},
-        {"Documents/report-final.pdf", 240'000, 'r'}, {"Documents/report-draft.pdf", 240'000, 'd'},
+        {"Pictures/holiday/beach.jpg", 410'000, 'b'},
+        {"Downloads/beach (1).jpg", 410'000, 'b'},
+        {"Phone/DCIM/IMG_0412.jpg", 410'000, 'b'},
+        {"Music/01-intro.flac", 2'800'000, 'm'},
+        {"Backup/Music/01-intro.flac", 2'800'000, 'm'},
+        {"Documents/report.pdf", 240'000, 'r'},
+        {"Documents/report-final.pdf", 240'000, 'r'},
+        {"Documents/report-draft.pdf", 240'000, 'd'},
         {"Documents/notes.txt", 5'200, 'n'}};
     for (const auto& [name, size, seed] : files) {
         const std::filesystem::path path = home + name;

@@ -2,13 +2,13 @@
 // line, the tree's prefixes and order, the File Explorer and status bar, Stop, size units, One
 // Level Up, opening rows, and closing while a scan runs.
 
+#include <sys/stat.h>
+
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QDir>
 #include <QLabel>
 #include <QTreeView>
-#include <sys/stat.h>
-
 #include <filesystem>
 
 #include "FakeEntrySource.h"
@@ -27,8 +27,7 @@ double AllocatedBytes(const std::string& path) {
     struct stat st;
     if (lstat(path.c_str(), &st) == 0) bytes += static_cast<double>(st.st_blocks) * 512;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
-        if (lstat(entry.path().c_str(), &st) == 0)
-            bytes += static_cast<double>(st.st_blocks) * 512;
+        if (lstat(entry.path().c_str(), &st) == 0) bytes += static_cast<double>(st.st_blocks) * 512;
     return bytes;
 }
 

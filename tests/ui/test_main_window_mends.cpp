@@ -21,9 +21,9 @@
 
 #include "FakeEntrySource.h"
 #include "WindowFixture.h"
+#include "dialogs/FolderPickerPrompt.h"
 #include "mainwindow/explorer/ExplorerModel.h"
 #include "mainwindow/foldertree/FolderTreeModel.h"
-#include "dialogs/FolderPickerPrompt.h"
 #include "workspace/ReportStore.h"
 
 namespace fscope::test {

@@ -121,14 +121,23 @@ TEST_F(MenusTest, TreeMenuHoldsItsItemsEnabledByNodeKind) {
     const QModelIndex report = ReportNode(*window);
     const QModelIndex folder = model.index(0, 0, report);
     // Delete is for folder nodes only.
-    const std::vector<std::string> onReport = {
-        "OpenwithWindowsExplorer3", "CommandPromptHere3", "ViewAllfilesincludingsubfolders2",
-        "SavetoXML1", "Refresh2", "RemovefromFolderTree1", "CompareAnalysiswithsavedfile1",
-        "Properties3"};
-    const std::vector<std::string> onFolder = {
-        "OpenwithWindowsExplorer3", "CommandPromptHere3", "ViewAllfilesincludingsubfolders2",
-        "SavetoXML1", "Refresh2", "RemovefromFolderTree1", "CompareAnalysiswithsavedfile1",
-        "Delete2", "Properties3"};
+    const std::vector<std::string> onReport = {"OpenwithWindowsExplorer3",
+                                               "CommandPromptHere3",
+                                               "ViewAllfilesincludingsubfolders2",
+                                               "SavetoXML1",
+                                               "Refresh2",
+                                               "RemovefromFolderTree1",
+                                               "CompareAnalysiswithsavedfile1",
+                                               "Properties3"};
+    const std::vector<std::string> onFolder = {"OpenwithWindowsExplorer3",
+                                               "CommandPromptHere3",
+                                               "ViewAllfilesincludingsubfolders2",
+                                               "SavetoXML1",
+                                               "Refresh2",
+                                               "RemovefromFolderTree1",
+                                               "CompareAnalysiswithsavedfile1",
+                                               "Delete2",
+                                               "Properties3"};
     const struct {
         QModelIndex node;
         std::vector<std::string> enabled;
@@ -211,10 +220,17 @@ TEST_F(MenusTest, ListMenuOpensCopiesPathsAndOffersTheFileCommands) {
                   {nullptr, nullptr},
                   {"Properties1", "Properties"}}));
     // A command for one kind of entry is offered only on a row of that kind.
-    const std::vector<std::string> common = {"ViewAllFilesList1", "Open1", "OpeninExplorer1",
-                                             "NewFolder1", "AddtoZip1", "MovetoRecycleBin2",
-                                             "CopytoAnotherPath1", "MoveToAnotherPath3", "Rename1",
-                                             "Copyselectedpathstoclipboard1", "Properties1"};
+    const std::vector<std::string> common = {"ViewAllFilesList1",
+                                             "Open1",
+                                             "OpeninExplorer1",
+                                             "NewFolder1",
+                                             "AddtoZip1",
+                                             "MovetoRecycleBin2",
+                                             "CopytoAnotherPath1",
+                                             "MoveToAnotherPath3",
+                                             "Rename1",
+                                             "Copyselectedpathstoclipboard1",
+                                             "Properties1"};
     const std::pair<std::string, std::vector<std::string>> rows[] = {
         {"top.txt", {"OpenWith1", "FilePreview2"}},
         {"Alpha", {"CommandPromptHere1"}},

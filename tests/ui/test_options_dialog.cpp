@@ -1,6 +1,8 @@
 // Tools > Options on a scanned window: every page and control, the editors' messages, the checks
 // of Save, what Save writes and what the window shows afterwards; Cancel changes nothing.
 
+#include <unistd.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -10,7 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <unistd.h>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeView>

@@ -15,18 +15,18 @@
 
 #include "WindowFixture.h"
 #include "engine/Folioscope.h"
-#include "uikit/ActionTable.h"
+#include "mainwindow/commands/ExportCommands.h"
 #include "mainwindow/explorer/ExplorerModel.h"
 #include "mainwindow/explorer/ExplorerTab.h"
-#include "mainwindow/commands/ExportCommands.h"
 #include "mainwindow/fileviewer/FileViewer.h"
+#include "mainwindow/fileviewer/ViewerModel.h"
 #include "mainwindow/foldertree/FolderTreeModel.h"
 #include "mainwindow/reporttabs/ReportListModel.h"
-#include "workspace/ReportStore.h"
 #include "mainwindow/reporttabs/ReportTab.h"
 #include "mainwindow/reporttabs/ReportTabs.h"
-#include "mainwindow/fileviewer/ViewerModel.h"
 #include "reports/ReportRows.h"
+#include "uikit/ActionTable.h"
+#include "workspace/ReportStore.h"
 
 namespace fscope::test {
 namespace {

@@ -61,7 +61,6 @@ TFoldInfo* AddFile(TFolioscope& report, TFoldInfo* parent, const char* name, dou
     return file;
 }
 
-
 // A later name of a file with several names adds nothing to its folder: its share is 0 % in
 // the column, its bar and its sort, with the link mark; the shares of a level add up to 100 %.
 TEST(ExplorerShare, ALaterNameOfALinkedFileShowsTheShareItAdds) {

@@ -9,10 +9,10 @@
 #include <QTreeView>
 
 #include "WindowFixture.h"
-#include "uikit/ActionTable.h"
 #include "mainwindow/foldertree/FolderTreeModel.h"
 #include "mainwindow/treemap/TreemapPanel.h"
 #include "mainwindow/treemap/TreemapView.h"
+#include "uikit/ActionTable.h"
 
 namespace fscope::test {
 namespace {

@@ -8,8 +8,8 @@
 #include <QWidget>
 
 #include "FakeEntrySource.h"
-#include "uikit/ActionTable.h"
 #include "mainwindow/explorer/ExplorerModel.h"
+#include "uikit/ActionTable.h"
 
 namespace fscope::test {
 namespace {

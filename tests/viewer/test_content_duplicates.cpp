@@ -124,11 +124,11 @@ protected:
         Write(tree.File("b/big2"), big);
         Write(tree.File("b/deep/big3"), big);
         Write(tree.File("a/bigMiddle"), Content(50000, 'a', 25000));  // ends equal
-        Write(tree.File("a/bigEnd"), Content(50000, 'a', 49999));      // last byte differs
+        Write(tree.File("a/bigEnd"), Content(50000, 'a', 49999));     // last byte differs
         Write(tree.File("a/small1"), "hello");
         Write(tree.File("c/small2"), "hello");
-        Write(tree.File("c/other5"), "world");                  // same size, other bytes
-        Write(tree.File("c/unique"), Content(1234, 'u'));       // a size of its own
+        Write(tree.File("c/other5"), "world");             // same size, other bytes
+        Write(tree.File("c/unique"), Content(1234, 'u'));  // a size of its own
         tree.File("a/empty1");
         tree.File("c/empty2");
         tree.Link("c/linkToBig", tree.Path("a/big1"));
@@ -230,7 +230,7 @@ TEST_F(ContentDuplicatesTest, ChangedGoneAndUnreadableFilesAreSkippedAndCounted)
     Write(tree.Path("b/big2"), Content(50001, 'a'));  // grew
     ::unlink(tree.Path("c/small2").c_str());          // gone
     Write(tree.Path("d/twinCopy"), Content(9000, 't'));
-    tree.SetTimes("d/twinCopy", 1000000000);          // same bytes, other time
+    tree.SetTimes("d/twinCopy", 1000000000);  // same bytes, other time
     TScriptedFiles files;
     files.failOpen = {tree.Path("b/deep/big3")};
     files.failRead = {tree.Path("s/sparse2")};

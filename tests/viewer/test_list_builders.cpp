@@ -265,13 +265,22 @@ TEST(ViewOrder, UpperFullPathOrderEqualsJoinedPaths) {
     TFoldInfo* lower = t.Folder(nullptr, "a");
     TFoldInfo* nested = t.Folder(upper, "Q");
     TFoldInfo* deeper = t.Folder(t.Folder(nullptr, "AB"), "C");
-    for (const auto& [folder, name] : std::vector<std::pair<TFoldInfo*, const char*>>{
-             {upper, "x"}, {upper, "-"}, {upper, "Q-"}, {upper, "R"}, {lower, "X"}, {lower, "y"},
-             {lower, "Q"}, {t.Folder(nullptr, "A-B"), "z"}, {nested, "k"}, {deeper, "1"},
-             {deeper, "c"}})
+    for (const auto& [folder, name] :
+         std::vector<std::pair<TFoldInfo*, const char*>>{{upper, "x"},
+                                                         {upper, "-"},
+                                                         {upper, "Q-"},
+                                                         {upper, "R"},
+                                                         {lower, "X"},
+                                                         {lower, "y"},
+                                                         {lower, "Q"},
+                                                         {t.Folder(nullptr, "A-B"), "z"},
+                                                         {nested, "k"},
+                                                         {deeper, "1"},
+                                                         {deeper, "c"}})
         files.push_back(t.File(folder, name, 1));
     // A scrambled start, so the sort (and not the build order) makes the result.
-    for (size_t i = 0; i < files.size(); ++i) std::swap(files[i], files[(i * 7 + 3) % files.size()]);
+    for (size_t i = 0; i < files.size(); ++i)
+        std::swap(files[i], files[(i * 7 + 3) % files.size()]);
     for (int order : {0, 1}) {
         std::vector<TFoldInfo*> expected = files;
         std::stable_sort(expected.begin(), expected.end(), [&](TFoldInfo* a, TFoldInfo* b) {

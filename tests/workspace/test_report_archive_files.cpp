@@ -21,10 +21,10 @@ TEST(ReportArchiveFile, NameOrZipSignatureOfARegularFile) {
     Write(tree.Path("renamed.bin"), std::string("PK\3\4", 4) + "rest");
     Write(tree.Path("notes.txt"), "PK");
     tree.Folder("folder.mxf");
-    EXPECT_TRUE(IsReportArchiveFile(tree.Path("nightly.MXF")));   // the name, in any case
-    EXPECT_TRUE(IsReportArchiveFile(tree.Path("renamed.bin")));   // a ZIP under another name
-    EXPECT_FALSE(IsReportArchiveFile(tree.Path("notes.txt")));    // too short to be a ZIP
-    EXPECT_FALSE(IsReportArchiveFile(tree.Path("folder.mxf")));   // a folder is scanned
+    EXPECT_TRUE(IsReportArchiveFile(tree.Path("nightly.MXF")));  // the name, in any case
+    EXPECT_TRUE(IsReportArchiveFile(tree.Path("renamed.bin")));  // a ZIP under another name
+    EXPECT_FALSE(IsReportArchiveFile(tree.Path("notes.txt")));   // too short to be a ZIP
+    EXPECT_FALSE(IsReportArchiveFile(tree.Path("folder.mxf")));  // a folder is scanned
     EXPECT_FALSE(IsReportArchiveFile(tree.Path("missing.mxf")));
 }
 

@@ -56,9 +56,10 @@ QAction* TActionTable::Add(TActionRow row) {
             row.icon, row.fallbackIcon == QStyle::SP_CustomBase
                           ? QIcon()
                           : QApplication::style()->standardIcon(row.fallbackIcon)));
+    // The action calls the owner's runner with the command straight away: no code of the table
+    // runs between the key and the command.
     if (row.command)
-        QObject::connect(action, &QAction::triggered, &window_,
-                         [this, command = row.command] { run_(command); });
+        QObject::connect(action, &QAction::triggered, &window_, std::bind(run_, row.command));
     action->setEnabled(static_cast<bool>(row.command));
     window_.addAction(action);
     actions_[row.name] = action;

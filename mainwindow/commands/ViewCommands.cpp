@@ -1,11 +1,9 @@
 #include "mainwindow/commands/ViewCommands.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QFile>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QTabWidget>
 
 #include "common/AppPaths.h"
 #include "common/Options.h"
@@ -42,16 +40,6 @@ void TViewCommands::SetTreeSort(int sort) {
 void TViewCommands::SetTheme(int theme) {
     Options().Theme = theme;
     ApplyTheme();
-}
-
-void TViewCommands::SelectAll(bool select) {
-    QWidget* page = pages_.currentWidget();
-    auto* list = page ? page->findChild<QAbstractItemView*>() : nullptr;
-    if (!list || !list->model() || list->model()->rowCount() == 0) return;
-    if (select)
-        list->selectAll();
-    else
-        list->clearSelection();
 }
 
 void ApplyTheme() {

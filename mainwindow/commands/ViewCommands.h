@@ -1,10 +1,8 @@
 #pragma once
 // The View and Edit commands of the main window: the size unit of the lists, the folder tree's
-// prefix and order, the theme, and Select All / Clear Selection on the visible tab's list.
+// prefix and order, and the theme.
 
 #include <string>
-
-class QTabWidget;
 
 namespace fscope {
 
@@ -13,20 +11,17 @@ class TFolderTreeModel;
 
 class TViewCommands {
 public:
-    TViewCommands(IMainView& view, TFolderTreeModel& tree, QTabWidget& pages)
-        : view_(view), tree_(tree), pages_(pages) {}
+    TViewCommands(IMainView& view, TFolderTreeModel& tree) : view_(view), tree_(tree) {}
 
     // SizeType: every size text of the lists and the status bar follows at once.
     void SetSizeUnit(const std::string& unit);
     void SetTreeFilter(int filter);  // TreeFilter 0..5
     void SetTreeSort(int sort);      // TreeSort 0..2
     void SetTheme(int theme);
-    void SelectAll(bool select);
 
 private:
     IMainView& view_;
     TFolderTreeModel& tree_;
-    QTabWidget& pages_;
 };
 
 // Applies the skin of Theme (0..3) to the application; another value leaves the plain look.

@@ -22,6 +22,7 @@
 #include "mainwindow/frame/MainWindow.h"
 #include "mainwindow/reporttabs/ReportTabs.h"
 #include "mainwindow/treemap/TreemapPanel.h"
+#include "mainwindow/view/ListFocus.h"
 #include "uikit/ActionTable.h"
 #include "workspace/ReportJobs.h"
 #include "workspace/ReportStore.h"
@@ -71,8 +72,13 @@ void AddMainActions(TfrmMain& w) {
     const TAvailability folderNode =
         Requires([window] { return window->SelectedScope() == TScope::Folder; },
                  "Select a folder (not a disk report) in the Folder Tree first");
-    const TAvailability explorerShown =
-        Requires([window] { return window->Pages().currentWidget() == &window->ExplorerTab(); },
+    // The list of the shown page (TListFocus) answers the command, with rows selected.
+    const TListFocus& focus = w.ListFocus();
+    const auto focusOffers = [&focus](TListCommand command, const char* reason) {
+        return Requires([&focus, command] { return focus.Offers(command); }, reason);
+    };
+    const TAvailability deletableList =
+        Requires([&focus] { return focus.Answers(TListCommand::Delete); },
                  "Show the File Explorer tab first");
     const TAvailability rowsSelected =
         Requires([window] { return !window->SelectedExplorerItems().empty(); },
@@ -106,11 +112,12 @@ void AddMainActions(TfrmMain& w) {
            [window] { window->close(); }, nullptr, false, S::SP_DialogCloseButton});
     // Edit
     t.Add({"actSelAll", "Edit", "Select &All items", K(Qt::CTRL | Qt::Key_A), nullptr, {},
-           [&view] { view.SelectAll(true); }});
+           [&focus] { focus.SelectAll(true); }});
     t.Add({"actClearSel", "Edit", "Clear &Selection", {}, nullptr, {},
-           [&view] { view.SelectAll(false); }});
+           [&focus] { focus.SelectAll(false); }});
     t.Add({"actCopyPaths", "Edit", "Copy Selected Path(s) to Clipboard", K(Qt::CTRL | Qt::Key_C),
-           "edit-copy", {}, [&shell] { shell.CopySelectedPaths(); }, rowsSelected});
+           "edit-copy", {}, [&focus] { focus.Run(TListCommand::CopyPaths); },
+           focusOffers(TListCommand::CopyPaths, "Select rows of the File Explorer or the All Folders list first")});
     // View
     t.Add({"actFoldTree", "View", "&Folder Tree", {}, nullptr, {},
            [window] {
@@ -177,7 +184,7 @@ void AddMainActions(TfrmMain& w) {
     t.Add({"actAddZip", "Operations", "Add to &Zip...", {}, "package-x-generic", {},
            [&files] { files.AddToZip(); }, rowsSelected});
     t.Add({"actDelBin", "Operations", "&Delete to Recycle Bin", K(Qt::Key_Delete), "edit-delete",
-           "Delete selected file(s)", [&files] { files.DeleteSelectedItems(); }, explorerShown,
+           "Delete selected file(s)", [&focus] { focus.Run(TListCommand::Delete); }, deletableList,
            false, S::SP_TrashIcon});
     t.Add({"actCopy", "Operations", "Cop&y To Another Path...", K(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
            nullptr, {}, [&files] { files.CopySelectedItems(); }, rowsSelected});
@@ -186,7 +193,8 @@ void AddMainActions(TfrmMain& w) {
     t.Add({"actRename", "Operations", "Re&name", K(Qt::Key_F2), nullptr, {},
            [&files] { files.Rename(); }, rowsSelected});
     t.Add({"actProp", "Operations", "&Properties", K(Qt::SHIFT | Qt::Key_F10), "document-properties",
-           {}, [&files] { files.Properties(); }, rowsSelected});
+           {}, [&focus] { focus.Run(TListCommand::Properties); },
+           focusOffers(TListCommand::Properties, "Select a row of the File Explorer or the All Folders list first")});
     t.Add({"actNewFolder", "Operations", "Create &New Folder...", {}, "folder-new", {},
            [&files] { files.NewFolder(); }, idleNode});
     t.Add({"actViewAllFiles", "Operations",

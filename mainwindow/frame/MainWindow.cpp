@@ -44,6 +44,7 @@
 #include "mainwindow/frame/MainStatusBar.h"
 #include "mainwindow/reporttabs/ReportTabs.h"
 #include "mainwindow/treemap/TreemapPanel.h"
+#include "mainwindow/view/ListFocus.h"
 #include "mainwindow/windows/ProgressWindow.h"
 #include "uikit/ActionTable.h"
 #include "uikit/AppTexts.h"
@@ -90,7 +91,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     diskReportCommands_ = std::make_unique<TDiskReportCommands>(*this);
     searchCommands_ = std::make_unique<TSearchCommands>(*this);
     shellCommands_ = std::make_unique<TShellCommands>(*this);
-    viewCommands_ = std::make_unique<TViewCommands>(*this, *treeModel_, *pcMain_);
+    viewCommands_ = std::make_unique<TViewCommands>(*this, *treeModel_);
+    listFocus_ = std::make_unique<TListFocus>(*pcMain_);
     helpCommands_ = std::make_unique<THelpCommands>(*this);
     listCommands_ = std::make_unique<TListCommands>(*this);
     viewer_ = std::make_unique<TfrmView>(*this, [this] { helpCommands_->UsersGuide(); });
@@ -122,6 +124,13 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     reportTabs_ = std::make_unique<TReportTabs>(*this, *actions_, *pcMain_);
     exportCommands_ = std::make_unique<TExportCommands>(*this, *reportTabs_, *explorerTab_);
     changesTab_ = new TChangesTab(*this, *pcMain_);
+    listFocus_->Add(explorerTab_,
+                    TFocusList(
+                        &explorerTab_->List(), [this] { shellCommands_->CopySelectedPaths(); },
+                        [this] { fileCommands_->DeleteSelectedItems(); },
+                        [this] { fileCommands_->Properties(); }));
+    reportTabs_->AddLists(*listFocus_);
+    listFocus_->Add(changesTab_, TFocusList(&changesTab_->Tree()));
     compareCommands_ = std::make_unique<TCompareCommands>(*this, *changesTab_);
     settingsCommands_ = std::make_unique<TSettingsCommands>(*this, *explorerTab_, *reportTabs_,
                                                             [this] { ShowSizeUnit(); });
@@ -318,16 +327,15 @@ void TfrmMain::ShowSelectedNode() {
 }
 
 void TfrmMain::RefreshView() {
-    // Clearing the Done flags makes the report tabs compute again for the folder shown.
-    reportTabs_->Reset();
     TFolioscope* report = shown_.isValid() ? treeModel_->ReportOf(shown_) : nullptr;
     TFoldInfo* folder = report ? treeModel_->FolderOf(shown_) : nullptr;
     treemap_->Follow(report, folder);
-    if (!report || store_->InUse(report)) return;
-    explorerTab_->Show(report, folder ? *folder->FItems : report->FItems);
-    treePanel_->Drives().FillDrivesSummary();
-    ShowTotals();
-    reportTabs_->ComputeVisible();
+    if (report && !store_->InUse(report)) {
+        explorerTab_->Show(report, folder ? *folder->FItems : report->FItems);
+        treePanel_->Drives().FillDrivesSummary();
+        ShowTotals();
+    }
+    reportTabs_->Refresh();
 }
 
 void TfrmMain::ShowTotals() {
@@ -342,7 +350,8 @@ void TfrmMain::RefreshTreePrefixes() {
 }
 
 void TfrmMain::ShowEditedReport(const TFolioscope* report) {
-    RefreshTreePrefixes();
+    // The tree's prefixes only: RefreshView lays the treemap out again anyway.
+    treeModel_->RefreshTreePrefixes();
     changesTab_->ReportEdited(report);
     RefreshView();
 }

@@ -43,6 +43,7 @@ class TSettingsCommands;
 class TTreemapPanel;
 class TShellCommands;
 class TViewCommands;
+class TListFocus;
 class TfrmProg;
 class TfrmView;
 class IJobProgress;
@@ -90,6 +91,8 @@ public:
     TSearchCommands& SearchCommands() const { return *searchCommands_; }
     TShellCommands& ShellCommands() const { return *shellCommands_; }
     TViewCommands& ViewCommands() const { return *viewCommands_; }
+    // The list of the shown page, for Select All, Copy Paths, Delete and Properties.
+    TListFocus& ListFocus() const { return *listFocus_; }
     THelpCommands& HelpCommands() const { return *helpCommands_; }
     TListCommands& ListCommands() const { return *listCommands_; }
     // The File Viewer, built once (a window of its own, not a child of this one).
@@ -159,6 +162,7 @@ private:
     std::unique_ptr<TSearchCommands> searchCommands_;
     std::unique_ptr<TShellCommands> shellCommands_;
     std::unique_ptr<TViewCommands> viewCommands_;
+    std::unique_ptr<TListFocus> listFocus_;
     std::unique_ptr<THelpCommands> helpCommands_;
     std::unique_ptr<TListCommands> listCommands_;
     std::unique_ptr<TfrmView> viewer_;

@@ -17,6 +17,7 @@
 #include "fileops/FileCommands.h"
 #include "mainwindow/fileactions/PropertiesWindow.h"
 #include "mainwindow/reporttabs/ReportTab.h"
+#include "mainwindow/view/ListFocus.h"
 #include "mainwindow/view/MainView.h"
 #include "reports/FileCategories.h"
 #include "uikit/ActionTable.h"
@@ -110,8 +111,6 @@ void TReportTabs::UseSelectedScope() {
     reports_->SetScope(ReportScope(level, view_.SelectedReport(), view_.SelectedFolder()));
 }
 
-void TReportTabs::Reset() { reports_->Reset(); }
-
 void TReportTabs::ForgetReport(const TFolioscope* report) {
     if (reports_->Scope().report != report) return;
     reports_->Reset();
@@ -126,6 +125,11 @@ bool IdleNodeSelected(IMainView& view) {
            !view.Reports().InUse(view.SelectedReport());
 }
 }  // namespace
+
+void TReportTabs::Refresh() {
+    reports_->Reset();
+    ComputeVisible();
+}
 
 void TReportTabs::ComputeVisible() {
     TReportTab* tab = VisibleTab();
@@ -233,6 +237,17 @@ void TReportTabs::CopyFolderPaths() {
         if (row < reports_->AllFoldList().size()) selected.push_back(reports_->AllFoldList()[row]);
     const std::string text = CopyAllFolderPathsToClipboard(selected);
     QApplication::clipboard()->setText(PathText(text));
+}
+
+void TReportTabs::AddLists(TListFocus& focus) {
+    for (TReportTab* tab : tabs_) {
+        TFocusList list{&tab->List()};
+        if (tab->Kind() == TReportKind::AllFolders) {
+            list.copyPaths = [this] { CopyFolderPaths(); };
+            list.properties = [this] { FolderProperties(); };
+        }
+        focus.Add(tab, std::move(list));
+    }
 }
 
 // ---- column layout ------------------------------------------------------------------------

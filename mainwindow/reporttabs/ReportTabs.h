@@ -22,6 +22,7 @@ namespace fscope {
 
 class IMainView;
 class TActionTable;
+class TListFocus;
 class TReportTab;
 
 class TReportTabs : public QObject {
@@ -38,11 +39,10 @@ public:
     TReportTab* VisibleTab() const;
     QWidget* CurrentPage() const;
 
-    // RefreshView, before the File Explorer is filled again: all Done flags cleared, all
-    // report lists and views emptied.
-    void Reset();
-    // RefreshView, after the File Explorer was filled: computes the visible tab's report.
-    void ComputeVisible();
+    // RefreshView, after the File Explorer was filled: all Done flags cleared and all report
+    // lists emptied, then the visible tab's report computed (not while the report is in use or
+    // the File Explorer is empty).
+    void Refresh();
     // Sets the reports' scope to the selected report or folder node (kept while "My Reports"
     // or nothing is selected).
     void UseSelectedScope();
@@ -64,6 +64,10 @@ public:
     // Properties of the folder of the All Folders row.
     void FolderProperties();
 
+    // Registers each tab's list with `focus`; the All Folders list answers Copy Paths and
+    // Properties.
+    void AddLists(TListFocus& focus);
+
     // The All Folders list's column layout (AFColWidths, AFColVisible).
     void LoadColumns();
     void SaveColumns();
@@ -75,6 +79,7 @@ signals:
     void fileListRequested(const fscope::TFileList& list);
 
 private:
+    void ComputeVisible();
     void TabShown();
     void BasisChanged(TReportTab& tab);
     bool ReportIdle() const;

@@ -180,7 +180,7 @@ TEST_F(CommandTableTest, EveryDisabledCommandSaysWhyWhereverItIsShown) {
     }
     EXPECT_EQ(window->Actions().Action("actSaveAna")->toolTip(), "Save report as disk archive");
     EXPECT_EQ(window->Actions().Action("actProp")->statusTip(),
-              "Select files or folders in the File Explorer first");
+              "Select a row of the File Explorer or the All Folders list first");
 }
 
 TEST_F(CommandTableTest, NoTwoCommandsShareAKey) {

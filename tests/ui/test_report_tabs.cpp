@@ -4,6 +4,8 @@
 // and Export Disk Report to File from every tab. Screenshots of every tab.
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -315,6 +317,50 @@ TEST_F(ReportTabsTest, AnEmptyFileExplorerGivesAnEmptyTab) {
     ASSERT_TRUE(window->ExplorerRows().empty());
     Show(*window, TReportKind::Size);
     EXPECT_EQ(Model(*window, TReportKind::Size).rowCount(), 0);
+}
+
+// Select All, Copy Paths, Delete and Properties act on the list of the page shown, never on
+// the hidden File Explorer's selection.
+TEST_F(ReportTabsTest, EditCommandsActOnTheListOfTheShownPage) {
+    auto window = Scanned();
+    ASSERT_NE(window, nullptr);
+    QTreeView& explorer = window->ExplorerTab().List();
+    explorer.selectionModel()->setCurrentIndex(
+        explorer.model()->index(0, 0),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const auto explorerSelection = window->SelectedExplorerItems();
+    ASSERT_EQ(explorerSelection.size(), 1u);
+
+    Show(*window, TReportKind::AllFolders);
+    QTreeView& folders = Tab(*window, TReportKind::AllFolders).List();
+    window->UpdateActions();
+    EXPECT_FALSE(window->Actions().Action("actCopyPaths")->isEnabled());  // no folder row yet
+    EXPECT_FALSE(window->Actions().Action("actDelBin")->isEnabled());     // folders list: no delete
+    SelectRow(*window, TReportKind::AllFolders, RowNamed(*window, TReportKind::AllFolders, "beta"));
+    window->UpdateActions();
+    Trigger(*window, "actCopyPaths");
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), fixture_.Root() + "beta/\r\n");
+
+    Trigger(*window, "actSelAll");
+    EXPECT_EQ(folders.selectionModel()->selectedRows().size(),
+              Model(*window, TReportKind::AllFolders).rowCount());
+    EXPECT_EQ(window->SelectedExplorerItems(), explorerSelection);
+    Trigger(*window, "actClearSel");
+    EXPECT_FALSE(folders.selectionModel()->hasSelection());
+
+    Show(*window, TReportKind::Size);
+    Trigger(*window, "actSelAll");
+    EXPECT_EQ(Tab(*window, TReportKind::Size).List().selectionModel()->selectedRows().size(),
+              Model(*window, TReportKind::Size).rowCount());
+    window->UpdateActions();
+    EXPECT_FALSE(window->Actions().Action("actCopyPaths")->isEnabled());
+
+    Pages(*window).setCurrentWidget(&window->ExplorerTab());
+    window->UpdateActions();
+    EXPECT_TRUE(window->Actions().Action("actDelBin")->isEnabled());
+    Trigger(*window, "actCopyPaths");
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
+              fixture_.Root() + std::string(explorerSelection[0]->FName.view()) + "\r\n");
 }
 
 TEST_F(ReportTabsTest, AllFoldersMenuSelectsTheFolderOrItsParentInTheTree) {

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     window.show();
 
     Measure(app, window, "load (worker, hand-over, first fill)",
-            [&] { window.DiskReportCommands().LoadArchive(archive); });
+            [&] { window.DiskReportCommands().LoadSavedReport(archive); });
     std::printf("  of which the hand-over: %.3f s, %zu rows shown\n", window.LastHandOverSeconds(),
                 window.ExplorerRows().size());
     const std::string copy = config.path().toStdString() + "/copy.mxf";

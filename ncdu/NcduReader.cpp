@@ -112,6 +112,8 @@ private:
         report_.FRootPath = WithTrailingDelim(NormalisePath(info_.name));
         const uint32_t cluster = GetClusterSize(report_.FRootPath);
         report_.FClusterSize = cluster ? cluster : 4096;
+        // A folder's dsize is its own blocks (its listing), as the scan records them.
+        report_.FItems.SetOwnAlloc(ByteCountOf(info_.dsize));
         std::vector<TLevel> levels{{nullptr, info_.dev.value_or(0)}};
         for (;;) {
             if (report_.FStop.load(std::memory_order_relaxed)) return false;
@@ -154,6 +156,7 @@ private:
             node->FModified.SetFileTime({static_cast<int64_t>(info_.mtime), 0});
         if (isFolder) {
             node->FTypeId = folderTypeId_;
+            if (node->FItems) node->FItems->SetOwnAlloc(ByteCountOf(info_.dsize));
             ++report_.FFolderCount;
         } else {
             const double size = ByteCountOf(info_.asize), alloc = ByteCountOf(info_.dsize);

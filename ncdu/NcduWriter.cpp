@@ -33,6 +33,7 @@ public:
         std::string_view root = report_.FRootPath;
         if (root.size() > 1 && root.back() == '/') root.remove_suffix(1);
         String(root);
+        OwnBlocks(report_.FItems);
         out_ += '}';
         // Depth first on an explicit stack: trees of any depth keep the call stack flat.
         std::vector<std::pair<const TFoldList*, size_t>> stack{{&report_.FItems, 0}};
@@ -60,10 +61,15 @@ public:
     }
 
 private:
+    // A folder's own blocks (its listing) as its dsize, when the report knows them.
+    void OwnBlocks(const TFoldList& list) { Member("dsize", list.OwnAlloc()); }
+
     void Info(const TFoldInfo& node) {
         out_ += "{\"name\":";
         String(node.FName.view());
-        if (!node.IsFolder()) {
+        if (node.IsFolder()) {
+            if (node.FItems) OwnBlocks(*node.FItems);
+        } else {
             Member("asize", node.FSize);
             Member("dsize", node.AllocSize());
             if (node.FAttr & (kAttrReparsePoint | kAttrSystem)) out_ += ",\"notreg\":true";

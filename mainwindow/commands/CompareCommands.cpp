@@ -44,7 +44,7 @@ void TCompareCommands::CompareWithSaved() {
         }
     }
     const std::optional<std::string> archive = Prompt().OpenFileDialog(
-        "Compare Analysis with saved file", HomeFolder(), TDiskReportCommands::kArchiveFilter);
+        "Compare Analysis with saved file", HomeFolder(), TDiskReportCommands::kOpenFilter);
     if (!archive || archive->empty()) return;
     CompareWithArchive(*archive);
 }
@@ -52,7 +52,7 @@ void TCompareCommands::CompareWithSaved() {
 void TCompareCommands::CompareWithArchive(const std::string& archive) {
     TFolioscope* newer = view_.SelectedReport();
     if (!ReportReadyOrSay(view_, newer)) return;
-    TJob job = ArchiveLoadJob(archive, kLoadHeadline);
+    TJob job = ReportFileLoadJob(archive, kLoadHeadline);
     job.done = [this, archive, newer](TJobResult result) {
         if (!result.error.empty()) {
             Prompt().MessageBox(

@@ -10,9 +10,9 @@
 #include "engine/ReportArchive.h"
 #include "mainwindow/view/MainView.h"
 #include "uikit/AppTexts.h"
-#include "workspace/ReportArchiveFiles.h"
 #include "workspace/ReportJobs.h"
 #include "workspace/ReportStore.h"
+#include "workspace/SavedReportFiles.h"
 
 namespace fscope {
 
@@ -64,23 +64,22 @@ void TDiskReportCommands::LoadFromDisk() {
         ShowMessageBox(kJobRunningMessage);
         return;
     }
-    const std::optional<std::string> archive =
-        Prompt().OpenFileDialog("Load Disk Report", HomeFolder(), kArchiveFilter);
-    if (!archive || archive->empty()) return;
-    LoadArchive(*archive);
+    const std::optional<std::string> path =
+        Prompt().OpenFileDialog("Load Disk Report", HomeFolder(), kOpenFilter);
+    if (!path || path->empty()) return;
+    LoadSavedReport(*path);
 }
 
-void TDiskReportCommands::LoadArchive(const std::string& archive) {
+void TDiskReportCommands::LoadSavedReport(const std::string& path) {
     if (view_.Jobs().Running()) {
         ShowMessageBox(kJobRunningMessage);
         return;
     }
-    TJob job = ArchiveLoadJob(archive, kLoadHeadline);
-    job.done = [this, archive](TJobResult result) {
+    TJob job = ReportFileLoadJob(path, kLoadHeadline);
+    job.done = [this, path](TJobResult result) {
         if (!result.error.empty()) {
-            Prompt().MessageBox(
-                "The disk report " + archive + " cannot be loaded:\n" + result.error, kAppTitle,
-                TMsgIcon::Error);
+            Prompt().MessageBox("The disk report " + path + " cannot be loaded:\n" + result.error,
+                                kAppTitle, TMsgIcon::Error);
             return;
         }
         if (!result.ok) return;  // stopped: nothing is added

@@ -7,7 +7,7 @@
 #include <QString>
 #include <string>
 
-#include "workspace/ReportArchiveFiles.h"
+#include "workspace/SavedReportFiles.h"
 
 namespace fscope {
 
@@ -21,6 +21,11 @@ public:
     static constexpr const char* kLoadHeadline =
         "Please wait while loading data from disk space archive...";
     static constexpr const char* kArchiveFilter = "Folioscope Disk Report (*.mxf)";
+    // What Load from Disk and Compare open: archives, and the exports of ncdu (told by their
+    // bytes, so "All Files" is offered too).
+    static constexpr const char* kOpenFilter =
+        "Folioscope Disk Report (*.mxf);;ncdu Export (*.json *.json.gz *.json.zst *.ncdu);;All "
+        "Files (*)";
     static constexpr const char* kSavedMessage = "Disk report saved to file : ";
 
     explicit TDiskReportCommands(IMainView& view) : view_(view) {}
@@ -28,10 +33,11 @@ public:
     // Save to Disk: the shown report back to the archive it was loaded from, else to the file
     // the save dialog names.
     void SaveToDisk();
-    // Load from Disk: the open dialog, then LoadArchive.
+    // Load from Disk: the open dialog, then LoadSavedReport.
     void LoadFromDisk();
-    // Loads `archive` as a new report, added last to the tree and selected.
-    void LoadArchive(const std::string& archive);
+    // Loads the saved report `path` (an archive or an ncdu export) as a new report, added last
+    // to the tree and selected.
+    void LoadSavedReport(const std::string& path);
     // Remove Disk Report from Folder Tree: the selected node's report leaves the tree and is
     // freed; the first remaining report is shown.
     void RemoveReport();

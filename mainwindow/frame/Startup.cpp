@@ -81,13 +81,14 @@ std::unique_ptr<TfrmMain> StartProgram(const QStringList& arguments, const TStar
     }
     if (!arguments.isEmpty()) {
         const std::string path = PathBytes(arguments.front());
-        // A saved snapshot (opened from the file manager) is loaded; anything else is scanned.
+        // A saved report (an archive or an ncdu export, opened from the file manager) is loaded;
+        // anything else is scanned.
         // Either waits for a scan started from the Getting Started window.
         TfrmMain* frame = window.get();
         window->Jobs().RunWhenIdle([frame, path] {
             frame->RunCommand([frame, &path] {
-                if (IsReportArchiveFile(path))
-                    frame->DiskReportCommands().LoadArchive(path);
+                if (IsSavedReportFile(path))
+                    frame->DiskReportCommands().LoadSavedReport(path);
                 else
                     frame->ScanCommands().ScanPath(path);
             });

@@ -11,8 +11,12 @@ namespace fscope::test {
 
 TTotals ReportTotals(const TFolioscope& report) {
     TTotals totals;
+    totals.alloc = report.FItems.OwnAlloc();  // folders' own blocks count, as du counts them
     ForEachInScanOrder(report.FItems, [&](const TFoldInfo* node) {
-        if (node->IsFolder()) return;
+        if (node->IsFolder()) {
+            if (node->FItems) totals.alloc += node->FItems->OwnAlloc();
+            return;
+        }
         totals.size += node->CountedSize();
         totals.alloc += node->CountedAlloc();
     });

@@ -86,17 +86,16 @@ protected:
             struct stat st;
             lstat(tree_.Path(folder).c_str(), &st);
             folderOwn_.size += static_cast<double>(st.st_size);
-            folderOwn_.alloc += static_cast<double>(st.st_blocks) * 512;
         }
     }
 
-    // du's totals of the tree as the unprivileged user sees it, without "excl" and less the
-    // folders' own sizes, which a report does not hold (a folder has no size of its own).
+    // du's totals of the tree as the unprivileged user sees it, without "excl"; the size less
+    // the folders' own lengths, which a report does not hold (its folders' own blocks it holds).
     TTotals DuTotals() {
         const std::string du = "du -s -B1 --exclude=excl " + Quoted(root_);
         const TTotals all{std::stod(RunAsNobodyForOutput(du + " --apparent-size", out_.Root())),
                           std::stod(RunAsNobodyForOutput(du, out_.Root()))};
-        return {all.size - folderOwn_.size, all.alloc - folderOwn_.alloc};
+        return {all.size - folderOwn_.size, all.alloc};
     }
 
     // ncdu's export of the tree as the unprivileged user, with "excl" excluded.

@@ -34,7 +34,7 @@ const std::string kDocument =
     "{\"name\":\"excl\",\"excluded\":\"pattern\"},\n"
     "{\"name\":\"mnt\",\"excluded\":\"otherfs\",\"mode\":16877},\n"
     "[{\"name\":\"locked\",\"read_error\":true}],\n"
-    "[{\"name\":\".sub\",\"dev\":9},\n"
+    "[{\"name\":\".sub\",\"dsize\":8192,\"dev\":9},\n"
     " {\"name\":\"a\",\"asize\":18446744073709551615,\"dsize\":0},\n"
     " {\"name\":\"h1\",\"asize\":5000,\"dsize\":8192,\"ino\":42,\"hlnkc\":true}],\n"
     "{\"name\":\"h2\",\"asize\":5000,\"dsize\":8192,\"ino\":42,\"nlink\":2,\"dev\":9},\n"
@@ -113,7 +113,9 @@ TEST(NcduReader, ReadsEveryFieldIntoTheReport) {
     EXPECT_TRUE(Find(report, "/srv/data/h2")->IsLinkRepeat());
     const TTotals totals = ReportTotals(report);
     EXPECT_EQ(totals.size, 1000 + 1 + 2 + 5 + 0x1.fffffffffffffp63 + 5000 + 7);
-    EXPECT_EQ(totals.alloc, 4096 + 4096 + 8192 + 4096);
+    EXPECT_EQ(totals.alloc, 4096 + 4096 + 8192 + 4096 + 4096 + 8192);  // root's and .sub's own
+    EXPECT_EQ(report.FItems.OwnAlloc(), 4096);
+    EXPECT_EQ(Find(report, "/srv/data/.sub/")->FItems->OwnAlloc(), 8192);
     // The type totals agree with the files.
     double typeSizes = 0;
     for (const auto& type : report.FExtList) typeSizes += type->FSize;

@@ -20,6 +20,7 @@
 #include "mainwindow/reporttabs/ReportListModel.h"
 #include "mainwindow/reporttabs/ReportTab.h"
 #include "mainwindow/reporttabs/ReportTabs.h"
+#include "ncdu/NcduWriter.h"
 #include "platform/Paths.h"
 #include "uikit/ActionTable.h"
 #include "workspace/ReportStore.h"
@@ -316,7 +317,8 @@ TEST_F(BusyWindowTest, EveryCommandRefusesWhileAJobRuns) {
         EXPECT_FALSE(window->Actions().Action(name)->isEnabled()) << name;
     const std::pair<const char*, std::function<void()>> commands[] = {
         {"load", [&] { window->DiskReportCommands().LoadFromDisk(); }},
-        {"load of an archive", [&] { window->DiskReportCommands().LoadArchive(Archive("x.mxf")); }},
+        {"load of an archive",
+         [&] { window->DiskReportCommands().LoadSavedReport(Archive("x.mxf")); }},
         {"save", [&] { window->DiskReportCommands().SaveToDisk(); }},
         {"remove", [&] { window->DiskReportCommands().RemoveReport(); }},
         {"update", [&] { window->SearchCommands().UpdateReport(); }},
@@ -392,7 +394,7 @@ TEST_F(DiskReportTest, StopDuringALoadAddsNothing) {
     WriteSettings();
     auto window = Start();
     ASSERT_NE(window, nullptr);
-    window->DiskReportCommands().LoadArchive(archive);
+    window->DiskReportCommands().LoadSavedReport(archive);
     EXPECT_TRUE(window->Jobs().Busy());
     EXPECT_FALSE(window->Actions().Action("actLoad")->isEnabled());
     Trigger(*window, "actStopScan");
@@ -420,9 +422,40 @@ TEST_F(DiskReportTest, ASnapshotGivenToTheProgramIsLoaded) {
     EXPECT_EQ(window->ExplorerRows().size(), 3u);
     EXPECT_TRUE(prompt_.Messages().empty());
     // A folder argument is still scanned.
-    EXPECT_FALSE(IsReportArchiveFile(fixture_.Root()));
-    EXPECT_FALSE(IsReportArchiveFile(fixture_.Path("top.txt")));
-    EXPECT_TRUE(IsReportArchiveFile(archive));
+    EXPECT_FALSE(IsSavedReportFile(fixture_.Root()));
+    EXPECT_FALSE(IsSavedReportFile(fixture_.Path("top.txt")));
+    EXPECT_TRUE(IsSavedReportFile(archive));
+}
+
+// An ncdu export, given to the program or chosen in Load from Disk, opens as a report with the
+// totals of the same scan saved as an archive, and no archive name (a save then asks where, and
+// never overwrites the export).
+TEST_F(DiskReportTest, AnNcduExportOpensAsAReport) {
+    BuildFixture();
+    TFolioscope report;
+    report.Scan(fixture_.Root());
+    const std::string exported = Archive("server.json.gz");
+    SaveNcduFile(report, exported);
+    const std::string archive = Archive("server.mxf");
+    SaveReportArchive(report, archive);
+    WriteFilters();
+    WriteSettings();
+    auto window = Start({QString::fromStdString(exported)});
+    ASSERT_NE(window, nullptr);
+    WaitForScan(*window);
+    ASSERT_EQ(window->ReportList().size(), 1u);
+    EXPECT_TRUE(window->CurReport()->FFileName.empty());
+    EXPECT_EQ(window->CurReport()->FRootPath, report.FRootPath);
+    EXPECT_EQ(window->ExplorerRows().size(), 3u);
+    const double exportTotal = window->ReportTotal();
+    EXPECT_GT(exportTotal, 0);
+
+    Load(*window, archive);
+    Load(*window, exported);
+    ASSERT_EQ(window->ReportList().size(), 3u);
+    window->ShowReport(window->ReportList()[1].get());
+    EXPECT_EQ(window->ReportTotal(), exportTotal);
+    EXPECT_TRUE(prompt_.Messages().empty());
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
-#include "workspace/ReportArchiveFiles.h"
+#include "workspace/SavedReportFiles.h"
 
 #include <sys/stat.h>
 
-#include <fstream>
-
 #include "common/Options.h"
-#include "engine/ReportArchive.h"
+#include "ncdu/ReportFile.h"
 
 namespace fscope {
 
@@ -17,28 +15,27 @@ bool EndsWithMxf(const std::string& path) {
     return end.compare(".mxf", Qt::CaseInsensitive) == 0;
 }
 
-bool StartsAsZip(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    char magic[4] = {};
-    return file.read(magic, sizeof magic) && std::string(magic, 4) == std::string("PK\3\4", 4);
-}
-
 }  // namespace
 
-bool IsReportArchiveFile(const std::string& path) {
+bool IsSavedReportFile(const std::string& path) {
     struct stat info;
     if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    return EndsWithMxf(path) || StartsAsZip(path);
+    if (EndsWithMxf(path)) return true;
+    try {
+        return SniffReportFile(path) != TReportFileFormat::Unknown;
+    } catch (const std::exception&) {
+        return false;  // unreadable or damaged at the start: not recognisable as a report
+    }
 }
 
-TJob ArchiveLoadJob(const std::string& archive, const QString& headline) {
+TJob ReportFileLoadJob(const std::string& path, const QString& headline) {
     auto report = std::make_unique<TFolioscope>(ScanSettingsFrom(Options()));
     report->FProgressLabel = std::make_shared<TScanProgress>();
-    report->FProgressLabel->SetFolder(archive);
+    report->FProgressLabel->SetFolder(path);
     TJob job;
     job.kind = TJobKind::Load;
     job.build = std::move(report);
-    job.work = [archive](TFolioscope& loading) { return LoadReportArchive(loading, archive); };
+    job.work = [path](TFolioscope& loading) { return LoadReportFile(loading, path); };
     job.headline = headline;
     job.paintFirst = true;
     return job;

@@ -17,6 +17,7 @@
 #include "engine/LoadInto.h"
 #include "engine/ReportLines.h"
 #include "engine/SharedStrings.h"
+#include "engine/TextHelpers.h"
 #include "platform/AtomicFile.h"
 #include "platform/DateTimeText.h"
 #include "platform/Paths.h"
@@ -33,13 +34,6 @@ std::string Printable(std::string_view text) {
         out.push_back(static_cast<unsigned char>(c) < 0x20 ? '?' : c);
     if (text.size() > 200) out += "...";
     return out;
-}
-
-bool IsValidName(std::string_view name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    for (char c : name)  // one pass: names are short
-        if (c == '/' || c == '\0') return false;
-    return true;
 }
 
 class TReportReader {
@@ -220,7 +214,7 @@ private:
 
     std::string_view CheckedName() const {
         std::string_view name = tok_.Attribute("Name");
-        if (!IsValidName(name))
+        if (!IsValidEntryName(name))
             Fail("The disk report holds an invalid name \"" + Printable(name) + "\"");
         return name;
     }

@@ -185,4 +185,11 @@ bool TMaskList::MatchesLenient(std::string_view name, bool utf8) const {
     return false;
 }
 
+bool IsValidEntryName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (const char c : name)  // one pass: find_first_of would search the set once per byte
+        if (c == '/' || c == '\0') return false;
+    return true;
+}
+
 }  // namespace fscope

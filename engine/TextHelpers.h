@@ -29,6 +29,10 @@ std::string_view TrimBlanks(std::string_view text);
 // ASCII-only upper-casing: names are bytes, so other bytes are left as they are.
 std::string UpperAscii(std::string_view text);
 
+// A name an entry of a folder may have, as a saved report or an export gives it: not empty, not
+// "." or "..", and without '/' or a NUL byte.
+bool IsValidEntryName(std::string_view name);
+
 // The error a malformed mask raises: "'<mask>' is an invalid mask at (<pos>)".
 class EMaskError : public std::runtime_error {
 public:

@@ -1,5 +1,6 @@
 #include "ncdu/JsonLexer.h"
 
+#include <array>
 #include <cctype>
 #include <charconv>
 
@@ -10,6 +11,20 @@ constexpr size_t kBufferBytes = 1 << 20;
 constexpr size_t kMaxNumberChars = 64;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The bytes that end the plain run of a string: '"', '\\' and the control characters. One
+// table look-up per byte instead of three comparisons.
+constexpr std::array<bool, 256> kStringStops = [] {
+    std::array<bool, 256> stops{};
+    for (int c = 0; c < 0x20; ++c) stops[static_cast<size_t>(c)] = true;
+    stops['"'] = stops['\\'] = true;
+    return stops;
+}();
+
+const char* PlainRunEnd(const char* s, const char* end) {
+    while (s < end && !kStringStops[static_cast<unsigned char>(*s)]) ++s;
+    return s;
+}
 
 // A byte as a message shows it: itself when printable, else its value.
 std::string Shown(char c) {
@@ -110,8 +125,7 @@ TJsonLexer::TToken TJsonLexer::Next() {
 
 void TJsonLexer::String() {
     // Most strings lie whole in the buffer without escapes: they are handed out in place.
-    const char* s = p_;
-    while (s < end_ && static_cast<unsigned char>(*s) >= 0x20 && *s != '"' && *s != '\\') ++s;
+    const char* s = PlainRunEnd(p_, end_);
     if (s < end_ && *s == '"' && static_cast<size_t>(s - p_) <= maxString_) {
         text_ = std::string_view(p_, static_cast<size_t>(s - p_));
         p_ = s + 1;
@@ -119,8 +133,7 @@ void TJsonLexer::String() {
     }
     decoded_.clear();
     for (;;) {
-        s = p_;
-        while (s < end_ && static_cast<unsigned char>(*s) >= 0x20 && *s != '"' && *s != '\\') ++s;
+        s = PlainRunEnd(p_, end_);
         decoded_.append(p_, s);
         p_ = s;
         if (decoded_.size() > maxString_)

@@ -8,6 +8,7 @@
 
 #include "engine/ByteCount.h"
 #include "engine/LoadInto.h"
+#include "engine/TextHelpers.h"
 #include "ncdu/CompressedInput.h"
 #include "platform/FileAttributes.h"
 #include "platform/Paths.h"
@@ -23,11 +24,6 @@ constexpr uint64_t kEntriesPerMemoryCheck = 4096;
 constexpr uint64_t kMinBytesToProject = 1 << 20;
 // What a marked or hard-linked entry adds beside its node: a hash map entry.
 constexpr double kRecordBytes = 64;
-
-bool IsValidName(std::string_view name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    return name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
-}
 
 // A name as a message shows it: control bytes replaced, long names cut.
 std::string Printable(std::string_view text) {
@@ -141,7 +137,7 @@ private:
     }
 
     TFoldInfo* AddNode(TFoldInfo* parent, bool folder, uint64_t dev) {
-        if (!IsValidName(info_.name))
+        if (!IsValidEntryName(info_.name))
             TJsonLexer::FailAt(info_.line, info_.column,
                                info_.hasName ? "an invalid name \"" + Printable(info_.name) + "\""
                                              : std::string("an entry without a name"));

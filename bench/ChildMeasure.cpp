@@ -116,6 +116,15 @@ double ProcessSystemCpu() {
     return ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
 }
 
+long StatusKb(const std::string& pid, const char* field) {
+    std::ifstream in("/proc/" + pid + "/status");
+    const std::string prefix = std::string(field) + ":";
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            return std::atol(line.c_str() + prefix.size());
+    return -1;
+}
+
 void PrintLoad(const char* when) {
     std::string load = ReadAll("/proc/loadavg");
     // "a b c running/total last-pid": the three averages and the processes runnable now.

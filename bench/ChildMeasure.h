@@ -36,6 +36,8 @@ void Print(const char* label, const TMeasure& m);
 double ProcessCpu();
 // Of those, the seconds spent in the kernel.
 double ProcessSystemCpu();
+// A field of /proc/<pid>/status in kB ("VmHWM", "VmRSS"; pid "self" for this process), or -1.
+long StatusKb(const std::string& pid, const char* field);
 // "load average: a b c" and the number of processes running now, for the note beside figures.
 void PrintLoad(const char* when);
 // Whether `name` is a command on PATH.

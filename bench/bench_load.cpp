@@ -18,7 +18,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -28,13 +27,6 @@
 using namespace fscope::bench;
 
 namespace {
-
-long StatusKb(pid_t pid, const std::string& name) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(name + ":", 0) == 0) return std::atol(line.c_str() + name.size() + 1);
-    return -1;
-}
 
 // The peak resident set of `ncdu -0 -f <exportFile>` holding the imported tree, read when it
 // first draws its screen; -1 when it fails. Its time is not used: a process on a terminal of
@@ -61,7 +53,7 @@ long NcduHeldPeakKb(const std::string& exportFile) {
         if (poll(&pfd, 1, 120000) <= 0) break;
         if (read(master, buffer, sizeof buffer) <= 0) break;
         if (peak < 0) {
-            peak = StatusKb(pid, "VmHWM");
+            peak = StatusKb(std::to_string(pid), "VmHWM");
             if (write(master, "q", 1) != 1) break;  // the browser quits on q
         }
     }

@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -31,16 +30,6 @@ namespace {
 size_t HeapInUse() {
     const struct mallinfo2 mi = mallinfo2();
     return mi.uordblks + mi.hblkhd;
-}
-
-// A field of /proc/self/status in kB ("VmHWM", "VmRSS"), or -1.
-long StatusKb(const char* name) {
-    std::ifstream in("/proc/self/status");
-    const size_t length = std::strlen(name);
-    for (std::string line; std::getline(in, line);)
-        if (line.compare(0, length, name) == 0 && line.size() > length && line[length] == ':')
-            return std::atol(line.c_str() + length + 1);
-    return -1;
 }
 
 int Usage(const char* self) {
@@ -86,8 +75,8 @@ int main(int argc, char** argv) {
     const double cpu = ProcessCpu() - c0, system = ProcessSystemCpu() - s0;
     const size_t heap = HeapInUse() - heap0;
     std::printf("op %.6f cpu %.6f system %.6f heap %zu entries %llu hwm %ld rss %ld\n", wall, cpu,
-                system, heap, static_cast<unsigned long long>(entries), StatusKb("VmHWM"),
-                StatusKb("VmRSS"));
+                system, heap, static_cast<unsigned long long>(entries), StatusKb("self", "VmHWM"),
+                StatusKb("self", "VmRSS"));
     std::fflush(stdout);
     if (entries == 0) return 1;
     _exit(0);  // the tree is not freed: the time of a process that ends now

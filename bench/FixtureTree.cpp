@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -90,6 +91,39 @@ std::string DefaultFixturePath(uint64_t fileCount) {
     const char* base = std::getenv("FSCOPE_BENCH_DIR");
     return std::string(base && *base ? base : "/tmp/fscope-bench") + "/tree-" +
            std::to_string(fileCount);
+}
+
+std::vector<std::string> TakeTreeOptions(std::vector<std::string>& args) {
+    std::vector<std::string> trees;
+    for (size_t i = 0; i < args.size();) {
+        if (args[i] != "--tree") {
+            ++i;
+            continue;
+        }
+        struct stat st;
+        if (i + 1 == args.size() || stat(args[i + 1].c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            std::fprintf(stderr, "--tree needs a folder\n");
+            std::exit(2);
+        }
+        std::string root = args[i + 1];
+        while (root.size() > 1 && root.back() == '/') root.pop_back();
+        trees.push_back(root);
+        args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+    }
+    return trees;
+}
+
+std::string TakeBenchTree(std::vector<std::string>& args, uint64_t defaultCount) {
+    const std::vector<std::string> trees = TakeTreeOptions(args);
+    if (!trees.empty()) return trees.front();
+    uint64_t count = defaultCount;
+    if (!args.empty()) {
+        count = std::strtoull(args.front().c_str(), nullptr, 10);
+        args.erase(args.begin());
+    }
+    const std::string root = DefaultFixturePath(count);
+    GenerateFixtureTree(root, count, 1);
+    return root;
 }
 
 TFixtureStats GenerateFixtureTree(const std::string& root, uint64_t fileCount, uint64_t seed) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace fscope::bench {
 
@@ -22,5 +23,14 @@ TFixtureStats GenerateFixtureTree(const std::string& root, uint64_t fileCount, u
 // The default location of a shared benchmark tree of `fileCount` files:
 // $FSCOPE_BENCH_DIR (default /tmp/fscope-bench) + "/tree-<fileCount>".
 std::string DefaultFixturePath(uint64_t fileCount);
+
+// Takes every "--tree DIR" out of `args` (a benchmark's arguments) and returns the folders, in
+// order, without a trailing '/'. Exits with a message when a folder is missing.
+std::vector<std::string> TakeTreeOptions(std::vector<std::string>& args);
+
+// The one tree of a benchmark: the first "--tree DIR", else the generated fixture of the file
+// count in the first other argument (taken out of `args`; `defaultCount` without one), made
+// when missing.
+std::string TakeBenchTree(std::vector<std::string>& args, uint64_t defaultCount);
 
 }  // namespace fscope::bench

@@ -228,10 +228,4 @@ bool DropPageCache() {
     return geteuid() == 0 && std::system("sync; echo 3 > /proc/sys/vm/drop_caches") == 0;
 }
 
-double Median(double* values, int count) {
-    if (count <= 0) return -1;
-    std::sort(values, values + count);
-    return count % 2 ? values[count / 2] : (values[count / 2 - 1] + values[count / 2]) / 2;
-}
-
 }  // namespace fscope::bench

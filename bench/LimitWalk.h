@@ -25,7 +25,4 @@ TLimitWalkResult LimitWalk(const std::string& root, unsigned threads, bool stori
 // Empties the page cache so that the next run reads the disk; false without the right to.
 bool DropPageCache();
 
-// The median of `values` (which it sorts).
-double Median(double* values, int count);
-
 }  // namespace fscope::bench

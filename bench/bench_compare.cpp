@@ -3,7 +3,7 @@
 // and edited in memory, so no second tree of a million files is written to disk). Measured: the
 // comparison in memory, and fscopecmd /C on the two archives as a child process (wall, CPU and
 // peak memory against the two reports' own bytes).
-//   fscope_bench_compare [file count = 1000000] [runs = 3]
+//   fscope_bench_compare [file count = 1000000 | --tree DIR] [runs = 3]
 
 #include <sys/stat.h>
 
@@ -77,18 +77,15 @@ size_t ChangeOnePercent(TFolioscope& report) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const uint64_t count = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-    const std::string root = DefaultFixturePath(count);
-    const TFixtureStats stats = GenerateFixtureTree(root, count, 1);
-    const std::string work = root + ".compare-bench";
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const std::string root = TakeBenchTree(args, 1000000);
+    const int runs = !args.empty() ? std::max(1, std::atoi(args[0].c_str())) : 3;
+    // Beside the tree, which may be one the benchmark must not write into.
+    const std::string work = "/tmp/fscope-bench-compare";
     mkdir(work.c_str(), 0755);
     const std::string olderArchive = work + "/older.mxf", newerArchive = work + "/newer.mxf";
-    std::printf("tree: %s (%llu files, %llu folders), load average now: ", root.c_str(),
-                static_cast<unsigned long long>(stats.files),
-                static_cast<unsigned long long>(stats.folders));
-    std::fflush(stdout);
-    if (std::system("cut -d' ' -f1-3 /proc/loadavg") != 0) std::printf("(unknown)\n");
+    std::printf("tree: %s\n", root.c_str());
+    PrintLoad("now");
 
     auto older = std::make_unique<TFolioscope>();
     older->Scan(root + "/");

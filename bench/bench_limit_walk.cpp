@@ -3,13 +3,16 @@
 // warm, then cold (the page cache dropped before each cold run; skipped without root).
 //   fscope_bench_limit_walk [file count = 1000000] [runs = 3] [threads = 1,2,4,8,16]
 //                           [cold threads = 2,8]
+//   fscope_bench_limit_walk --tree DIR [runs] [threads] [cold threads]
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "ChildMeasure.h"
 #include "FixtureTree.h"
 #include "LimitWalk.h"
 
@@ -32,10 +35,10 @@ void Row(const char* label, unsigned threads, std::vector<TLimitWalkResult>& run
         wall.push_back(r.wall);
         cpu.push_back(r.cpu);
     }
-    const int n = static_cast<int>(runs.size());
-    const double w = Median(wall.data(), n), c = Median(cpu.data(), n);
+    const double w = Median(wall), c = Median(cpu);
     std::printf("%-22s %2u threads  %6.3f s wall (min %6.3f)  %6.3f s cpu  %llu entries", label,
-                threads, w, wall.front(), c, static_cast<unsigned long long>(runs[0].entries));
+                threads, w, *std::min_element(wall.begin(), wall.end()), c,
+                static_cast<unsigned long long>(runs[0].entries));
     if (runs[0].storedBytes)
         std::printf("  %.1f B/entry", static_cast<double>(runs[0].storedBytes) / runs[0].entries);
     std::printf("\n");
@@ -44,17 +47,16 @@ void Row(const char* label, unsigned threads, std::vector<TLimitWalkResult>& run
 }  // namespace
 
 int main(int argc, char** argv) {
-    const uint64_t count = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
-    const std::vector<unsigned> warm = Counts(argc > 3 ? argv[3] : "1,2,4,8,16");
-    const std::vector<unsigned> cold = Counts(argc > 4 ? argv[4] : "2,8");
-    const std::string root = DefaultFixturePath(count);
-    const TFixtureStats stats = GenerateFixtureTree(root, count, 1);
-    std::printf("tree: %s (%llu files, %llu folders), load average before: ", root.c_str(),
-                static_cast<unsigned long long>(stats.files),
-                static_cast<unsigned long long>(stats.folders));
-    std::fflush(stdout);
-    if (std::system("cut -d' ' -f1-3 /proc/loadavg") != 0) std::printf("(unknown)\n");
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const std::string root = TakeBenchTree(args, 1000000);
+    const auto arg = [&](size_t i, const char* fallback) {
+        return i < args.size() ? args[i].c_str() : fallback;
+    };
+    const int runs = std::max(1, std::atoi(arg(0, "3")));
+    const std::vector<unsigned> warm = Counts(arg(1, "1,2,4,8,16"));
+    const std::vector<unsigned> cold = Counts(arg(2, "2,8"));
+    std::printf("tree: %s\n", root.c_str());
+    PrintLoad("before");
     LimitWalk(root, 2, false);  // warm the cache
 
     // Medians of `runs` rounds; each round runs every row once, so the rows share the
@@ -82,8 +84,6 @@ int main(int argc, char** argv) {
         }
         for (size_t i = 0; i < cold.size(); ++i) Row("cold, nothing stored", cold[i], coldRuns[i]);
     }
-    std::printf("load average after: ");
-    std::fflush(stdout);
-    if (std::system("cut -d' ' -f1-3 /proc/loadavg") != 0) std::printf("(unknown)\n");
+    PrintLoad("after");
     return 0;
 }

@@ -1,5 +1,5 @@
 // Time of every summary report and of the duplicate lists at the scan root of a generated tree.
-//   fscope_bench_reports [file count = 1000000]
+//   fscope_bench_reports [file count = 1000000 | --tree DIR]
 // Targets: each report under 0.5 s, the owner report under 2 s, each duplicate list under 2 s.
 
 #include <time.h>
@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "ChildMeasure.h"
 #include "FixtureTree.h"
 #include "common/CustomTypes.h"
 #include "common/Options.h"
@@ -47,15 +49,10 @@ void Print(const char* what, double seconds, size_t rows, double target) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const uint64_t fileCount = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
-    const std::string root = bench::DefaultFixturePath(fileCount);
-    const bench::TFixtureStats stats = bench::GenerateFixtureTree(root, fileCount, 1);
-    std::printf("load average: ");
-    std::fflush(stdout);
-    if (std::system("cut -d' ' -f1-3 /proc/loadavg") != 0) std::printf("(unknown)\n");
-    std::printf("tree %s: %llu files, %llu folders\n", root.c_str(),
-                static_cast<unsigned long long>(stats.files),
-                static_cast<unsigned long long>(stats.folders));
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const std::string root = bench::TakeBenchTree(args, 1000000);
+    bench::PrintLoad("now");
+    std::printf("tree %s\n", root.c_str());
 
     TFolioscope scan;
     const double scanTime = Time([&] { scan.Scan(root + "/"); });

@@ -1,5 +1,6 @@
 #include "engine/NodeArena.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -9,7 +10,7 @@ void* TNodeArena::Allocate(size_t bytes, size_t align) {
     // Alignments are powers of two: the padding is a mask, not a division.
     size_t pad = -reinterpret_cast<uintptr_t>(cur_) & (align - 1);
     if (!cur_ || pad + bytes > left_) {
-        size_t size = bytes + align > kBlockSize ? bytes + align : kBlockSize;
+        const size_t size = NextBlockSize(bytes, align);
         blocks_.push_back({std::make_unique_for_overwrite<std::byte[]>(size), size});
         cur_ = blocks_.back().bytes.get();
         left_ = size;
@@ -20,6 +21,11 @@ void* TNodeArena::Allocate(size_t bytes, size_t align) {
     cur_ = p + bytes;
     left_ -= pad + bytes;
     return p;
+}
+
+size_t TNodeArena::NextBlockSize(size_t bytes, size_t align) const {
+    const size_t grown = std::clamp(reserved_ / kGrowthShare, kMinBlock, kMaxBlock);
+    return std::max(bytes + align, grown);
 }
 
 const char* TNodeArena::StoreName(std::string_view name) {

@@ -31,7 +31,13 @@ public:
     }
 
 private:
-    static constexpr size_t kBlockSize = 1 << 20;
+    // Blocks grow with the arena, from kMinBlock to kMaxBlock: the unused tail of the last block
+    // stays below a small share of what the arena holds, also for the arena of a walker thread
+    // that got a small part of the tree (a walk leaves one such tail per thread).
+    static constexpr size_t kMinBlock = 64 << 10;
+    static constexpr size_t kMaxBlock = 1 << 20;
+    static constexpr size_t kGrowthShare = 32;  // a new block is 1/32 of the bytes reserved
+    size_t NextBlockSize(size_t bytes, size_t align) const;
     struct TBlock {
         std::unique_ptr<std::byte[]> bytes;
         size_t size;

@@ -46,20 +46,22 @@ bool TDateReader::Read(std::string_view text, TDateTime& value) {
     return true;
 }
 
-// TextToDateTime with the last day kept: the time adds to the day exactly as the general
-// conversion adds it.
+// TextToDateTime with the days met lately kept: the time adds to the day exactly as the
+// general conversion adds it.
 bool TDateReader::DayAndTime(std::string_view text, TDateTime& value) {
     // A date text has one of the two fixed lengths (the digits are read by count).
     if (text.size() != kDateTimeBytes && text.size() != kDateBytes) return false;
-    if (!dayValid_ || !SameText(text.data(), lastDayText_, kDateBytes)) {
-        const std::optional<TDateTime> day = TextToDateTime(text.substr(0, kDateBytes));
-        if (!day) return false;
-        std::memcpy(lastDayText_, text.data(), kDateBytes);
-        lastDay_ = *day;
-        dayValid_ = true;
+    const uint64_t hash = (Word(text.data()) ^ Word(text.data() + 2) * 31) * 0x9E3779B97F4A7C15ull;
+    TDay& day = days_[hash >> (64 - kDayBits)];
+    if (!day.valid || !SameText(text.data(), day.text, kDateBytes)) {
+        const std::optional<TDateTime> parsed = TextToDateTime(text.substr(0, kDateBytes));
+        if (!parsed) return false;
+        std::memcpy(day.text, text.data(), kDateBytes);
+        day.value = *parsed;
+        day.valid = true;
     }
     if (text.size() == kDateBytes) {
-        value = lastDay_;
+        value = day.value;
         return true;
     }
     const auto twoDigits = [&](size_t i) {
@@ -71,7 +73,7 @@ bool TDateReader::DayAndTime(std::string_view text, TDateTime& value) {
     if (text[10] != ' ' || text[13] != ':' || text[16] != ':' || hour > 23 || minute > 59 ||
         second > 59)
         return false;
-    value = lastDay_ + (hour * 3600 + minute * 60 + second) / 86400.0;
+    value = day.value + (hour * 3600 + minute * 60 + second) / 86400.0;
     return true;
 }
 

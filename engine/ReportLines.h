@@ -21,7 +21,9 @@
 namespace fscope {
 
 // Date texts to values as TextToDateTime converts them, remembering the last text and the
-// last day: the dates of an item are mostly one text and its neighbours' mostly one day.
+// days met lately: the dates of an item are mostly one text, and its three dates (access,
+// change, creation) mostly fall on a few days that its neighbours share, which one remembered
+// day would lose at every switch between them.
 class TDateReader {
 public:
     // False when `text` is not a valid date text.
@@ -34,9 +36,14 @@ private:
     char lastText_[kDateTimeBytes] = {};
     size_t lastSize_ = SIZE_MAX;  // none yet; else kDateTimeBytes or kDateBytes
     TDateTime last_ = 0;
-    char lastDayText_[kDateBytes] = {};
-    bool dayValid_ = false;
-    TDateTime lastDay_ = 0;
+    // Days by a hash of their text; a day met later takes its slot.
+    struct TDay {
+        char text[kDateBytes] = {};
+        bool valid = false;
+        TDateTime value = 0;
+    };
+    static constexpr unsigned kDayBits = 4;
+    TDay days_[1u << kDayBits];
 };
 
 // A whole number of up to 15 digits (exact in a double, the value the general parse gives);

@@ -369,8 +369,7 @@ private:
             auto fresh = std::make_unique<TExtInfo>();
             fresh->FTypeName = type;
             fresh->FExt = ext;
-            fresh->FImageIndex =
-                report_.FSIcons == "1" ? kFileIconIndex : ShellTypeInfo(ext).iconIndex;
+            fresh->FImageIndex = report_.FSIcons == "1" ? kFileIconIndex : ShellIconIndex(ext);
             fresh->FTypeId = InternCharged(fresh->FTypeName, fresh->FImageIndex);
             fresh->FCount = 1;
             tableBytes_ += kTypeEntryBytes + fresh->FExt.size() + fresh->FTypeName.size();

@@ -309,9 +309,16 @@ void TTreeWalk::Run(std::unique_ptr<IFolderReader> reader, const std::string& pa
 }
 
 void TTreeWalk::Merge(TFoldList& target, size_t firstNew) {
+    // A scan's registry is made at its exact size (doubling would leave up to half of it unused
+    // for as long as the report lives); later walks into the report grow it by doubling.
+    auto& registry = r_.folderLists_;
+    size_t lists = registry.size();
+    for (const auto& w : workers_) lists += w->lists.size();
+    if (lists > registry.capacity())
+        registry.reserve(registry.empty() ? lists : std::max(lists, 2 * registry.capacity()));
     for (auto& w : workers_) {
         r_.arena_.Adopt(std::move(w->arena));
-        r_.folderLists_.insert(r_.folderLists_.end(), w->lists.begin(), w->lists.end());
+        registry.insert(registry.end(), w->lists.begin(), w->lists.end());
         r_.FFileCount += w->files;
         r_.FFolderCount += w->folders;
         for (const auto& [node, id] : w->links) r_.links_.Record(node, id);

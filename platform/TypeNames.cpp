@@ -10,10 +10,14 @@
 namespace fscope {
 
 namespace {
-// What the MIME database said of one look-up key.
+// What the MIME database said of one look-up key. The comment is asked for only when a type
+// name is wanted: reading it parses the type's description file, many times the cost of the
+// look-up and the icon (a load, which takes its type names from the report, wants none).
 struct TKnownType {
     bool known = false;  // false: the database does not name such files
+    std::string mimeName;
     std::string comment;
+    bool commentRead = false;
     std::string iconName;
     int iconIndex = 0;
 };
@@ -54,32 +58,52 @@ std::string UpperNoDot(std::string_view ext) {
 // A fixed stem, so whole-name globs (README, Makefile) never apply: the extension decides.
 constexpr std::string_view kProbeStem = "fscope-type-probe";
 
-// The database's answer for a file of extension `ext`.
-TKnownType LookUp(std::string_view ext) {
+QMimeDatabase& Database() {
     static thread_local QMimeDatabase db;
-    const QMimeType mt =
-        db.mimeTypeForFile(QString::fromUtf8(kProbeStem.data(), qsizetype(kProbeStem.size())) +
-                               QString::fromUtf8(ext.data(), qsizetype(ext.size())),
-                           QMimeDatabase::MatchExtension);
-    if (!mt.isValid() || mt.isDefault()) return {};
-    return {true, mt.comment().toStdString(), mt.iconName().toStdString(), 0};
+    return db;
 }
 
-// The database's answer for `ext`, from the registry when an extension it answers alike was
-// asked before; nothing is asked for an extension no pattern of the database matches.
-TKnownType KnownType(std::string_view ext) {
+// The database's answer for a file of extension `ext`, without its comment.
+TKnownType LookUp(std::string_view ext) {
+    const QMimeType mt = Database().mimeTypeForFile(
+        QString::fromUtf8(kProbeStem.data(), qsizetype(kProbeStem.size())) +
+            QString::fromUtf8(ext.data(), qsizetype(ext.size())),
+        QMimeDatabase::MatchExtension);
+    if (!mt.isValid() || mt.isDefault()) return {};
+    TKnownType type;
+    type.known = true;
+    type.mimeName = mt.name().toStdString();
+    type.iconName = mt.iconName().toStdString();
+    return type;
+}
+
+// The database's answer for `ext` (with its comment when `withComment`), from the registry when
+// an extension it answers alike was asked before; nothing is asked for an extension no pattern
+// of the database matches.
+TKnownType KnownType(std::string_view ext, bool withComment) {
     const TMimeGlobs& globs = SystemMimeGlobs();
     const std::string key = globs.Empty() ? std::string(ext) : globs.LookupKey(ext, kProbeStem);
     if (key.empty()) return {};
     Registry& r = TheRegistry();
     std::unique_lock lock(r.mutex);
-    if (auto it = r.byKey.find(key); it != r.byKey.end()) return it->second;
-    ++r.lookups;
+    auto it = r.byKey.find(key);
+    if (it == r.byKey.end()) {
+        ++r.lookups;
+        lock.unlock();
+        TKnownType type = LookUp(key.front() == '.' ? std::string_view(key) : ext);
+        lock.lock();
+        if (type.known) type.iconIndex = r.IconIndexLocked(type.iconName);
+        it = r.byKey.emplace(key, std::move(type)).first;
+    }
+    if (!withComment || !it->second.known || it->second.commentRead) return it->second;
+    const std::string mimeName = it->second.mimeName;
     lock.unlock();
-    TKnownType type = LookUp(key.front() == '.' ? std::string_view(key) : ext);
+    const std::string comment =
+        Database().mimeTypeForName(QString::fromStdString(mimeName)).comment().toStdString();
     lock.lock();
-    if (type.known) type.iconIndex = r.IconIndexLocked(type.iconName);
-    r.byKey.emplace(key, type);
+    TKnownType& type = r.byKey.at(key);  // entries are never removed
+    type.comment = comment;
+    type.commentRead = true;
     return type;
 }
 }  // namespace
@@ -88,10 +112,15 @@ TShellTypeInfo ShellTypeInfo(std::string_view ext) {
     if (ext.empty()) return {"File", 0};
     TShellTypeInfo info{UpperNoDot(ext) + " File", 0};  // icon 0: the generic one
     if (ext.size() <= kMaxExtBytes)
-        if (TKnownType type = KnownType(ext); type.known)
+        if (TKnownType type = KnownType(ext, true); type.known)
             info = {std::move(type.comment), type.iconIndex};
     if (info.typeName.size() > 79) info.typeName.resize(79);
     return info;
+}
+
+int ShellIconIndex(std::string_view ext) {
+    if (ext.empty() || ext.size() > kMaxExtBytes) return 0;
+    return KnownType(ext, false).iconIndex;
 }
 
 uint64_t MimeLookupCount() {

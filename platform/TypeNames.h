@@ -25,6 +25,9 @@ inline constexpr size_t kMaxExtBytes = 32;
 // MimeGlobs.h), and once for all the letter cases it does not tell apart.
 TShellTypeInfo ShellTypeInfo(std::string_view ext);
 
+// ShellTypeInfo(ext).iconIndex, without reading the type's name (which costs many times more).
+int ShellIconIndex(std::string_view ext);
+
 // How often ShellTypeInfo has asked the MIME database so far (for tests and benchmarks).
 uint64_t MimeLookupCount();
 

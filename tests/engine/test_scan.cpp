@@ -596,11 +596,13 @@ TEST(Scan, FoldersHandedToWaitingThreadsGiveTheOneThreadResult) {
         std::lock_guard lock(mutex);
         readers.insert(std::this_thread::get_id());
     };
+    size_t memory = 0;
     auto scan = [&](unsigned threads) {
         TFolioscope r;
         r.SetEntrySource(&src);
         r.SetWalkThreads(threads);
         r.Scan(src.rootPath);
+        memory = r.MemoryBytes();
         return Dump(r);
     };
     const std::string single = scan(1);
@@ -613,5 +615,8 @@ TEST(Scan, FoldersHandedToWaitingThreadsGiveTheOneThreadResult) {
         if (threads > processors) {
             EXPECT_GT(readers.size(), processors) << threads << " threads";
         }
+        // Each thread's nodes come from blocks of its own: a small tree must not cost a large
+        // block per thread that took part.
+        EXPECT_LT(memory, readers.size() * (256u << 10)) << threads << " threads";
     }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -431,10 +432,21 @@ TEST(XmlReader, DatesOfOneDayReadAsTheGeneralConversion) {
                "\"/><LMD Low=\"2024-01-02\"/><CreaD Low=\"2024-01-02\"/>"
                "<Size File=\"1\" Alloc=\"1\"/><Owner Name=\"\" Domain=\"\"/>\r\n";
     };
-    const std::vector<std::string> good = {
+    std::vector<std::string> good = {
         "2024-02-29 00:00:00", "2024-02-29 23:59:59", "2024-02-29",
         "2024-02-29 12:34:56", "1899-12-30 00:00:01", "1899-12-29 23:59:59",
         "1601-01-01 00:00:00", "9999-12-31 23:59:59", "9999-12-31"};
+    // Many days met in turn, then again in the other order: a day remembered from earlier must
+    // be that day's value, whichever days came between.
+    std::vector<std::string> days;
+    for (int k = 0; k < 40; ++k) {
+        char text[20];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d 0%d:00:00", 1990 + k, k % 12 + 1,
+                      k % 28 + 1, k % 10);
+        days.push_back(text);
+    }
+    good.insert(good.end(), days.begin(), days.end());
+    good.insert(good.end(), days.rbegin(), days.rend());
     std::string body;
     for (size_t i = 0; i < good.size(); ++i) body += line("f" + std::to_string(i), good[i]);
     TFolioscope report;

@@ -193,6 +193,14 @@ TEST(TypeNames, TheDatabaseIsAskedOncePerAnswer) {
             EXPECT_EQ(ShellTypeInfo(ext).typeName, comment) << ext;
         }
     }
+    // The icon alone first (as a load asks), the name later: the name is still the database's.
+    for (const std::string ext : {".svg", ".ogg", ".pdf", ".html"}) {
+        const int icon = ShellIconIndex(ext);
+        if (const std::string comment = direct(ext); !comment.empty()) {
+            EXPECT_EQ(ShellTypeInfo(ext).typeName, comment) << ext;
+        }
+        EXPECT_EQ(ShellTypeInfo(ext).iconIndex, icon) << ext;
+    }
 
     ShellTypeInfo(".txt");
     const uint64_t before = MimeLookupCount();

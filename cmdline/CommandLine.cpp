@@ -137,6 +137,13 @@ TExitCode RunHistory(std::vector<std::string> args, std::ostream& out, std::ostr
         if (files.size() > 1 && !IsReportFile(files.back())) {
             store = files.back();
             files.pop_back();
+            // A mistyped report name would otherwise become a new store.
+            for (const std::string_view ext : {kArchiveExt, std::string_view(".json"),
+                                               std::string_view(".gz"), std::string_view(".zst")})
+                if (NamesFileWithExt(store, ext))
+                    return WrongArguments(out, "\"" + store +
+                                                   "\" is no report that can be read, and the "
+                                                   "store is not named like one");
         }
         done = RecordReports(files, store, host, reason);
     } else {

@@ -135,6 +135,7 @@ TEST_F(HistoryCommand, WrongArgumentsShowTheUsageText) {
         {"/HP", "14"},
         {"/H", "--host=", "/tmp"},
         {"/HG", "a", "b", "c"},
+        {"/HI", t_.Path("none.mxf"), t_.Path("typo.mxf")},
     };
     for (const auto& args : cases) {
         const test::TChildRun r = Run(args);

@@ -62,9 +62,10 @@ std::string FillSql(bool postgres) {
            " WHERE id = 1;"
            "INSERT INTO folders SELECT s.id, f.path_id, f.size - ((s.id * 7 + f.path_id) % 13) * "
            "4096 * (1 + s.id % 5), f.alloc, f.files, f.folders FROM folders f, snapshots s "
-           "WHERE f.snapshot_id = 1 AND s.id > 1;"
+           "WHERE f.snapshot_id = 1 AND s.id > 1 ORDER BY s.id, f.path_id;"
            "INSERT INTO largest_files SELECT s.id, l.rank, l.path_id, l.size, l.alloc "
-           "FROM largest_files l, snapshots s WHERE l.snapshot_id = 1 AND s.id > 1;";
+           "FROM largest_files l, snapshots s WHERE l.snapshot_id = 1 AND s.id > 1 "
+           "ORDER BY s.id, l.rank;";
 }
 
 struct TFigures {
@@ -73,18 +74,18 @@ struct TFigures {
     size_t points = 0, rows = 0;
 };
 
-void PrintRow(const char* store, const TFigures& f) {
+void PrintQueries(const char* store, const TFigures& f) {
     std::printf(
-        "%-10s record: first %.3f s, later %.3f s (median); history of a folder over %zu "
-        "snapshots %.1f ms; growth table root %.1f ms, subfolder %.1f ms (%zu rows); %.2f MB "
-        "per snapshot (fill of %d took %.0f s)\n",
-        store, f.firstRecord, f.laterRecord, f.points, f.history * 1000, f.growthRoot * 1000,
-        f.growthSub * 1000, f.rows, f.bytesPerSnapshot / 1048576.0, kDays, f.fill);
+        "%-10s history of a folder over %zu snapshots %.1f ms; growth table root %.1f ms, "
+        "subfolder %.1f ms (%zu rows); %.2f MB per snapshot (fill of %d took %.0f s)\n",
+        store, f.points, f.history * 1000, f.growthRoot * 1000, f.growthSub * 1000, f.rows,
+        f.bytesPerSnapshot / 1048576.0, kDays, f.fill);
 }
 
 // Everything measured on one store; `fill` copies snapshot 1 to 365 days, `bytes` gives the
 // store's size.
-TFigures MeasureStore(const std::function<std::unique_ptr<IHistoryStore>()>& open,
+TFigures MeasureStore(const char* label,
+                      const std::function<std::unique_ptr<IHistoryStore>()>& open,
                       TFolioscope& report, int runs, const std::function<void()>& fill,
                       const std::function<double()>& bytes, const std::string& folder) {
     TFigures f;
@@ -92,6 +93,10 @@ TFigures MeasureStore(const std::function<std::unique_ptr<IHistoryStore>()>& ope
     auto record = [&] { store->Record(SnapshotOf(report, "bench", std::time(nullptr), "3.4")); };
     f.firstRecord = Time(1, record);
     f.laterRecord = Time(runs, record);
+    std::printf(
+        "%-10s record (the record built and written): first %.3f s, later %.3f s "
+        "(median of %d)\n",
+        label, f.firstRecord, f.laterRecord, runs);
     // Back to the first snapshot alone, then 365 days of it.
     std::vector<int64_t> later;
     for (const TSnapshotInfo& s : store->Snapshots())
@@ -115,6 +120,7 @@ TFigures MeasureStore(const std::function<std::unique_ptr<IHistoryStore>()>& ope
 int main(int argc, char** argv) {
     const uint64_t count = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is measured
     const std::string root = DefaultFixturePath(count);
     const TFixtureStats stats = GenerateFixtureTree(root, count, 1);
     const std::string work = root + ".history-bench";
@@ -144,42 +150,44 @@ int main(int argc, char** argv) {
         scan, build, record.folders.size(), record.largestFiles.size(), folder.c_str());
 
     const std::string file = work + "/history.db";
-    PrintRow("SQLite", MeasureStore([&] { return OpenSqliteStore(file); }, report, runs,
-                                    [&] {
-                                        sqlite3* db = nullptr;
-                                        sqlite3_open(file.c_str(), &db);
-                                        if (sqlite3_exec(db, FillSql(false).c_str(), nullptr,
-                                                         nullptr, nullptr))
-                                            std::printf("fill failed: %s\n", sqlite3_errmsg(db));
-                                        sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr,
-                                                     nullptr, nullptr);
-                                        sqlite3_close(db);
-                                    },
-                                    [&] {
-                                        struct stat st {};
-                                        stat(file.c_str(), &st);
-                                        return static_cast<double>(st.st_size);
-                                    },
-                                    folder));
+    PrintQueries("SQLite",
+                 MeasureStore(
+                     "SQLite", [&] { return OpenSqliteStore(file); }, report, runs,
+                     [&] {
+                         sqlite3* db = nullptr;
+                         sqlite3_open(file.c_str(), &db);
+                         if (sqlite3_exec(db, FillSql(false).c_str(), nullptr, nullptr, nullptr))
+                             std::printf("fill failed: %s\n", sqlite3_errmsg(db));
+                         sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr,
+                                      nullptr);
+                         sqlite3_close(db);
+                     },
+                     [&] {
+                         struct stat st {};
+                         stat(file.c_str(), &st);
+                         return static_cast<double>(st.st_size);
+                     },
+                     folder));
 
     test::TempPostgres server;
     if (!server.Started() || !server.CreateDatabase("bench")) {
         std::printf("PostgreSQL: not measured (%s)\n", server.Failure().c_str());
         return 0;
     }
-    PrintRow("PostgreSQL",
-             MeasureStore([&] { return OpenPostgresStore(server.ConnInfo("bench")); }, report, runs,
-                          [&] {
-                              const std::string why =
-                                  server.Query("bench", FillSql(true) + "ANALYZE;");
-                              if (!why.empty()) std::printf("fill failed: %s\n", why.c_str());
-                          },
-                          [&] {
-                              int64_t size = 0;
-                              server.Query("bench", "SELECT pg_database_size('bench')", &size);
-                              return static_cast<double>(size);
-                          },
-                          folder));
+    PrintQueries(
+        "PostgreSQL",
+        MeasureStore(
+            "PostgreSQL", [&] { return OpenPostgresStore(server.ConnInfo("bench")); }, report, runs,
+            [&] {
+                const std::string why = server.Query("bench", FillSql(true) + "ANALYZE;");
+                if (!why.empty()) std::printf("fill failed: %s\n", why.c_str());
+            },
+            [&] {
+                int64_t size = 0;
+                server.Query("bench", "SELECT pg_database_size('bench')", &size);
+                return static_cast<double>(size);
+            },
+            folder));
     test::RemoveTree(work);
     return 0;
 }

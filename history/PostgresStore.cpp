@@ -159,8 +159,12 @@ TPostgresStore::TPostgresStore(const std::string& conninfo, int version)
     char* parseError = nullptr;
     PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &parseError);
     if (!options) {
-        const std::string why = parseError ? parseError : "not a connection string";
+        // libpq's reason quotes the text near the fault, which may be part of a password.
+        std::string why = parseError ? parseError : "not a connection string";
         PQfreemem(parseError);
+        if (conninfo.find("password") != std::string::npos ||
+            conninfo.find('@') != std::string::npos)
+            why = "not a valid connection string";
         Fail("cannot read the connection string", why.c_str());
     }
     bool password = false;
@@ -500,7 +504,12 @@ std::string MaskConnectionString(const std::string& conninfo) {
         const std::string key = s.substr(i, keyEnd - i);
         size_t eq = keyEnd;
         while (eq < s.size() && std::isspace(static_cast<unsigned char>(s[eq]))) ++eq;
-        if (eq >= s.size() || s[eq] != '=') break;
+        if (eq >= s.size() || s[eq] != '=') {
+            // Not a keyword: the string is broken here, and what follows may be a password's
+            // part after a space.
+            if (i < s.size()) s.replace(i, std::string::npos, kMask);
+            break;
+        }
         size_t value = eq + 1;
         while (value < s.size() && std::isspace(static_cast<unsigned char>(s[value]))) ++value;
         size_t end = ValueEnd(s, value);

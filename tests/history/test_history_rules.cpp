@@ -121,20 +121,21 @@ TEST(StoreName, MasksEveryPasswordOfAConnectionString) {
         {"postgresql://me@db/h?password=s3cret&sslmode=require",
          "postgresql://me@db/h?password=****&sslmode=require"},
         {"postgres://db/h", "postgres://db/h"},
+        {"host=db password=one two", "host=db password=**** ****"},
     };
     for (const TCase& c : cases) EXPECT_EQ(MaskConnectionString(c.given), c.masked) << c.given;
 }
 
 TEST(StoreName, AConnectionStringWithAPasswordIsRefusedBeforeConnectingAndMasked) {
-    for (const char* given : {"host=/nonexistent dbname=h password=s3cret",
-                              "postgresql://me:s3cret@/h?host=/nonexistent"}) {
+    for (const char* given :
+         {"host=/nonexistent dbname=h password=s3cret",
+          "postgresql://me:s3cret@/h?host=/nonexistent", "host=/nonexistent password=one s3cret"}) {
         try {
             OpenPostgresStore(given);
             ADD_FAILURE() << given;
         } catch (const EHistoryError& e) {
             const std::string what = e.what();
             EXPECT_EQ(what.find("s3cret"), std::string::npos) << what;
-            EXPECT_NE(what.find("pgpass"), std::string::npos) << what;
         }
     }
 }

@@ -7,15 +7,19 @@
 // size per snapshot.
 //   fscope_bench_history [file count = 1000000] [runs = 5]
 
+#include <dirent.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,20 +38,46 @@ namespace {
 
 constexpr int kDays = 365;
 
+constexpr int kQueryRuns = 11;
+
 double MedianOf(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
-// The median seconds of `runs` calls of `work`.
-double Time(int runs, const std::function<void()>& work) {
-    std::vector<double> seconds;
+// Processor seconds of every PostgreSQL server process (and of those that ended, through the
+// postmaster's children's time), so a query's cost on the server counts beside ours.
+double ServerCpu() {
+    double ticks = 0;
+    DIR* proc = opendir("/proc");
+    while (dirent* entry = proc ? readdir(proc) : nullptr) {
+        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.find("(postgres)") == std::string::npos) continue;
+        std::istringstream fields(line.substr(line.rfind(')') + 2));
+        std::string field;
+        for (int i = 3; i <= 17 && fields >> field; ++i)
+            if (i >= 14) ticks += std::atof(field.c_str());  // utime stime cutime cstime
+    }
+    if (proc) closedir(proc);
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Medians of wall time and of processor time (ours and the server's).
+struct TTimed {
+    double wall = 0, cpu = 0;
+};
+
+TTimed Time(int runs, const std::function<void()>& work) {
+    std::vector<double> wall, cpu;
     for (int r = 0; r < runs; ++r) {
+        const double c0 = ProcessCpu() + ServerCpu();
         const auto t0 = Clock::now();
         work();
-        seconds.push_back(Seconds(t0, Clock::now()));
+        wall.push_back(Seconds(t0, Clock::now()));
+        cpu.push_back(ProcessCpu() + ServerCpu() - c0);
     }
-    return MedianOf(seconds);
+    return {MedianOf(wall), MedianOf(cpu)};
 }
 
 // The SQL that copies snapshot 1 to days 1 .. 364 before it, sizes varied by the day.
@@ -69,16 +99,19 @@ std::string FillSql(bool postgres) {
 }
 
 struct TFigures {
-    double firstRecord = 0, laterRecord = 0, fill = 0, history = 0, growthRoot = 0, growthSub = 0;
+    TTimed firstRecord, laterRecord, history, growthRoot, growthSub;
+    double fill = 0;
     double bytesPerSnapshot = 0;
     size_t points = 0, rows = 0;
 };
 
 void PrintQueries(const char* store, const TFigures& f) {
     std::printf(
-        "%-10s history of a folder over %zu snapshots %.1f ms; growth table root %.1f ms, "
-        "subfolder %.1f ms (%zu rows); %.2f MB per snapshot (fill of %d took %.0f s)\n",
-        store, f.points, f.history * 1000, f.growthRoot * 1000, f.growthSub * 1000, f.rows,
+        "%-10s history of a folder over %zu snapshots %.1f ms (cpu %.1f ms); growth table root "
+        "%.1f ms (cpu %.1f ms), subfolder %.1f ms (cpu %.1f ms, %zu rows); %.2f MB per snapshot "
+        "(fill of %d took %.0f s)\n",
+        store, f.points, f.history.wall * 1000, f.history.cpu * 1000, f.growthRoot.wall * 1000,
+        f.growthRoot.cpu * 1000, f.growthSub.wall * 1000, f.growthSub.cpu * 1000, f.rows,
         f.bytesPerSnapshot / 1048576.0, kDays, f.fill);
 }
 
@@ -94,9 +127,9 @@ TFigures MeasureStore(const char* label,
     f.firstRecord = Time(1, record);
     f.laterRecord = Time(runs, record);
     std::printf(
-        "%-10s record (the record built and written): first %.3f s, later %.3f s "
-        "(median of %d)\n",
-        label, f.firstRecord, f.laterRecord, runs);
+        "%-10s record (the record built and written): first %.3f s (cpu %.3f s), later %.3f s "
+        "(cpu %.3f s, median of %d)\n",
+        label, f.firstRecord.wall, f.firstRecord.cpu, f.laterRecord.wall, f.laterRecord.cpu, runs);
     // Back to the first snapshot alone, then 365 days of it.
     std::vector<int64_t> later;
     for (const TSnapshotInfo& s : store->Snapshots())
@@ -107,10 +140,10 @@ TFigures MeasureStore(const char* label,
     f.fill = Seconds(t0, Clock::now());
     store = open();
     const std::vector<TSnapshotInfo> snapshots = store->Snapshots("bench");
-    f.history = Time(runs, [&] { f.points = store->FolderHistory("bench", folder).size(); });
+    f.history = Time(kQueryRuns, [&] { f.points = store->FolderHistory("bench", folder).size(); });
     const int64_t then = snapshots[snapshots.size() - 31].id, now = snapshots.back().id;
-    f.growthRoot = Time(runs, [&] { store->Growth(then, now, report.FRootPath, 20); });
-    f.growthSub = Time(runs, [&] { f.rows = store->Growth(then, now, folder, 20).size(); });
+    f.growthRoot = Time(kQueryRuns, [&] { store->Growth(then, now, report.FRootPath, 20); });
+    f.growthSub = Time(kQueryRuns, [&] { f.rows = store->Growth(then, now, folder, 20).size(); });
     f.bytesPerSnapshot = bytes() / snapshots.size();
     return f;
 }
@@ -133,9 +166,9 @@ int main(int argc, char** argv) {
     if (std::system("cut -d' ' -f1-3 /proc/loadavg") != 0) std::printf("(unknown)\n");
 
     TFolioscope report;
-    const double scan = Time(1, [&] { report.Scan(root + "/"); });
+    const TTimed scan = Time(1, [&] { report.Scan(root + "/"); });
     TSnapshotRecord record;
-    const double build = Time(runs, [&] { record = SnapshotOf(report, "bench", 0, "3.4"); });
+    const TTimed build = Time(runs, [&] { record = SnapshotOf(report, "bench", 0, "3.4"); });
     // A folder two levels down that has folders below it: the history and growth of a subtree.
     std::string folder = report.FRootPath;
     for (const TRecordedFolder& f : record.folders)
@@ -145,9 +178,10 @@ int main(int argc, char** argv) {
             break;
         }
     std::printf(
-        "scan %.2f s; the record built from the report %.3f s (%zu folders, %zu largest "
-        "files); folder timed: %s\n",
-        scan, build, record.folders.size(), record.largestFiles.size(), folder.c_str());
+        "scan %.2f s (cpu %.2f s); the record built from the report %.3f s (cpu %.3f s; %zu "
+        "folders, %zu largest files); folder timed: %s\n",
+        scan.wall, scan.cpu, build.wall, build.cpu, record.folders.size(),
+        record.largestFiles.size(), folder.c_str());
 
     const std::string file = work + "/history.db";
     PrintQueries("SQLite",

@@ -450,7 +450,9 @@ TEST(StoreConcurrency, AnSqliteStoreIsReadWhileAnotherProcessRecords) {
         ASSERT_GE(snapshots.size(), seen);
         seen = snapshots.size();
         ++reads;
-        if (ended) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        if (ended) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
     }
     EXPECT_EQ(seen, size_t{kSnapshots});
     EXPECT_GT(reads, 2);

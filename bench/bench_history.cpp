@@ -99,7 +99,7 @@ std::string FillSql(bool postgres) {
 }
 
 struct TFigures {
-    TTimed firstRecord, laterRecord, history, growthRoot, growthSub;
+    TTimed firstRecord, laterRecord, history, growthRoot, growthSub, fullRecord;
     double fill = 0;
     double bytesPerSnapshot = 0;
     size_t points = 0, rows = 0;
@@ -109,10 +109,10 @@ void PrintQueries(const char* store, const TFigures& f) {
     std::printf(
         "%-10s history of a folder over %zu snapshots %.1f ms (cpu %.1f ms); growth table root "
         "%.1f ms (cpu %.1f ms), subfolder %.1f ms (cpu %.1f ms, %zu rows); %.2f MB per snapshot "
-        "(fill of %d took %.0f s)\n",
+        "(fill of %d took %.0f s); a recording into that store %.3f s (cpu %.3f s)\n",
         store, f.points, f.history.wall * 1000, f.history.cpu * 1000, f.growthRoot.wall * 1000,
         f.growthRoot.cpu * 1000, f.growthSub.wall * 1000, f.growthSub.cpu * 1000, f.rows,
-        f.bytesPerSnapshot / 1048576.0, kDays, f.fill);
+        f.bytesPerSnapshot / 1048576.0, kDays, f.fill, f.fullRecord.wall, f.fullRecord.cpu);
 }
 
 // Everything measured on one store; `fill` copies snapshot 1 to 365 days, `bytes` gives the
@@ -145,6 +145,7 @@ TFigures MeasureStore(const char* label,
     f.growthRoot = Time(kQueryRuns, [&] { store->Growth(then, now, report.FRootPath, 20); });
     f.growthSub = Time(kQueryRuns, [&] { f.rows = store->Growth(then, now, folder, 20).size(); });
     f.bytesPerSnapshot = bytes() / snapshots.size();
+    f.fullRecord = Time(1, record);  // the 366th
     return f;
 }
 

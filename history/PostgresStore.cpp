@@ -14,7 +14,8 @@ namespace fscope {
 namespace {
 
 // Each step brings the schema from the version before it to its own number (history_meta).
-// Paths are unique by their SHA-256: an index entry must stay small, a path need not.
+// Paths are unique by their SHA-256: an index entry must stay small, a path need not. As in
+// the SQLite store, folders are found by their snapshot and path only (no index by path).
 constexpr const char* kSteps[] = {
     R"(CREATE TABLE paths (id bigserial PRIMARY KEY, hash bytea NOT NULL UNIQUE,
            path bytea NOT NULL);
@@ -26,8 +27,7 @@ constexpr const char* kSteps[] = {
        CREATE TABLE folders (snapshot_id bigint NOT NULL, path_id bigint NOT NULL,
            size bigint NOT NULL, alloc bigint NOT NULL, files bigint NOT NULL,
            folders bigint NOT NULL, PRIMARY KEY (snapshot_id, path_id));)",
-    R"(CREATE INDEX folders_by_path ON folders (path_id);
-       CREATE TABLE largest_files (snapshot_id bigint NOT NULL, rank bigint NOT NULL,
+    R"(CREATE TABLE largest_files (snapshot_id bigint NOT NULL, rank bigint NOT NULL,
            path_id bigint NOT NULL, size bigint NOT NULL, alloc bigint NOT NULL,
            PRIMARY KEY (snapshot_id, rank));
        CREATE INDEX largest_files_by_path ON largest_files (path_id);)",
@@ -396,10 +396,11 @@ std::vector<TRecordedFile> TPostgresStore::LargestFiles(int64_t snapshot) {
 
 std::vector<TFolderPoint> TPostgresStore::FolderHistory(const std::string& host,
                                                         const std::string& folder) {
+    // Each snapshot of the host looks its row up by the primary key.
     const TResult r = Exec(
-        "SELECT s.id, s.taken, f.size, f.alloc, f.files, f.folders FROM folders f "
-        "JOIN snapshots s ON s.id = f.snapshot_id "
-        "WHERE f.path_id = (SELECT id FROM paths WHERE hash = sha256($1)) AND s.host = $2 "
+        "SELECT s.id, s.taken, f.size, f.alloc, f.files, f.folders FROM snapshots s "
+        "CROSS JOIN LATERAL (SELECT * FROM folders WHERE snapshot_id = s.id AND path_id = "
+        "(SELECT id FROM paths WHERE hash = sha256($1))) f WHERE s.host = $2 "
         "ORDER BY s.taken, s.id",
         {Bytea(folder), Text(host)});
     std::vector<TFolderPoint> points;
@@ -444,7 +445,8 @@ void TPostgresStore::Remove(const std::vector<int64_t>& snapshots) {
     }
     Exec(
         "DELETE FROM paths p USING gone_paths g WHERE p.id = g.id "
-        "AND NOT EXISTS (SELECT 1 FROM folders WHERE path_id = p.id) "
+        "AND NOT EXISTS (SELECT 1 FROM snapshots s JOIN folders f ON f.snapshot_id = s.id "
+        "AND f.path_id = p.id) "
         "AND NOT EXISTS (SELECT 1 FROM largest_files WHERE path_id = p.id) "
         "AND NOT EXISTS (SELECT 1 FROM snapshots WHERE root_id = p.id)",
         {});

@@ -9,8 +9,9 @@ namespace fscope {
 namespace {
 
 // Each step brings the schema from the version before it to its own number (user_version).
-// Version 1: paths, snapshots, folders. Version 2: the largest files, and the indexes a
-// folder's history and thinning look paths up by.
+// Version 1: paths, snapshots, folders. Version 2: the largest files. Folders are found by
+// their snapshot and path (the primary key) only: an index by path alone would take a write
+// in every part of it per recording, as each path's entries lie apart.
 constexpr const char* kSteps[] = {
     R"(CREATE TABLE paths (id INTEGER PRIMARY KEY, path BLOB NOT NULL UNIQUE);
        CREATE TABLE snapshots (id INTEGER PRIMARY KEY AUTOINCREMENT, host TEXT NOT NULL,
@@ -21,8 +22,7 @@ constexpr const char* kSteps[] = {
        CREATE TABLE folders (snapshot_id INTEGER NOT NULL, path_id INTEGER NOT NULL,
            size INTEGER NOT NULL, alloc INTEGER NOT NULL, files INTEGER NOT NULL,
            folders INTEGER NOT NULL, PRIMARY KEY (snapshot_id, path_id)) WITHOUT ROWID;)",
-    R"(CREATE INDEX folders_by_path ON folders (path_id);
-       CREATE TABLE largest_files (snapshot_id INTEGER NOT NULL, rank INTEGER NOT NULL,
+    R"(CREATE TABLE largest_files (snapshot_id INTEGER NOT NULL, rank INTEGER NOT NULL,
            path_id INTEGER NOT NULL, size INTEGER NOT NULL, alloc INTEGER NOT NULL,
            PRIMARY KEY (snapshot_id, rank)) WITHOUT ROWID;
        CREATE INDEX largest_files_by_path ON largest_files (path_id);)",
@@ -170,6 +170,8 @@ TSqliteStore::TSqliteStore(std::string file, int version) : name_(std::move(file
     // transactions on a power cut, never consistency.
     Exec("PRAGMA journal_mode = WAL");
     Exec("PRAGMA synchronous = NORMAL");
+    // The paths' index and the newest folders stay in memory while a snapshot is recorded.
+    Exec("PRAGMA cache_size = -65536");
     Migrate(version);
 }
 
@@ -336,7 +338,8 @@ void TSqliteStore::Remove(const std::vector<int64_t>& snapshots) {
     }
     Exec(
         "DELETE FROM paths WHERE id IN (SELECT id FROM gone_paths) "
-        "AND NOT EXISTS (SELECT 1 FROM folders WHERE path_id = paths.id) "
+        "AND NOT EXISTS (SELECT 1 FROM snapshots s JOIN folders f ON f.snapshot_id = s.id "
+        "AND f.path_id = paths.id) "
         "AND NOT EXISTS (SELECT 1 FROM largest_files WHERE path_id = paths.id) "
         "AND NOT EXISTS (SELECT 1 FROM snapshots WHERE root_id = paths.id)");
     Exec("DELETE FROM gone_paths");

@@ -9,6 +9,8 @@
 #include <memory>
 #include <utility>
 
+#include "history/GrowthScope.h"
+
 namespace fscope {
 
 namespace {
@@ -411,19 +413,21 @@ std::vector<TFolderPoint> TPostgresStore::FolderHistory(const std::string& host,
 
 std::vector<TFolderGrowth> TPostgresStore::Growth(int64_t then, int64_t now,
                                                   const std::string& folder, size_t count) {
-    // As in the SQLite store: only `now`'s folders can have grown.
-    const TResult r = Exec(
-        "SELECT p.path, coalesce(a.size, 0), coalesce(a.alloc, 0), coalesce(a.files, 0), "
-        "coalesce(a.folders, 0), b.size, b.alloc, b.files, b.folders "
-        "FROM folders b JOIN paths p ON p.id = b.path_id "
-        "LEFT JOIN folders a ON a.snapshot_id = $1 AND a.path_id = b.path_id "
-        "WHERE b.snapshot_id = $2 AND p.path > $3 AND substring(p.path from 1 for $4::integer) = "
-        "$3 "
-        "AND b.size > coalesce(a.size, 0) "
-        "ORDER BY b.size - coalesce(a.size, 0) DESC, p.path LIMIT $5",
-        {Int8(then), Int8(now), Bytea(folder), Int8(static_cast<int64_t>(folder.size())),
-         Int8(static_cast<int64_t>(count))});
     std::vector<TFolderGrowth> rows;
+    const TResult root = Exec(
+        "SELECT s.root_id, p.path FROM snapshots s JOIN paths p ON p.id = s.root_id "
+        "WHERE s.id = $1",
+        {Int8(now)});
+    if (count == 0 || root.Rows() == 0) return rows;
+    const TGrowthScope scope = GrowthScopeOf(root.Bytes(0, 1), folder);
+    if (scope.kind == TGrowthScope::kNothing) return rows;
+    std::vector<TParam> params = {Int8(then), Int8(now), Int8(static_cast<int64_t>(count))};
+    if (scope.kind == TGrowthScope::kAllButRoot) params.push_back(Int8(root.Int(0, 0)));
+    if (scope.kind == TGrowthScope::kPathsBetween) {
+        params.push_back(Bytea(scope.after));
+        params.push_back(Bytea(scope.before));
+    }
+    const TResult r = Exec(GrowthQuery(scope.kind, '$').c_str(), params);
     for (int i = 0; i < r.Rows(); ++i)
         rows.push_back({r.Bytes(i, 0), r.Figures(i, 1), r.Figures(i, 5)});
     return rows;

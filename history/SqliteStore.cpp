@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "history/GrowthScope.h"
+
 namespace fscope {
 
 namespace {
@@ -300,23 +302,21 @@ std::vector<TFolderPoint> TSqliteStore::FolderHistory(const std::string& host,
 
 std::vector<TFolderGrowth> TSqliteStore::Growth(int64_t then, int64_t now,
                                                 const std::string& folder, size_t count) {
-    // A folder recorded only in `then` has shrunk to nothing: only `now`'s folders can have
-    // grown. Every path below `folder` starts with it and sorts after it.
     std::vector<TFolderGrowth> rows;
-    TStatement query(
-        *this,
-        "SELECT p.path, coalesce(a.size, 0), coalesce(a.alloc, 0), coalesce(a.files, 0), "
-        "coalesce(a.folders, 0), b.size, b.alloc, b.files, b.folders "
-        "FROM folders b JOIN paths p ON p.id = b.path_id "
-        "LEFT JOIN folders a ON a.snapshot_id = ?1 AND a.path_id = b.path_id "
-        "WHERE b.snapshot_id = ?2 AND p.path > ?3 AND substr(p.path, 1, ?4) = ?3 "
-        "AND b.size > coalesce(a.size, 0) "
-        "ORDER BY b.size - coalesce(a.size, 0) DESC, p.path LIMIT ?5");
-    query.Bind(1, then)
-        .Bind(2, now)
-        .BindBytes(3, folder)
-        .Bind(4, static_cast<int64_t>(folder.size()))
-        .Bind(5, static_cast<int64_t>(count));
+    TStatement root(*this,
+                    "SELECT s.root_id, p.path FROM snapshots s JOIN paths p ON p.id = s.root_id "
+                    "WHERE s.id = ?1");
+    if (count == 0 || !root.Bind(1, now).Step()) return rows;
+    const int64_t rootId = root.Int(0);
+    const TGrowthScope scope = GrowthScopeOf(root.Bytes(1), folder);
+    root.Run();
+    if (scope.kind == TGrowthScope::kNothing) return rows;
+    const std::string sql = GrowthQuery(scope.kind, '?');
+    TStatement query(*this, sql.c_str());
+    query.Bind(1, then).Bind(2, now).Bind(3, static_cast<int64_t>(count));
+    if (scope.kind == TGrowthScope::kAllButRoot) query.Bind(4, rootId);
+    if (scope.kind == TGrowthScope::kPathsBetween)
+        query.BindBytes(4, scope.after).BindBytes(5, scope.before);
     while (query.Step()) rows.push_back({query.Bytes(0), query.Figures(1), query.Figures(5)});
     return rows;
 }

@@ -257,12 +257,24 @@ const TCase kCases[] = {
          EXPECT_EQ(rows[0].Growth(), 100);
          EXPECT_EQ(rows[1].then, TFolderFigures{});  // new: nothing then
          EXPECT_EQ(rows[1].Growth(), 60);
+         // Cut inside a tie: the tie is broken by path, whatever order the paths came in.
+         const std::vector<TFolderGrowth> cut = store->Growth(then, now, "/r/a/", 4);
+         ASSERT_EQ(cut.size(), 4u);
+         EXPECT_EQ(cut[3].path, "/r/a/tie1/");
          EXPECT_EQ(store->Growth(then, now, "/r/a/", 2).size(), 2u);
+         EXPECT_TRUE(store->Growth(then, now, "/r/a/", 0).empty());
          // From the root: "/r/ab/" and "/r/a/" lead.
          const std::vector<TFolderGrowth> top = store->Growth(then, now, "/r/", 2);
          ASSERT_EQ(top.size(), 2u);
          EXPECT_EQ(top[0].path, "/r/ab/");
          EXPECT_EQ(top[1].path, "/r/a/");
+         // Above the root the root itself counts; beside it nothing does.
+         const std::vector<TFolderGrowth> above = store->Growth(then, now, "/", 1);
+         ASSERT_EQ(above.size(), 1u);
+         EXPECT_EQ(above[0].path, "/r/");
+         EXPECT_EQ(above[0].Growth(), 1300 - 101);
+         EXPECT_TRUE(store->Growth(then, now, "/s/", 20).empty());
+         EXPECT_TRUE(store->Growth(then, now, "/r/a/grew/", 20).empty());
          // Backwards in time, what shrank has grown.
          const std::vector<TFolderGrowth> back = store->Growth(now, then, "/r/a/", 20);
          ASSERT_FALSE(back.empty());

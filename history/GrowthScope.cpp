@@ -1,5 +1,8 @@
 #include "history/GrowthScope.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace fscope {
 
 TGrowthScope GrowthScopeOf(const std::string& root, const std::string& folder) {
@@ -39,6 +42,11 @@ std::string GrowthQuery(TGrowthScope::EKind kind, char mark) {
         for (char& c : sql)
             if (c == '?') c = mark;
     return sql;
+}
+
+int64_t GrowthRowCount(size_t count) {
+    return static_cast<int64_t>(
+        std::min<size_t>(count, static_cast<size_t>(std::numeric_limits<int64_t>::max())));
 }
 
 }  // namespace fscope

@@ -4,6 +4,8 @@
 // folders count but the asked folder itself. Below the root the paths decide, as one range of
 // path bytes (an index can walk it).
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace fscope {
@@ -30,5 +32,8 @@ TGrowthScope GrowthScopeOf(const std::string& root, const std::string& folder);
 // The database ranks the folders by growth from their numbers alone and reads the paths of the
 // leaders only: those tied with the last of the `count` largest growths, so ties are cut by path.
 std::string GrowthQuery(TGrowthScope::EKind kind, char mark);
+
+// The row count as the query takes it: a count past what a signed number holds means all.
+int64_t GrowthRowCount(size_t count);
 
 }  // namespace fscope

@@ -421,7 +421,7 @@ std::vector<TFolderGrowth> TPostgresStore::Growth(int64_t then, int64_t now,
     if (count == 0 || root.Rows() == 0) return rows;
     const TGrowthScope scope = GrowthScopeOf(root.Bytes(0, 1), folder);
     if (scope.kind == TGrowthScope::kNothing) return rows;
-    std::vector<TParam> params = {Int8(then), Int8(now), Int8(static_cast<int64_t>(count))};
+    std::vector<TParam> params = {Int8(then), Int8(now), Int8(GrowthRowCount(count))};
     if (scope.kind == TGrowthScope::kAllButRoot) params.push_back(Int8(root.Int(0, 0)));
     if (scope.kind == TGrowthScope::kPathsBetween) {
         params.push_back(Bytea(scope.after));

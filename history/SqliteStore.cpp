@@ -313,7 +313,7 @@ std::vector<TFolderGrowth> TSqliteStore::Growth(int64_t then, int64_t now,
     if (scope.kind == TGrowthScope::kNothing) return rows;
     const std::string sql = GrowthQuery(scope.kind, '?');
     TStatement query(*this, sql.c_str());
-    query.Bind(1, then).Bind(2, now).Bind(3, static_cast<int64_t>(count));
+    query.Bind(1, then).Bind(2, now).Bind(3, GrowthRowCount(count));
     if (scope.kind == TGrowthScope::kAllButRoot) query.Bind(4, rootId);
     if (scope.kind == TGrowthScope::kPathsBetween)
         query.BindBytes(4, scope.after).BindBytes(5, scope.before);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -263,6 +264,7 @@ const TCase kCases[] = {
          EXPECT_EQ(cut[3].path, "/r/a/tie1/");
          EXPECT_EQ(store->Growth(then, now, "/r/a/", 2).size(), 2u);
          EXPECT_TRUE(store->Growth(then, now, "/r/a/", 0).empty());
+         EXPECT_EQ(store->Growth(then, now, "/r/a/", SIZE_MAX).size(), 5u);
          // From the root: "/r/ab/" and "/r/a/" lead.
          const std::vector<TFolderGrowth> top = store->Growth(then, now, "/r/", 2);
          ASSERT_EQ(top.size(), 2u);

@@ -14,12 +14,13 @@ namespace fscope {
 enum class TExitCode : int {
     Success = 0,  // archive written, comparison shown or written, or usage or version shown
     // Nothing to record, an archive not written or not read, reports not comparable, a gap not
-    // explained (the folder is no mount point) or its table not written.
+    // explained (the folder is no mount point) or its table not written, a history store not
+    // opened, read or written, a folder the history never recorded.
     Failed = 1,
     WrongArguments = 2,
 };
 
-// The usage text, one line per element (18 lines).
+// The usage text, one line per element (24 lines).
 const std::vector<std::string>& UsageLines();
 
 // Runs the program with `args` (without the program name). No arguments, "--help" or "-h" show
@@ -28,9 +29,16 @@ const std::vector<std::string>& UsageLines();
 // archive.mxf" (with "--one-file-system" before or right after /S: the scan stays on the folder's
 // file system) writes nothing on success; "/C older newer [changes.csv] [--csv-limit=SIZE]" runs
 // CompareArchives (a CSV limit of kDefaultCsvLimit unless given); "/G folder [table.csv]" runs
-// ExplainFolderGap; "/N folder-or-file export.json[.gz]" runs ExportToNcdu.
+// ExplainFolderGap; "/N folder-or-file export.json[.gz]" runs ExportToNcdu; "/H folder
+// [store]", "/HI file... [store]" and "/HG folder [store]" (each with "--host=NAME" anywhere
+// after the command) run RecordScan, RecordReports and PrintFolderHistory; "/HP plan [store]"
+// runs ThinHistory (HistoryCommand.h).
 TExitCode RunCommandLine(const std::vector<std::string>& args, std::ostream& out,
                          std::ostream& err);
+
+// Scans `path` (absolute, ending in '/') into `report`. Returns false with `reason` set when the
+// path holds nothing to record, saying why (missing, unreadable, a pseudo file system, empty).
+bool ScanForSnapshot(TFolioscope& report, const std::string& path, std::string& reason);
 
 // Scans `path` (absolute, ending in '/') with `settings` and writes the archive `destination`.
 // Returns false with `reason` set when the path holds nothing to record (saying why: missing,

@@ -117,6 +117,12 @@ std::vector<uint32_t> LargestSizeChanges(const TChangeTree& tree, size_t count) 
     return changed;
 }
 
+void AppendChangeRow(std::string& out, std::string_view path, double then, double now) {
+    AppendTableField(out, path);
+    AppendFigure(out, then, now, '\t');
+    out += '\n';
+}
+
 std::string ChangeSummaryText(const TChangeTree& tree, size_t count) {
     const TFolderChange& root = tree.Root();
     std::string out = "Compared\t";
@@ -133,12 +139,11 @@ std::string ChangeSummaryText(const TChangeTree& tree, size_t count) {
     AppendSummaryLine(out, "Changed files", root.changes.ChangedFiles());
     AppendSummaryLine(out, "New folders", root.changes.newFolders);
     AppendSummaryLine(out, "Removed folders", root.changes.removedFolders);
-    out += "\nPath\tThen\tNow\tChange\n";
+    out += '\n';
+    out += kChangeTableHead;
     for (const uint32_t index : LargestSizeChanges(tree, count)) {
         const TFolderChange& folder = tree.Folders()[index];
-        AppendTableField(out, tree.FolderPath(index));
-        AppendFigure(out, folder.then.size, folder.now.size, '\t');
-        out += '\n';
+        AppendChangeRow(out, tree.FolderPath(index), folder.then.size, folder.now.size);
     }
     return out;
 }

@@ -17,6 +17,12 @@ namespace fscope {
 // listed.
 std::vector<uint32_t> LargestSizeChanges(const TChangeTree& tree, size_t count);
 
+// The head and one row of the table of folders whose size changed, as /C prints it: path, size
+// then, size now and the change with its sign, tab-separated; the path as AppendTableField
+// writes it, so every row stays one line of four fields.
+inline constexpr const char* kChangeTableHead = "Path\tThen\tNow\tChange\n";
+void AppendChangeRow(std::string& out, std::string_view path, double then, double now);
+
 // The summary as lines of tab-separated fields: "Compared", "Size then", "Size now", "Size
 // change" and the counts of new, removed and changed files and of new and removed folders, each
 // a name and a value; a blank line; then a table "Path, Then, Now, Change" of the `count`

@@ -40,13 +40,13 @@ std::string Usage() {
 
 }  // namespace
 
-TEST(CommandLine, UsageTextIsTheEighteenLines) {
+TEST(CommandLine, UsageTextIsTheTwentyFourLines) {
     const auto& lines = UsageLines();
-    ASSERT_EQ(lines.size(), 18u);
+    ASSERT_EQ(lines.size(), 24u);
     EXPECT_EQ(lines[0], "Folioscope Pro Command-line Tool");
     EXPECT_EQ(lines[1], "Version " FSCOPE_VERSION);
     EXPECT_FALSE(lines[2].empty());
-    for (size_t i : {3, 8, 10, 16}) EXPECT_EQ(lines[i], "") << i;
+    for (size_t i : {3, 8, 10, 22}) EXPECT_EQ(lines[i], "") << i;
     for (size_t i : {4, 5, 6}) EXPECT_EQ(lines[i].back(), ' ') << i;
     EXPECT_EQ(lines[6],
               "Folioscope Pro using \"Load from Disk\" command from DiskReport Menu. You ");
@@ -56,7 +56,9 @@ TEST(CommandLine, UsageTextIsTheEighteenLines) {
               "fscopecmd /C olderfilename newerfilename [changesfilename.csv] [--csv-limit=SIZE]");
     EXPECT_EQ(lines[13], "fscopecmd /G mountpointfolder [tablefilename.csv]");
     EXPECT_EQ(lines[14], "fscopecmd /N drivefolderpath-or-filename exportfilename.json[.gz]");
-    EXPECT_EQ(lines[17], "e.g. fscopecmd /S /home/me /backup/home.mxf");
+    EXPECT_EQ(lines[15], "fscopecmd /H [--host=NAME] drivefolderpath [store]");
+    EXPECT_EQ(lines[18], "fscopecmd /HP everydays,weeklydays [store]");
+    EXPECT_EQ(lines[23], "e.g. fscopecmd /S /home/me /backup/home.mxf");
 }
 
 TEST(CommandLine, ByteSizes) {

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs the snapshot service's command as systemd would (its environment file read, a fake HOME)
-# and checks the dated archive, the pruning to the newest N and that failures delete nothing.
+# and checks the dated archive, the pruning to the newest N and that failures delete nothing, and
+# the recording into the history store.
 # Usage: test_snapshot_service.sh SERVICE_FILE
 set -eu
 service=$1
@@ -18,7 +19,8 @@ check() {  # check DESCRIPTION COMMAND...
 
 command=$(sed -n 's/^ExecStart=//p' "$service")
 export HOME="$work/home"
-unset XDG_DATA_HOME XDG_CONFIG_HOME FSCOPE_SNAPSHOT_KEEP FSCOPE_SNAPSHOT_SOURCE FSCOPE_SNAPSHOT_DIR
+unset XDG_DATA_HOME XDG_CONFIG_HOME FSCOPE_SNAPSHOT_KEEP FSCOPE_SNAPSHOT_SOURCE FSCOPE_SNAPSHOT_DIR \
+    FSCOPE_HISTORY_STORE FSCOPE_HISTORY_KEEP
 mkdir -p "$HOME/.config/Folioscope" "$HOME/Documents"
 echo "some text" >"$HOME/Documents/a.txt"
 snapshots="$HOME/.local/share/Folioscope/snapshots"
@@ -99,6 +101,33 @@ ln -s "$snapshots/notes.txt" "$snapshots/2000-01-02.mxf"
 check "a folder named like an archive does not fail the run" run_service
 expected="2000-01-00.mxf 2000-01-01.mxf.bak 2000-01-02.mxf $today.mxf keep-me.mxf notes.txt "
 check "it and a link named like an archive stay: $(listing)" test "$(listing)" = "$expected"
+
+# Each snapshot is recorded into the history as well: the default store, another file, none.
+script=$(printf '%s\n' $command | head -n 1)
+fscopecmd=$(sed -n 's|^"\(.*/fscopecmd\)" /S .*|\1|p' "$script")
+history="$HOME/.local/share/Folioscope/history.db"
+recorded() { "$fscopecmd" /HG "$HOME" "$@" | grep -c '^[0-9]'; }
+check "the runs so far are in the default history" test "$(recorded)" -ge 1
+rm -f "$history"*
+printf 'FSCOPE_HISTORY_STORE=%s\n' "$work/other.db" >"$env_file"
+check "a run with another store succeeds" run_service
+check "it is recorded there" test "$(recorded "$work/other.db")" = 1
+check "and not in the default store" test ! -e "$history"
+echo "FSCOPE_HISTORY_STORE=off" >"$env_file"
+check "a run without history succeeds" run_service
+check "nothing more is recorded" test "$(recorded "$work/other.db")" = 1
+# A store that cannot be written fails the run, keeps the archive and says so.
+rm "$snapshots/$today.mxf"
+printf 'FSCOPE_HISTORY_STORE=%s\n' "$work/missing/h.db" >"$env_file"
+if run_service; then check "a failed recording fails the service" false; fi
+check "the archive stays when the recording fails" test -f "$snapshots/$today.mxf"
+check "the journal says the archive is kept" grep -q "not recorded in the history.*kept" \
+    "$work/stderr"
+for plan in 14 a,b 14,365,1 ,365; do
+    echo "FSCOPE_HISTORY_KEEP=$plan" >"$env_file"
+    if run_service; then check "HISTORY_KEEP=$plan is refused" false; fi
+    check "HISTORY_KEEP=$plan names the setting" grep -q FSCOPE_HISTORY_KEEP "$work/stderr"
+done
 
 [ "$failures" -eq 0 ] || exit 1
 echo "snapshot service: all checks passed"

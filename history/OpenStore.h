@@ -1,0 +1,24 @@
+#pragma once
+// The STORE the commands and the nightly snapshot name: an SQLite file, or a PostgreSQL
+// connection (a libpq connection string, URI or service name).
+
+#include <memory>
+#include <string>
+
+#include "history/HistoryStore.h"
+
+namespace fscope {
+
+// The default store: $XDG_DATA_HOME/Folioscope/history.db (~/.local/share/... without it).
+std::string DefaultHistoryFile();
+
+// True when `store` is a PostgreSQL connection: a "postgresql://" or "postgres://" URI, or
+// "keyword=value" pairs (as "service=fleet" or "host=db dbname=history"). Anything else is a
+// file path; a file whose name holds '=' is given as "./name".
+bool IsConnectionString(const std::string& store);
+
+// Opens the store `store` (the default file when empty; its folder is created), its schema
+// brought up to date. Throws EHistoryError.
+std::unique_ptr<IHistoryStore> OpenHistoryStore(const std::string& store);
+
+}  // namespace fscope

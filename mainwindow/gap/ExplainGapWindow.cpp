@@ -139,7 +139,9 @@ TfrmExplainGap::TfrmExplainGap(TGapExplanation explanation, const std::string& l
     layout->addWidget(lvwGapRows_, 1);
     if (!explanation_.ok) layout->addStretch(1);
     layout->addWidget(buttons);
-    resize(explanation_.ok ? 900 : 560, explanation_.ok ? 520 : 180);
+    resize(explanation_.ok ? 980 : 560, explanation_.ok ? 520 : 180);
+    // The list takes the keys first; Shift+Tab leads to the figures above it.
+    if (explanation_.ok) lvwGapRows_->setFocus();
 }
 
 void TfrmExplainGap::AddFigure(QGridLayout& grid, int column, const char* name, TGapPart part) {

@@ -227,6 +227,11 @@ TEST_F(GapOnExt4, SpaceUnderTheTmpfsIsMeasuredAndItsOwnFilesLeftOut) {
     const TGapItem* other = Item(*explanation_, TGapPart::OtherFileSystems, covered);
     ASSERT_TRUE(other && other->bytes);
     ExpectWithinBlocks(static_cast<int64_t>(*other->bytes), tmpfsFileBytes_, 1);
+    // Listed with its own used figure, as df gives it.
+    const std::string df = CommandOutput("df -B1 --output=used '" + covered + "'");
+    EXPECT_NE(other->detail.find("df used " + std::to_string(std::stoll(df.substr(df.find('\n'))))),
+              std::string::npos)
+        << other->detail;
     EXPECT_FALSE(explanation_->Row(TGapPart::OtherFileSystems)->inDifference);
 }
 

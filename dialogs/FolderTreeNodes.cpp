@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
+#include "common/DriveFigures.h"
 #include "common/PathText.h"
 #include "platform/DirEntry.h"
 #include "platform/Paths.h"
-#include "platform/Volume.h"
 
 namespace fscope::FolderTreeNodes {
 namespace {
@@ -103,12 +103,17 @@ QTreeWidgetItem* AddComputerNode(QTreeWidget& tree) {
     if (!home.empty() && home != "/")
         AddFolderNode(tree, computer, QObject::tr("Home"), WithTrailingDelim(home),
                       style->standardIcon(QStyle::SP_DirHomeIcon));
-    AddFolderNode(tree, computer, QObject::tr("File System"), std::string(1, PathDelim), driveIcon);
-    // Local disks from the mount table: a hung network mount is never touched.
-    for (const TMountEntry& mount : BlockDeviceMounts(ReadMountTable())) {
-        if (mount.mountPoint == "/") continue;
-        AddFolderNode(tree, computer, PathText(mount.mountPoint),
-                      WithTrailingDelim(mount.mountPoint), driveIcon);
+    QTreeWidgetItem* root = AddFolderNode(tree, computer, QObject::tr("File System"),
+                                          std::string(1, PathDelim), driveIcon);
+    // Local disks from the mount table, one node per file system with its figures in the tip:
+    // a hung network mount is never touched.
+    for (const TDriveFigures& drive : ReadDriveFigures()) {
+        const std::string& mountPoint = drive.mounts.mount.mountPoint;
+        QTreeWidgetItem* node = mountPoint == "/"
+                                    ? root
+                                    : AddFolderNode(tree, computer, PathText(mountPoint),
+                                                    WithTrailingDelim(mountPoint), driveIcon);
+        node->setToolTip(0, PathText(DriveTip(drive)));
     }
     computer->setExpanded(true);
     return computer;

@@ -46,7 +46,8 @@ void FillNode(QTreeWidget& tree, QTreeWidgetItem* node, const QIcon& folderIcon,
               IEntrySource& source);
 
 // The top of a file-system tree: a node for the computer (no path of its own) holding the home
-// folder, the file-system root and the other mounted local volumes, like drives. Expanded.
+// folder, the file-system root and the other local file systems, like drives (one node each,
+// bind mounts of one left out; the tip tells its figures as df does). Expanded.
 QTreeWidgetItem* AddComputerNode(QTreeWidget& tree);
 
 // Expands the tree down to `folderPath` (bytes, with or without a trailing '/') from the top

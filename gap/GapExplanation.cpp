@@ -117,7 +117,7 @@ const TGapRow* TGapExplanation::Row(TGapPart part) const {
     return nullptr;
 }
 
-TGapExplanation ExplainGap(const TFolioscope& report) {
+TGapExplanation ExplainGap(const TFolioscope& report, const TGapWatch& watch) {
     TGapExplanation result;
     result.folder = report.FRootPath;
     const std::string folder = WithoutTrailingDelim(report.FRootPath);
@@ -138,7 +138,17 @@ TGapExplanation ExplainGap(const TFolioscope& report) {
     const TVolumeInfo volume = QueryVolume(folder);
     std::vector<std::string> innerPaths;
     for (const TMountEntry& inner : scope.inner) innerPaths.push_back(inner.mountPoint);
-    const TScanOnFileSystem scan = MeasureScanOnFileSystem(report, scope.mount.device, innerPaths);
+    const TScanOnFileSystem scan =
+        MeasureScanOnFileSystem(report, scope.mount.device, innerPaths, watch);
+    // Between the steps: a stop leaves a result without rows.
+    const auto stopped = [&] {
+        if (!watch.Stopped()) return false;
+        result.stopped = true;
+        result.reason = "stopped";
+        result.rows.clear();
+        return true;
+    };
+    if (stopped()) return result;
 
     const int64_t used = Signed(volume.usedBytes);
     const int64_t found = Signed(scan.fileBytes);
@@ -160,15 +170,19 @@ TGapExplanation ExplainGap(const TFolioscope& report) {
     TGapRow under =
         MakeGapRow(TGapPart::UnderMountPoints, "Hidden under mount points", true, std::nullopt,
                    "files in the folders other file systems are mounted over");
+    watch.Tell("Measuring what mounts cover and folders that could not be read");
     MeasureHiddenRows(scope, scan, under, unreadable);
+    if (stopped()) return result;
     rows.push_back(std::move(unreadable));
     rows.push_back(OtherFileSystemsRow(scope, scan));
+    watch.Tell("Looking for deleted files still open");
     rows.push_back(OpenDeletedRow(scope.mount.device));
     rows.push_back(std::move(under));
     rows.push_back(MakeGapRow(TGapPart::ReservedBlocks, "Reserved blocks", false,
                               Signed(volume.reservedBytes),
                               "free blocks only root may use: df counts them neither as used nor "
                               "as available; not part of the difference"));
+    watch.Tell("Reading the file system's metadata figures");
     rows.push_back(MetadataRow(scope.mount, figures));
     if (std::optional<TGapRow> snapshots = SnapshotsRow(scope.mount))
         rows.push_back(std::move(*snapshots));

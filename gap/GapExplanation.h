@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "gap/GapWatch.h"
+
 namespace fscope {
 
 class TFolioscope;
@@ -60,6 +62,7 @@ struct TGapExplanation {
     // False when the scanned folder is not the mount point of a whole file system: `reason`
     // says so and names the folder to scan (`mountToScan`, empty when there is none).
     bool ok = false;
+    bool stopped = false;  // the watch's stop came first: no rows
     std::string reason;
     std::string mountToScan;
 
@@ -72,7 +75,8 @@ struct TGapExplanation {
     const TGapRow* Row(TGapPart part) const;
 };
 
-// Explains the gap for `report`, a scan of a folder (its FRootPath).
-TGapExplanation ExplainGap(const TFolioscope& report);
+// Explains the gap for `report`, a scan of a folder (its FRootPath). `watch` hears the folders
+// measured and the steps begun, and may stop the work (the result is then not ok, `stopped`).
+TGapExplanation ExplainGap(const TFolioscope& report, const TGapWatch& watch = {});
 
 }  // namespace fscope

@@ -43,7 +43,8 @@ uint64_t Subtree(const TFoldInfo* top) {
 
 class TWalk {
 public:
-    TWalk(uint64_t device, const std::vector<std::string>& inner) : device_(device) {
+    TWalk(uint64_t device, const std::vector<std::string>& inner, const TGapWatch& watch)
+        : device_(device), watch_(watch) {
         result.innerBytes.assign(inner.size(), 0);
         for (size_t i = 0; i < inner.size(); ++i) innerIndex_[inner[i]] = i;
     }
@@ -84,6 +85,12 @@ private:
     };
 
     void Enter(const std::string& path, const TFoldList& items) {
+        if (watch_.Stopped()) {
+            result.stopped = true;
+            levels_.clear();
+            return;
+        }
+        watch_.Tell(path);
         ++result.folders;
         result.folderBytes += OwnBlocks(path, device_);
         if (items.empty()) {
@@ -94,14 +101,16 @@ private:
     }
 
     uint64_t device_;
+    const TGapWatch& watch_;
     std::unordered_map<std::string, size_t> innerIndex_;
     std::vector<TLevel> levels_;
 };
 }  // namespace
 
 TScanOnFileSystem MeasureScanOnFileSystem(const TFolioscope& report, uint64_t device,
-                                          const std::vector<std::string>& innerMountPoints) {
-    TWalk walk(device, innerMountPoints);
+                                          const std::vector<std::string>& innerMountPoints,
+                                          const TGapWatch& watch) {
+    TWalk walk(device, innerMountPoints, watch);
     walk.Run(report.FRootPath, report.FItems);
     return std::move(walk.result);
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "gap/GapWatch.h"
+
 namespace fscope {
 
 class TFolioscope;
@@ -28,12 +30,15 @@ struct TScanOnFileSystem {
     std::vector<uint64_t> innerBytes;  // what the report holds inside each inner mount
     // Folders recorded without entries that cannot be listed (or their entries looked up).
     std::vector<TUnreadableFolder> unreadable;
+    bool stopped = false;  // the watch's stop came first: the figures are partial
 };
 
 // Walks `report` (a scan of a folder where a file system of device `device` is mounted),
 // leaving out what lies at or below `innerMountPoints` (absolute, without a trailing '/').
 // Reads the disk for folders only: one statx each, and a listing of those without entries.
+// `watch` hears each folder measured and may stop the walk.
 TScanOnFileSystem MeasureScanOnFileSystem(const TFolioscope& report, uint64_t device,
-                                          const std::vector<std::string>& innerMountPoints);
+                                          const std::vector<std::string>& innerMountPoints,
+                                          const TGapWatch& watch = {});
 
 }  // namespace fscope

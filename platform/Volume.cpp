@@ -112,14 +112,24 @@ std::vector<TFileSystemMounts> LocalFileSystems(const std::vector<TMountEntry>& 
     std::set<int> visible;
     for (const TMountEntry& mount : BlockDeviceMounts(table)) visible.insert(mount.id);
     std::vector<TFileSystemMounts> systems;
-    std::map<std::pair<uint64_t, std::string>, size_t> indexOf;
+    std::map<uint64_t, size_t> indexOf;
     for (const TMountEntry& mount : table) {
         if (!visible.count(mount.id)) continue;
-        const auto [it, added] = indexOf.try_emplace({mount.device, mount.root}, systems.size());
-        if (added)
+        const auto [it, added] = indexOf.try_emplace(mount.device, systems.size());
+        if (added) {
             systems.push_back({mount, {}});
-        else
-            systems[it->second].otherMountPoints.push_back(mount.mountPoint);
+            continue;
+        }
+        // One device is one file system with one set of figures, wherever and however much of
+        // it is mounted; a mount of all of it names the row before a mount of one folder.
+        TFileSystemMounts& system = systems[it->second];
+        if (system.mount.root != "/" && mount.root == "/") {
+            system.otherMountPoints.insert(system.otherMountPoints.begin(),
+                                           system.mount.mountPoint);
+            system.mount = mount;
+        } else {
+            system.otherMountPoints.push_back(mount.mountPoint);
+        }
     }
     std::sort(systems.begin(), systems.end(),
               [](const auto& a, const auto& b) { return a.mount.mountPoint < b.mount.mountPoint; });

@@ -45,12 +45,14 @@ std::vector<TMountEntry> BlockDeviceMounts(const std::vector<TMountEntry>& table
 
 // One file system as the All Drives Summary lists it, with every place it is mounted at.
 struct TFileSystemMounts {
-    TMountEntry mount;                          // the first of its mounts in table order
-    std::vector<std::string> otherMountPoints;  // its later mounts (bind mounts), in table order
+    TMountEntry mount;  // the first of its mounts of the whole file system (root "/") in table
+                        // order, else the first of its mounts
+    std::vector<std::string> otherMountPoints;  // its other mounts (bind mounts), in table order
 };
 
-// The file systems of BlockDeviceMounts(table), one per device and root (bind mounts of one
-// file system collapse into one), sorted by the mount point kept.
+// The file systems of BlockDeviceMounts(table), one per device (bind mounts of the whole file
+// system or of a folder of it collapse into one, as df counts them), sorted by the mount point
+// kept.
 std::vector<TFileSystemMounts> LocalFileSystems(const std::vector<TMountEntry>& table);
 
 // Maps a Linux file-system type name to the name Windows would report.

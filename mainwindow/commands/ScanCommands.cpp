@@ -17,12 +17,13 @@ void TScanCommands::AnalyzeDrive() {
     StartScan(WithTrailingDelim(*chosen), false);
 }
 
-void TScanCommands::ScanPath(const std::string& path) {
+void TScanCommands::ScanPath(const std::string& path, std::function<void(TFolioscope&)> then) {
     if (view_.Jobs().Running() || path.empty()) return;
-    StartScan(WithTrailingDelim(NormalisePath(path)), true);
+    StartScan(WithTrailingDelim(NormalisePath(path)), true, std::move(then));
 }
 
-void TScanCommands::StartScan(const std::string& path, bool paintFirst) {
+void TScanCommands::StartScan(const std::string& path, bool paintFirst,
+                              std::function<void(TFolioscope&)> then) {
     auto report = std::make_unique<TFolioscope>(ScanSettingsFrom(Options()));
     if (entrySource_) report->SetEntrySource(entrySource_);
     report->FProgressLabel = std::make_shared<TScanProgress>();
@@ -32,21 +33,25 @@ void TScanCommands::StartScan(const std::string& path, bool paintFirst) {
     job.work = [path](TFolioscope& building) { return building.Scan(path); };
     job.headline = kScanHeadline;
     job.paintFirst = paintFirst;
-    job.done = [this, path](TJobResult result) { HandOverScan(view_, std::move(result), path); };
+    job.done = [this, path, then = std::move(then)](TJobResult result) {
+        TFolioscope* built = result.built.get();
+        if (HandOverScan(view_, std::move(result), path) && then) then(*built);
+    };
     view_.Jobs().Start(std::move(job));
 }
 
-void HandOverScan(IMainView& view, TJobResult result, const std::string& path) {
+bool HandOverScan(IMainView& view, TJobResult result, const std::string& path) {
     if (!result.error.empty()) {
         Prompt().MessageBox(result.error, kAppTitle, TMsgIcon::Error);
-        return;
+        return false;
     }
-    if (!result.ok) return;
+    if (!result.ok) return false;
     if (result.built->FItems.empty()) {
         ShowMessageBox("No files and folders were found");
-        return;
+        return false;
     }
     view.AddReportNode(std::move(result.built), path, false);
+    return true;
 }
 
 void TScanCommands::StopScan() {

@@ -3,17 +3,19 @@
 // given to the program (ScanPath) and Stop Search. A scan runs as a job of ReportJobs; its
 // report enters the tree when the job hands it back.
 
+#include <functional>
 #include <string>
 
 namespace fscope {
 
 class IEntrySource;
 class IMainView;
+class TFolioscope;
 struct TJobResult;
 
-// The end of a scan or a custom scan of `path`: the report enters the tree, or the reason it
-// does not is shown (an error, or no files found).
-void HandOverScan(IMainView& view, TJobResult result, const std::string& path);
+// The end of a scan or a custom scan of `path`: the report enters the tree (true), or the
+// reason it does not is shown (an error, or no files found).
+bool HandOverScan(IMainView& view, TJobResult result, const std::string& path);
 
 class TScanCommands {
 public:
@@ -24,15 +26,17 @@ public:
 
     // Start File Search: the Folder Browser, then the scan. Nothing while a job runs.
     void AnalyzeDrive();
-    // Scans `path`; nothing while a job runs or for an empty path.
-    void ScanPath(const std::string& path);
+    // Scans `path`; nothing while a job runs or for an empty path. `then` runs with the new
+    // report once it is in the tree (not when the scan failed, stopped or found nothing).
+    void ScanPath(const std::string& path, std::function<void(TFolioscope&)> then = {});
     void StopScan();
 
     // Test and benchmark seam: scans read entries from `source` instead of the disk.
     void SetEntrySource(IEntrySource* source) { entrySource_ = source; }
 
 private:
-    void StartScan(const std::string& path, bool paintFirst);
+    void StartScan(const std::string& path, bool paintFirst,
+                   std::function<void(TFolioscope&)> then = {});
 
     IMainView& view_;
     IEntrySource* entrySource_ = nullptr;

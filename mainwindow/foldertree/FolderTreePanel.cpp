@@ -55,6 +55,11 @@ const std::tuple<const char*, const char*, const char*> kTreeMenu[] = {
     {"actTreeProp", "Properties3", "&Properties"},
 };
 
+// The items of popDrives, the All Drives Summary's context menu.
+const std::tuple<const char*, const char*, const char*> kDrivesMenu[] = {
+    {"actDriveGap", "ExplaintheGap2", "E&xplain the Gap..."},
+};
+
 }  // namespace
 
 TFolderTreePanel::TFolderTreePanel(TFolderTreeModel& model, TActionTable& actions,
@@ -111,6 +116,14 @@ TFolderTreePanel::TFolderTreePanel(TFolderTreeModel& model, TActionTable& action
     popTree_->setObjectName("popTree");
     for (const auto& [action, name, caption] : kTreeMenu)
         popTree_->addAction(actions_.Item(action, name, caption, popTree_));
+
+    popDrives_ = new QMenu(lvwDrives_);
+    popDrives_->setToolTipsVisible(true);
+    popDrives_->setObjectName("popDrives");
+    for (const auto& [action, name, caption] : kDrivesMenu)
+        popDrives_->addAction(actions_.Item(action, name, caption, popDrives_));
+    connect(lvwDrives_, &QWidget::customContextMenuRequested, this,
+            &TFolderTreePanel::ShowDrivesMenu);
 
     connect(tvwFolders_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TFolderTreePanel::selectionChanged);
@@ -227,6 +240,14 @@ void TFolderTreePanel::ShowContextMenu(const QPoint& position) {
     Select(under);
     actions_.Update();
     popTree_->popup(tvwFolders_->viewport()->mapToGlobal(position));
+}
+
+void TFolderTreePanel::ShowDrivesMenu(const QPoint& position) {
+    QTreeWidgetItem* under = lvwDrives_->itemAt(position);
+    if (!under) return;
+    lvwDrives_->setCurrentItem(under);
+    actions_.Update();
+    popDrives_->popup(lvwDrives_->viewport()->mapToGlobal(position));
 }
 
 void TFolderTreePanel::ShowTreeSettings(int treeFilter, int treeSort) {

@@ -1,8 +1,8 @@
 #pragma once
 // pnlFolderTree: the tree panel at the left of the main window. Its small toolbar (sort and
 // prefix commands), the folder tree tvwFolders over the lazy TFolderTreeModel with its context
-// menu popTree, and the All Drives Summary. While `locked` (a scan, custom scan or load runs)
-// neither the user nor the program changes the tree's selection.
+// menu popTree, and the All Drives Summary with its context menu popDrives. While `locked` (a scan,
+// custom scan or load runs) neither the user nor the program changes the tree's selection.
 
 #include <QModelIndex>
 #include <QWidget>
@@ -66,6 +66,7 @@ signals:
 private:
     void Select(const QModelIndex& node);
     void ShowContextMenu(const QPoint& position);
+    void ShowDrivesMenu(const QPoint& position);
     void Expanded(const QModelIndex& index);
 
     TFolderTreeModel& model_;
@@ -76,6 +77,7 @@ private:
     QTabWidget* pcSummary_;
     TDrivesSummary* lvwDrives_;
     QMenu* popTree_;
+    QMenu* popDrives_;
 };
 
 }  // namespace fscope

@@ -10,6 +10,7 @@
 #include "mainwindow/commands/DiskReportCommands.h"
 #include "mainwindow/commands/ExportCommands.h"
 #include "mainwindow/commands/FileCommands.h"
+#include "mainwindow/commands/GapCommands.h"
 #include "mainwindow/commands/HelpCommands.h"
 #include "mainwindow/commands/ListCommands.h"
 #include "mainwindow/commands/ScanCommands.h"
@@ -18,6 +19,7 @@
 #include "mainwindow/commands/ShellCommands.h"
 #include "mainwindow/commands/ViewCommands.h"
 #include "mainwindow/explorer/ExplorerTab.h"
+#include "mainwindow/foldertree/DrivesSummary.h"
 #include "mainwindow/foldertree/FolderTreePanel.h"
 #include "mainwindow/frame/MainWindow.h"
 #include "mainwindow/reporttabs/ReportTabs.h"
@@ -245,6 +247,9 @@ void AddMainActions(TfrmMain& w) {
     t.Add({"actCompare", "DiskReport", "&Compare Analysis with saved file", {}, "view-sort",
            "Compare the selected report with a saved report of the same folder",
            [window] { window->CompareCommands().CompareWithSaved(); }, idleReport});
+    t.Add({"actExplainGap", "DiskReport", "E&xplain the Gap...", {}, "dialog-information",
+           "Why df counts more used space than the scan found",
+           [window] { window->GapCommands().ExplainSelected(); }, idleReport});
     t.Add({"actExportToFile", "DiskReport", "ExportToFile", K(Qt::CTRL | Qt::Key_E),
            "document-export", "Export report to file (CSV, XML, HTML)",
            [window] {
@@ -256,6 +261,18 @@ void AddMainActions(TfrmMain& w) {
            },
            idleNode, false,
            S::SP_FileLinkIcon});
+    // The All Drives Summary's context menu: the drive row under the mouse
+    t.Add({"actDriveGap", "All Drives Summary", "E&xplain the Gap...", {}, "dialog-information",
+           "Why df counts more used space on this drive than a scan of it finds",
+           [window] {
+               window->GapCommands().ExplainDrive(
+                   window->TreePanel().Drives().SelectedMountPoint());
+           },
+           Both(idle, Requires(
+                          [window] {
+                              return !window->TreePanel().Drives().SelectedMountPoint().empty();
+                          },
+                          "Select a drive in the All Drives Summary first"))});
     // Results: the File Viewer's lists
     const std::tuple<const char*, const char*, const char*> specialLists[] = {
         {"actAllFiles", "&All files (including subfolders)", "ALLFILES"},

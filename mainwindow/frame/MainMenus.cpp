@@ -99,6 +99,7 @@ void BuildMainMenus(QMenuBar& bar, TActionTable& table) {
          {"actSaveAna", "SavetoDisk1", "&Save to Disk"},
          {"actRemTree", "RemoveDiskReportfromFolderTree1", "&Remove Disk Report from Folder Tree"},
          {"actCompare", "CompareAnalysiswithsavedfile2", "&Compare Analysis with saved file"},
+         {"actExplainGap", "ExplaintheGap1", "E&xplain the Gap..."},
          kSeparator,
          {"actExportToFile", "ExportDiskReporttoFile1", "&Export Disk Report to File"}});
 

@@ -25,6 +25,7 @@
 #include "mainwindow/commands/DiskReportCommands.h"
 #include "mainwindow/commands/ExportCommands.h"
 #include "mainwindow/commands/FileCommands.h"
+#include "mainwindow/commands/GapCommands.h"
 #include "mainwindow/commands/HelpCommands.h"
 #include "mainwindow/commands/ListCommands.h"
 #include "mainwindow/commands/ScanCommands.h"
@@ -95,6 +96,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     listFocus_ = std::make_unique<TListFocus>(*pcMain_);
     helpCommands_ = std::make_unique<THelpCommands>(*this);
     listCommands_ = std::make_unique<TListCommands>(*this);
+    gapCommands_ = std::make_unique<TGapCommands>(*this, *scanCommands_);
     viewer_ = std::make_unique<TfrmView>(*this, [this] { helpCommands_->UsersGuide(); });
     fileCommands_ = std::make_unique<TFileCommands>(*this);
     AddMainActions(*this);

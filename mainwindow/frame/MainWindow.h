@@ -33,6 +33,7 @@ class TExplorerTab;
 class TFileCommands;
 class TFolderTreeModel;
 class TFolderTreePanel;
+class TGapCommands;
 class THelpCommands;
 class TListCommands;
 class TMainStatusBar;
@@ -107,6 +108,7 @@ public:
     TTreemapPanel* Treemap() const { return treemap_; }
     TChangesTab& ChangesTab() const { return *changesTab_; }
     TCompareCommands& CompareCommands() const { return *compareCommands_; }
+    TGapCommands& GapCommands() const { return *gapCommands_; }
     TFolderTreeModel& TreeModel() const { return *treeModel_; }
     TExplorerModel& ExplorerModel() const { return *explorerModel_; }
     QTabWidget& Pages() const { return *pcMain_; }
@@ -165,6 +167,7 @@ private:
     std::unique_ptr<TListFocus> listFocus_;
     std::unique_ptr<THelpCommands> helpCommands_;
     std::unique_ptr<TListCommands> listCommands_;
+    std::unique_ptr<TGapCommands> gapCommands_;
     std::unique_ptr<TfrmView> viewer_;
     std::unique_ptr<TFileCommands> fileCommands_;
     std::unique_ptr<TSettingsCommands> settingsCommands_;  // made after the File Explorer tab

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <map>
 #include <set>
@@ -225,6 +227,11 @@ TEST_F(GapOnExt4, SpaceUnderTheTmpfsIsMeasuredAndItsOwnFilesLeftOut) {
     const TGapItem* other = Item(*explanation_, TGapPart::OtherFileSystems, covered);
     ASSERT_TRUE(other && other->bytes);
     ExpectWithinBlocks(static_cast<int64_t>(*other->bytes), tmpfsFileBytes_, 1);
+    // Listed with its own used figure, as df gives it.
+    const std::string df = CommandOutput("df -B1 --output=used '" + covered + "'");
+    EXPECT_NE(other->detail.find("df used " + std::to_string(std::stoll(df.substr(df.find('\n'))))),
+              std::string::npos)
+        << other->detail;
     EXPECT_FALSE(explanation_->Row(TGapPart::OtherFileSystems)->inDifference);
 }
 
@@ -262,6 +269,35 @@ TEST_F(GapOnExt4, UnexplainedRestIsAtMostTheMetadataEstimate) {
     const int64_t rest = Bytes(*explanation_, TGapPart::Unexplained);
     EXPECT_GE(rest, 0);
     EXPECT_LE(rest, Bytes(*explanation_, TGapPart::Metadata));
+}
+
+TEST_F(GapOnExt4, TellsWhatItMeasuresAndStopsWhenAsked) {
+    std::atomic<bool> stop{false};
+    std::vector<std::string> told;
+    TGapWatch watch;
+    watch.stop = &stop;
+    watch.progress = [&](const std::string& what) {
+        told.push_back(what);
+        if (what == image_->MountPoint() + "/data/") stop = true;  // the user's Stop, midway
+    };
+    const TGapExplanation stopped = ExplainGap(*report_, watch);
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_FALSE(stopped.ok);
+    EXPECT_TRUE(stopped.rows.empty());
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.front(), image_->MountPoint() + "/");
+    EXPECT_EQ(told.back(), image_->MountPoint() + "/data/");  // nothing measured after it
+
+    // Unstopped, the same watch hears every folder and each step, and the rows are complete.
+    stop = false;
+    told.clear();
+    watch.progress = [&](const std::string& what) { told.push_back(what); };
+    const TGapExplanation whole = ExplainGap(*report_, watch);
+    ASSERT_TRUE(whole.ok);
+    EXPECT_FALSE(whole.stopped);
+    EXPECT_EQ(whole.rows.size(), explanation_->rows.size());
+    EXPECT_NE(std::find(told.begin(), told.end(), "Looking for deleted files still open"),
+              told.end());
 }
 
 namespace {

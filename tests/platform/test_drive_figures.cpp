@@ -102,22 +102,27 @@ TEST(DriveFigures, Ext4SuperblockAsDumpe2fsReadsIt) {
 
 TEST(DriveFigures, OneRowPerFileSystemWithItsOtherMountPoints) {
     TempTree tree;
-    // A disk mounted twice more by bind mounts (once showing only a folder of it), a second
-    // disk whose first mount point something else covers later, and a network mount.
+    // A disk mounted three more times by bind mounts (once showing only a folder of it), a
+    // second disk whose first mount point something else covers later, a network mount, and a
+    // third disk whose folder is mounted before the whole of it.
     std::ofstream(tree.Path("mountinfo")) << "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
                                              "30 22 8:17 / /data rw - xfs /dev/sdb1 rw\n"
                                              "31 22 8:1 / /srv/again rw - ext4 /dev/sda1 rw\n"
                                              "32 22 8:1 /home /home-view rw - ext4 /dev/sda1 rw\n"
                                              "33 30 0:41 / /data rw - nfs4 nas:/x rw\n"
                                              "34 22 8:17 / /backup rw - xfs /dev/sdb1 rw\n"
-                                             "35 22 8:1 / /var/again rw - ext4 /dev/sda1 rw\n";
+                                             "35 22 8:1 / /var/again rw - ext4 /dev/sda1 rw\n"
+                                             "36 22 8:49 /sub /early rw - ext4 /dev/sdd1 rw\n"
+                                             "37 22 8:49 / /late rw - ext4 /dev/sdd1 rw\n";
     const std::vector<TFileSystemMounts> systems =
         LocalFileSystems(ReadMountTable(tree.Root() + "mountinfo"));
     ASSERT_EQ(systems.size(), 3u);
     EXPECT_EQ(systems[0].mount.mountPoint, "/");
-    EXPECT_EQ(systems[0].otherMountPoints, (std::vector<std::string>{"/srv/again", "/var/again"}));
+    EXPECT_EQ(systems[0].otherMountPoints,
+              (std::vector<std::string>{"/srv/again", "/home-view", "/var/again"}));
     EXPECT_EQ(systems[1].mount.mountPoint, "/backup");  // /data is covered by the network mount
     EXPECT_TRUE(systems[1].otherMountPoints.empty());
-    EXPECT_EQ(systems[2].mount.mountPoint, "/home-view");
-    EXPECT_EQ(systems[2].mount.root, "/home");
+    EXPECT_EQ(systems[2].mount.mountPoint, "/late");
+    EXPECT_EQ(systems[2].mount.root, "/");
+    EXPECT_EQ(systems[2].otherMountPoints, (std::vector<std::string>{"/early"}));
 }

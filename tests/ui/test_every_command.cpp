@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "WindowFixture.h"
+#include "mainwindow/foldertree/DrivesSummary.h"
 #include "mainwindow/foldertree/FolderTreeModel.h"
 #include "mainwindow/foldertree/FolderTreePanel.h"
 #include "mainwindow/reporttabs/ReportTab.h"
@@ -41,6 +42,7 @@ enum class TSetup {
     TypesRow,       // a row of the File Types tab selected
     FoldersRow,     // the All Folders row "inner", two levels down
     TreemapZoomed,  // the report node selected, the treemap shown and zoomed into Alpha
+    DriveRow,       // the first row of the All Drives Summary selected
 };
 
 struct TCommandCase {
@@ -108,7 +110,9 @@ const TCommandCase kCases[] = {
     {"actSaveAna", TSetup::ReportNode},
     {"actRemTree", TSetup::ReportNode},
     {"actCompare", TSetup::ReportNode},
+    {"actExplainGap", TSetup::ReportNode},
     {"actExportToFile", TSetup::ReportNode},
+    {"actDriveGap", TSetup::DriveRow},
     {"actAllFiles", TSetup::ReportNode},
     {"actBigFiles", TSetup::ReportNode},
     {"actOldFiles", TSetup::ReportNode},
@@ -176,10 +180,11 @@ protected:
         qputenv("TERMINAL", QByteArray::fromStdString(script));
         // Every window is looked at and closed; every question is answered No and every file
         // or folder dialog cancelled, so no command changes the disk.
-        for (const char* name : {"frmAbout", "frmAddReports", "frmCompareWith", "frmAddZip",
-                                 "frmBrowse", "frmCopyProgress", "frmErrorMsg", "frmFileType",
-                                 "frmFoldBrow", "frmOpenWith", "frmOptions", "frmPreview",
-                                 "frmProperties", "frmSearch", "frmShBrowse", "frmTip", "frmView"})
+        for (const char* name :
+             {"frmAbout", "frmAddReports", "frmCompareWith", "frmAddZip", "frmExplainGap",
+              "frmBrowse", "frmCopyProgress", "frmErrorMsg", "frmFileType", "frmFoldBrow",
+              "frmOpenWith", "frmOptions", "frmPreview", "frmProperties", "frmSearch",
+              "frmShBrowse", "frmTip", "frmView"})
             modals_.Script(name, [](QDialog& dialog) { dialog.reject(); });
     }
     void TearDown() override { qunsetenv("TERMINAL"); }
@@ -247,6 +252,7 @@ protected:
         if (menu == "popTree") return TSetup::FolderNode;
         if (menu == "popAna") return TSetup::TypesRow;
         if (menu == "popAllFold") return TSetup::FoldersRow;
+        if (menu == "popDrives") return TSetup::DriveRow;
         return command.setup;
     }
 
@@ -280,6 +286,12 @@ protected:
                 TTreemapPanel& panel = *window_->Treemap();
                 ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.View().Pending(); }, 5000));
                 panel.ZoomInto(window_->TreeModel().FolderOf(FolderNode("Alpha")));
+                break;
+            }
+            case TSetup::DriveRow: {
+                TDrivesSummary& drives = window_->TreePanel().Drives();
+                ASSERT_GT(drives.topLevelItemCount(), 0);
+                drives.setCurrentItem(drives.topLevelItem(0));
                 break;
             }
             case TSetup::TypesRow:

@@ -27,6 +27,7 @@
 #include "mainwindow/explorer/ExplorerTab.h"
 #include "mainwindow/fileviewer/FileViewer.h"
 #include "mainwindow/foldertree/FolderTreeModel.h"
+#include "mainwindow/gap/ExplainGapWindow.h"
 #include "mainwindow/reporttabs/ReportTab.h"
 #include "mainwindow/reporttabs/ReportTabs.h"
 #include "mainwindow/treemap/TreemapPanel.h"
@@ -62,7 +63,8 @@ const std::vector<std::string>& ShotNames() {
                                                    "custom-search.png",
                                                    "content-duplicates.png",
                                                    "treemap.png",
-                                                   "changes.png"};
+                                                   "changes.png",
+                                                   "explain-gap.png"};
     return names;
 }
 
@@ -74,6 +76,55 @@ void Save(QWidget& widget, const std::string& name) {
 
 class GuideScreenshots : public MainWindowTest {
 protected:
+    // The Explain the Gap window over an explanation of a root file system as a desktop's
+    // typically reads: a deleted log file still held open makes most of the difference.
+    static void ExplainGapWindow(QWidget& owner) {
+        TGapExplanation e;
+        e.ok = true;
+        e.folder = "/";
+        e.mountPoint = "/";
+        e.device = "/dev/nvme0n1p2";
+        e.fileSystem = "ext4";
+        const int64_t used = 48'318'382'080, found = 38'762'102'784, held = 8'589'934'592,
+                      folders = 965'103'616, resize = 4096;
+        auto row = [&](TGapPart part, const char* caption, bool counted, int64_t bytes,
+                       const char* note) -> TGapRow& {
+            return e.rows.emplace_back(MakeGapRow(part, caption, counted, bytes, note));
+        };
+        row(TGapPart::DfUsed, "Used (df)", false, used, "as df -B1 shows it");
+        row(TGapPart::FoundByScan, "Found by the scan", false, found,
+            "1,204,377 files' size on disk");
+        row(TGapPart::Difference, "Difference", false, used - found, "taken apart below");
+        row(TGapPart::FolderBlocks, "Folders' own blocks", true, folders,
+            "235,621 folders: their listings take blocks the report gives no size");
+        row(TGapPart::UnreadableFolders, "Folders that could not be read", true, 0, "");
+        TGapRow& other = row(TGapPart::OtherFileSystems, "Other file systems mounted inside", false,
+                             6'291'456, "left out of the scan's figure");
+        other.items = {{"/boot/efi", 6'291'456, "vfat /dev/nvme0n1p1, df used 6291456"},
+                       {"/proc", 0, "proc proc"},
+                       {"/run", 0, "tmpfs tmpfs"}};
+        TGapRow& open = row(TGapPart::OpenDeletedFiles, "Deleted files still open", true, held,
+                            "their blocks are freed when the last holder closes them");
+        open.items = {{"/var/log/app-server/debug.log", held, "held open by app-server (1318)"}};
+        TGapRow& under = row(TGapPart::UnderMountPoints, "Hidden under mount points", true, 0,
+                             "files in the folders other file systems are mounted over");
+        under.items = {{"/boot/efi", 0, ""}, {"/proc", 0, ""}, {"/run", 0, ""}};
+        row(TGapPart::ReservedBlocks, "Reserved blocks", false, 2'684'354'560,
+            "free blocks only root may use; not part of the difference");
+        TGapRow& metadata = row(TGapPart::Metadata, "File-system metadata", true, resize,
+                                "estimate: what ext4 keeps in blocks counted as used");
+        metadata.estimate = true;
+        metadata.items = {{"journal", 1'073'741'824, "from the superblock"},
+                          {"inode tables", 1'677'721'600, "6553600 inodes of 256 bytes"},
+                          {"resize inode's index block", 4096, "counted in used"}};
+        row(TGapPart::Unexplained, "Unexplained", true, used - found - folders - held - resize,
+            "what none of the parts above accounts for");
+        TfrmExplainGap window(std::move(e), "", &owner);
+        window.show();
+        QCoreApplication::processEvents();
+        Save(window, "explain-gap.png");
+    }
+
     // A home folder of a few kinds of files, always the same.
     std::unique_ptr<TfrmMain> ScannedHome() {
         source_.AddFile("Documents/report-2023.pdf", 2'400'000);
@@ -240,6 +291,8 @@ TEST_F(GuideScreenshots, TakeEveryPictureOfTheGuide) {
     WaitForScan(*window);
     EXPECT_TRUE(QTest::qWaitFor([&shown] { return shown; }, 5000));
     RemoveTree(home);
+
+    ExplainGapWindow(*window);
 
     for (const std::string& name : ShotNames())
         EXPECT_TRUE(QFile::exists(ShotFolder() + "/" + QString::fromStdString(name))) << name;

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "engine/FolderBounds.h"
 #include "engine/HardLinks.h"
 #include "engine/NodeArena.h"
+#include "engine/ScanProgress.h"
 #include "engine/TextHelpers.h"
 #include "platform/DirEntry.h"
 
@@ -34,35 +34,6 @@ struct TScanSettings {
 // The entries of an ExPaths text, each a path ending in '/'. The text is split where a '/' is
 // followed by "|", so a path that itself contains "|" still works.
 std::vector<std::string> SplitExcludedPaths(std::string_view exPaths);
-
-// What a running scan shows: the folder being entered. Written by the worker, polled by the
-// window about ten times a second.
-class TScanProgress {
-public:
-    void SetFolder(const std::string& path) {
-        std::lock_guard lock(mutex_);
-        folder_ = path;
-    }
-    // The folder set last; the next offered folder replaces it.
-    std::string Folder() const {
-        wanted_.store(true, std::memory_order_relaxed);
-        std::lock_guard lock(mutex_);
-        return folder_;
-    }
-    // What walker threads call for every folder they enter: only the first folder offered since
-    // the last read is taken, so the walk costs one shared load per folder, not a lock.
-    void OfferFolder(const std::string& path) {
-        if (wanted_.load(std::memory_order_relaxed) &&
-            wanted_.exchange(false, std::memory_order_relaxed))
-            SetFolder(path);
-    }
-
-private:
-    // On a line of its own: every walker thread reads it for every folder.
-    alignas(64) mutable std::atomic<bool> wanted_{true};
-    alignas(64) mutable std::mutex mutex_;
-    std::string folder_;
-};
 
 class TFolioscope {
 public:

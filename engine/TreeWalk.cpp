@@ -81,6 +81,7 @@ void TTreeWalk::AddFile(Task& t, Worker& w, const TDirEntry& e, TFoldInfo* paren
         return;
     }
     ++w.files;
+    w.tally.File(e.size);
     const double size = ByteCountOf(e.size);
     const double alloc = r_.SizeOnDiskOf(e);
     TFoldInfo* node = NewNode(w, parent, e.name, false);
@@ -215,6 +216,7 @@ void TTreeWalk::RunTask(Task& task, Worker& w, bool onCaller) {
         path.resize(f.pathSize);
         path.append(e.name).push_back('/');
         ++w.folders;
+        w.tally.Folder();
         if (progress) progress->OfferFolder(path);
         if (r_.IsExcludedPath(path)) {
             if (pump) r_.FMessagePump();
@@ -266,6 +268,7 @@ void TTreeWalk::WorkerLoop(Worker& w, bool onCaller) {
             if (!error_) error_ = std::current_exception();
             abort_ = true;
         }
+        w.tally.HandOver();  // the thread may wait for its next task a while
         bool done;
         {
             std::lock_guard lock(mutex_);
@@ -291,7 +294,8 @@ void TTreeWalk::Run(std::unique_ptr<IFolderReader> reader, const std::string& pa
     tasks_.push_back(std::move(root));
     pending_ = 1;
     queued_ = 1;
-    for (unsigned i = 0; i < threads_; ++i) workers_.push_back(std::make_unique<Worker>());
+    for (unsigned i = 0; i < threads_; ++i)
+        workers_.push_back(std::make_unique<Worker>(r_.FProgressLabel.get()));
     // One thread per processor to begin with: a warm walk gains nothing from more, a cold one
     // adds them as its threads wait (MaybeAddThread).
     const unsigned first = std::clamp(std::thread::hardware_concurrency(), 1u, threads_);

@@ -22,6 +22,7 @@
 #include "engine/FolderBounds.h"
 #include "engine/HardLinks.h"
 #include "engine/NodeArena.h"
+#include "engine/ScanProgress.h"
 #include "engine/TextHelpers.h"
 #include "platform/DirEntry.h"
 
@@ -144,6 +145,7 @@ private:
         std::vector<int32_t> totalsOfFolded;  // by the worker's extension number; -1 for none
     };
     struct Worker {
+        explicit Worker(TScanProgress* progress) : tally(progress) {}
         TNodeArena arena;
         std::vector<TFoldList*> lists;
         int32_t files = 0;
@@ -154,6 +156,7 @@ private:
         RecentExts recent;
         long waits = 0;        // this thread's voluntary context switches at the last check
         unsigned entries = 0;  // entries since the last check
+        TProgressTally tally;  // the files, folders and bytes the progress display shows
     };
 
     void WorkerLoop(Worker& worker, bool onCaller);

@@ -53,6 +53,8 @@ void TFolioscope::RefreshItems(TFoldList& list) {
     std::vector<TFolderId> chain{FolderIdAt(FRootPath)};
     TDirEntry e;
     std::string nameStore;
+    // The entries re-read count into the progress; the walks of what is new add their own.
+    TProgressTally tally(FProgressLabel.get());
     while (!stack.empty()) {
         Level& level = stack.back();
         auto& items = level.list->items();
@@ -86,6 +88,7 @@ void TFolioscope::RefreshItems(TFoldList& list) {
                 continue;
             }
             CountIntoTotals(node);
+            tally.File(err == 0 ? e.size : 0);
             if (FMessagePump) FMessagePump();
             continue;
         }
@@ -105,6 +108,7 @@ void TFolioscope::RefreshItems(TFoldList& list) {
                 continue;
             }
         }
+        tally.Folder();
         chain.push_back(err == 0 ? FolderIdOf(e) : TFolderId{});
         stack.push_back({node->FItems, 0, node, std::move(own)});  // `level` is stale now
     }

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <stdexcept>
 
+#include "uikit/ModalHost.h"
+
 namespace fscope {
 
 TAvailability Requires(std::function<bool()> test, QString whyNot) {
@@ -102,6 +104,14 @@ QAction* TActionTable::Item(const std::string& name, const char* itemName, const
     });
     QObject::connect(action, &QAction::toggled, item, &QAction::setChecked);
     return item;
+}
+
+void TActionTable::ReachEveryWindow(const std::string& name) {
+    QAction* action = Action(name);
+    // An application shortcut fires in every window that no modal window blocks; the modal
+    // windows carry the action themselves while they run.
+    action->setShortcutContext(Qt::ApplicationShortcut);
+    ReachModalWindows(*action);
 }
 
 QString TActionTable::HintOf(const std::string& name) const {

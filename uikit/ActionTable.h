@@ -1,7 +1,8 @@
 #pragma once
 // ActionTable: the window's commands as data. Each row (object name, category, caption,
 // shortcut, picture, hint, command, enabling rule) owns one QAction, added to the window so its
-// shortcut fires wherever the focus is in the window. Menus, toolbars and context menus show
+// shortcut fires wherever the focus is in the window (or, after ReachEveryWindow, in any window
+// of the program). Menus, toolbars and context menus show
 // the same command through items made by Item(): they carry their own object name and caption,
 // mirror the action's enabled and checked state, and trigger it. A row without a command is one
 // this system does not offer: it stays disabled. Update() evaluates every rule in one pass; a
@@ -62,6 +63,11 @@ public:
     // action's own shortcut fires everywhere else.
     QAction* Item(const std::string& name, const char* itemName, const QString& caption,
                   QObject* parent);
+
+    // Makes the shortcut of `name` work in every window of the program (the progress window,
+    // the File Viewer, any modal window), not only in the table's window: for commands that
+    // must reach a running job wherever the focus is, such as Stop.
+    void ReachEveryWindow(const std::string& name);
 
     // Applies every row's enabling rule, with the reason of each disabled row in its tips.
     void Update();

@@ -117,7 +117,22 @@ void TExportCommands::ExportToFile() {
     if (!format) return;
     tabs_.UseSelectedScope();
     TWindowExportSource source(view_, tabs_, explorer_);
-    fscope::ExportToFile(*kind, *format, choice->path, source);
+    {
+        // The All Folders page may hold every folder of the report: its HTML page is written
+        // under the wait panel (the other writers are quick or show the report's own wait).
+        const bool waitPanel =
+            kind->report == TReportKind::AllFolders && *format == TExportFormat::Html;
+        struct TWaitPanel {
+            IMainView& view;
+            bool shown;
+            ~TWaitPanel() {
+                if (shown) view.HidePnlProg();
+            }
+        } panel{view_, waitPanel};
+        if (waitPanel) view_.ShowPnlProg(kAllFoldersWait);
+        fscope::ExportToFile(*kind, *format, choice->path, source);
+    }
+    ShowMessageBox(kExportedMessage + choice->path);
 }
 
 }  // namespace fscope

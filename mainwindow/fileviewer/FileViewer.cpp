@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -336,8 +337,17 @@ void TfrmView::ShowList(const TFolioscope* report, TFileList list) {
     lvwFolders_->setFocus();
     actions_->Update();
     if (QWidget* owner = host_.Window()) {
-        // Centred over the main window, and kept above it by the window manager.
-        move(owner->geometry().center() - rect().center());
+        // Centred over the main window, and kept above it by the window manager. A viewer
+        // taller or wider than the main window starts at the work area's edge, not beyond it
+        // (its toolbar would be off the screen).
+        QRect frame = rect();
+        frame.moveCenter(owner->geometry().center());
+        if (const QScreen* screen = owner->screen()) {
+            const QRect area = screen->availableGeometry();
+            frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() - width())));
+            frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() - height())));
+        }
+        move(frame.topLeft());
         if (!windowHandle()) create();
         if (owner->windowHandle()) windowHandle()->setTransientParent(owner->windowHandle());
     }

@@ -89,12 +89,14 @@ void TViewerExportPanel::Export(const TViewerList& list, const std::string& path
         pbrSave_->setValue(static_cast<int>(std::min<size_t>(written, INT32_MAX)));
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-    TSaving saving(*this, *pbrSave_, RowsWritten(list, format));
     try {
+        TSaving saving(*this, *pbrSave_, RowsWritten(list, format));
         ExportViewerToFile(format, choice->path, list, context);
     } catch (const std::exception& error) {
         Prompt().MessageBox(error.what(), kAppTitle, TMsgIcon::Error);
+        return;
     }
+    ShowMessageBox(kExportedMessage + choice->path);
 }
 
 }  // namespace fscope

@@ -17,12 +17,14 @@ class TViewerExportPanel : public QFrame {
 public:
     static constexpr const char* kFilter =
         "HTML Files (*.html);;CSV Files (*.csv);;XML Files (*.xml)";
+    // Said once the file is written (followed by its path).
+    static constexpr const char* kExportedMessage = "File list exported to file : ";
 
     explicit TViewerExportPanel(QWidget* parent = nullptr);
 
     // Asks for the file (starting in DefExpPath when that folder exists) and writes `list` to it;
-    // nothing when the dialog is cancelled. A file that cannot be written is reported; the panel
-    // is hidden again either way.
+    // nothing when the dialog is cancelled. A written file is named in a message, one that
+    // cannot be written is reported; the panel is hidden again either way.
     void Export(const TViewerList& list, const std::string& pathBoxText);
 
 private:

@@ -110,6 +110,9 @@ void AddMainActions(TfrmMain& w) {
            S::SP_BrowserReload});
     t.Add({"actStopScan", "File", "S&top Search", K(Qt::Key_F5), "process-stop", "Stop Search",
            [&scan] { scan.StopScan(); }, nullptr, false, S::SP_BrowserStop});
+    // A running job is stopped from whatever window has the focus (the progress window takes
+    // it when it appears).
+    t.ReachEveryWindow("actStopScan");
     t.Add({"actExit", "File", "E&xit Folioscope Pro", {}, "application-exit", "Exit Program",
            [window] { window->close(); }, nullptr, false, S::SP_DialogCloseButton});
     // Edit

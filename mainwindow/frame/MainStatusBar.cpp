@@ -35,10 +35,12 @@ TMainStatusBar::TMainStatusBar(QStatusBar& bar) {
         bar.addWidget(panel, n == 0 ? 1 : 0);
         panels_.push_back(panel);
     }
-    panels_[0]->setAccessibleName("Folder shown");
-    const char* const names[] = {"Total size", "Total size on disk", "File count", "Folder count",
-                                 "Status"};
-    for (int n = 1; n < 6; ++n) panels_[static_cast<size_t>(n)]->setAccessibleName(names[n - 1]);
+    // A screen reader reads a label's text as its name: what each panel is goes into the
+    // description, so the figures themselves are heard.
+    const char* const descriptions[] = {"Folder shown", "Total size",   "Total size on disk",
+                                        "File count",   "Folder count", "Status"};
+    for (size_t n = 0; n < panels_.size(); ++n)
+        panels_[n]->setAccessibleDescription(descriptions[n]);
 }
 
 void TMainStatusBar::SetText(int panel, const QString& text) {

@@ -19,6 +19,7 @@
 #include "uikit/AppTexts.h"
 #include "uikit/DesktopShell.h"
 #include "workspace/ReportJobs.h"
+#include "workspace/ReportStore.h"
 
 namespace fscope {
 
@@ -97,6 +98,17 @@ std::unique_ptr<TfrmMain> StartProgram(const QStringList& arguments, const TStar
     return window;
 }
 
+bool EndProgram(std::unique_ptr<TfrmMain> window) {
+    const bool workerLeftRunning = window->WorkerLeftRunning();
+    // Millions of entries freed one list at a time kept the program on screen for seconds after
+    // its window closed; the process's end returns all their memory at once. The views that
+    // point into the reports go with the window, before anything else could use them.
+    window->Reports().KeepAllUntilExit();
+    window.reset();  // writes the settings
+    FreeCustTypes();
+    return !workerLeftRunning;
+}
+
 int RunProgram(int argc, char** argv) {
     TFolioscopeApp app(argc, argv);
     TFolderPickerPrompt prompt;
@@ -113,10 +125,7 @@ int RunProgram(int argc, char** argv) {
     if (!window) return 1;
     const int code = app.exec();
     prompt.SetOwner(nullptr);
-    const bool workerLeftRunning = window->WorkerLeftRunning();
-    window.reset();  // writes the settings
-    FreeCustTypes();
-    if (workerLeftRunning) {
+    if (!EndProgram(std::move(window))) {
         // A scan that does not answer still uses the report and the shared tables: end the
         // process here rather than run the destructors under it.
         std::fflush(nullptr);

@@ -30,6 +30,12 @@ struct TStartupHooks {
 // archive and scanned otherwise.
 std::unique_ptr<TfrmMain> StartProgram(const QStringList& arguments, const TStartupHooks& hooks);
 
+// The end of the program once its message loop has returned: the main window goes (writing the
+// settings), then the custom types. The reports are left to the end of the process, which
+// returns their memory at once, instead of being freed entry by entry. False when a worker was
+// left running: the process must end at once, without running its destructors under it.
+bool EndProgram(std::unique_ptr<TfrmMain> window);
+
 // The whole program: start, message loop, exit code.
 int RunProgram(int argc, char** argv);
 

@@ -53,14 +53,15 @@ TTreemapPanel::TTreemapPanel(IMainView& view, TActionTable& actions, TExplorerTa
     AddToolButtons(*bar, actions_, buttons);
     path_ = new QLabel(bar);
     path_->setObjectName("lblTreemapPath");
-    path_->setAccessibleName("Treemap folder");
+    // Its text (the folder's path) is what a screen reader says; what it is, in the description.
+    path_->setAccessibleDescription("Treemap folder");
     path_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     bar->addWidget(path_);
     map_ = new TTreemapView(this);
     map_->SetReadable([this] { return report_ && !view_.Reports().InUse(report_); });
     legend_ = new QLabel(this);
     legend_->setObjectName("lblTreemapLegend");
-    legend_->setAccessibleName("Treemap legend");
+    legend_->setAccessibleDescription("Treemap legend");
     legend_->setWordWrap(true);
     legend_->setTextFormat(Qt::RichText);
     auto* layout = new QVBoxLayout(this);

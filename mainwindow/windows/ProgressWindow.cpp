@@ -4,17 +4,42 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 
 #include "common/Options.h"
 #include "common/PathText.h"
+#include "common/SizeFormat.h"
 #include "engine/Folioscope.h"
 #include "uikit/WindowFont.h"
 
 namespace fscope {
 namespace {
 constexpr int kFolderWidth = 587;
+constexpr double kRateAfterSeconds = 1;  // earlier averages jump about too much to read
+
+QString SizeText(double bytes) {
+    return QString::fromStdString(
+        FormatSize("GEN", "##########0", Options().Reginfo.Decimals, bytes));
+}
+
+}  // namespace
+
+QString ProgressCountsText(const TScanCounts& counts, double seconds) {
+    if (counts.files == 0 && counts.folders == 0) return {};
+    const QLocale locale;
+    QString text = QString("%1 files, %2 folders, %3")
+                       .arg(locale.toString(static_cast<qulonglong>(counts.files)),
+                            locale.toString(static_cast<qulonglong>(counts.folders)),
+                            SizeText(static_cast<double>(counts.bytes)));
+    if (seconds >= kRateAfterSeconds) {
+        const double entries = static_cast<double>(counts.files + counts.folders) / seconds;
+        text += QString("   (%1 entries/s, %2/s)")
+                    .arg(locale.toString(static_cast<qulonglong>(entries + 0.5)),
+                         SizeText(static_cast<double>(counts.bytes) / seconds));
+    }
+    return text;
 }
 
 TfrmProg::TfrmProg(QWidget* parent)
@@ -22,6 +47,7 @@ TfrmProg::TfrmProg(QWidget* parent)
                           Qt::WindowMinMaxButtonsHint | Qt::WindowStaysOnTopHint),
       Label1_(new QLabel(tr("Please wait while searching for files on your disk drive...."), this)),
       lblSearch_(new QLabel(this)),
+      lblCounts_(new QLabel(this)),
       btnStop_(new QPushButton(tr("&Stop"), this)) {
     setObjectName("frmProg");
     setWindowTitle(tr("File Search"));
@@ -33,6 +59,9 @@ TfrmProg::TfrmProg(QWidget* parent)
     lblSearch_->setObjectName("lblSearch");
     lblSearch_->setFixedWidth(kFolderWidth);
     lblSearch_->setTextFormat(Qt::PlainText);
+    lblCounts_->setObjectName("lblCounts");
+    lblCounts_->setTextFormat(Qt::PlainText);
+    lblCounts_->setMinimumHeight(lblCounts_->fontMetrics().height());  // empty at first
     btnStop_->setObjectName("btnStop");
     btnStop_->setAutoDefault(false);
 
@@ -42,6 +71,7 @@ TfrmProg::TfrmProg(QWidget* parent)
     layout->addWidget(Label1_, 0, 0, 1, 2);
     layout->addWidget(lblSearch_, 1, 0);
     layout->addWidget(btnStop_, 1, 1, Qt::AlignRight);
+    layout->addWidget(lblCounts_, 2, 0, 1, 2);
     layout->setColumnStretch(0, 1);
     setFixedSize(754, qMax(54, sizeHint().height()));
 
@@ -63,6 +93,7 @@ void TfrmProg::SetFolder(const std::string& folder) {
 
 void TfrmProg::Watch(std::shared_ptr<const TScanProgress> progress) {
     progress_ = std::move(progress);
+    watched_.start();
     if (progress_ && isVisible())
         pollTimer_.start();
     else if (!progress_)
@@ -70,7 +101,9 @@ void TfrmProg::Watch(std::shared_ptr<const TScanProgress> progress) {
 }
 
 void TfrmProg::PollProgress() {
-    if (progress_) SetFolder(progress_->Folder());
+    if (!progress_) return;
+    SetFolder(progress_->Folder());
+    lblCounts_->setText(ProgressCountsText(progress_->Counts(), watched_.elapsed() / 1000.0));
 }
 
 void TfrmProg::showEvent(QShowEvent* event) {

@@ -1,9 +1,11 @@
 #pragma once
 // The progress window "File Search" shown (not modally) while a scan, custom scan, update or
-// load runs: a headline, the folder being entered and Stop. It polls the running report's
-// progress record about ten times a second; the worker never touches the window.
+// load runs: a headline, the folder being entered, the files, folders and bytes met so far with
+// their rates, and Stop. It polls the running report's progress record about ten times a second;
+// the worker never touches the window.
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <atomic>
 #include <memory>
@@ -17,6 +19,11 @@ class QPushButton;
 namespace fscope {
 
 class TScanProgress;
+struct TScanCounts;
+
+// "1,234 files, 56 folders, 3.20 GB", and once a second has passed the average rates since the
+// start ("  (45,000 entries/s, 12.00 MB/s)"); "" while nothing has been counted.
+QString ProgressCountsText(const TScanCounts& counts, double seconds);
 
 class TfrmProg : public QDialog {
     Q_OBJECT
@@ -29,7 +36,7 @@ public:
     // Shows `folder` (bytes, decoded for display) in lblSearch, shortened in the middle when it
     // does not fit.
     void SetFolder(const std::string& folder);
-    // Polls `progress` while the window is shown (null stops polling).
+    // Polls `progress` while the window is shown (null stops polling); the rates count from now.
     void Watch(std::shared_ptr<const TScanProgress> progress);
     // The running report's stop flag (FStop); it must outlive the window or be reset to null.
     void SetStopFlag(std::atomic<bool>* stop) { stop_ = stop; }
@@ -51,7 +58,9 @@ private:
 
     QLabel* Label1_;
     QLabel* lblSearch_;
+    QLabel* lblCounts_;
     QPushButton* btnStop_;
+    QElapsedTimer watched_;  // since Watch: the time the rates are averaged over
     QTimer pollTimer_;
     std::shared_ptr<const TScanProgress> progress_;
     std::atomic<bool>* stop_ = nullptr;

@@ -465,6 +465,46 @@ TEST(Scan, ProgressShowsAFolderEnteredSinceItWasLastRead) {
     EXPECT_EQ(shown, (std::vector<std::string>{"/fake/a/", "/fake/b/"}));
 }
 
+// The progress window's counts: what the walk met, handed over while it runs (after the next
+// poll at the latest) and whole at the end, on one walker thread or several.
+TEST(Scan, ProgressCountsTheFilesFoldersAndBytesMet) {
+    for (const unsigned threads : {1u, 4u}) {
+        SCOPED_TRACE(threads);
+        FakeEntrySource src;
+        uint64_t bytes = 0;
+        for (int d = 0; d < 6; ++d) {
+            FakeNode* folder = src.root.AddFolder("d" + std::to_string(d));
+            folder->AddFolder("empty");
+            for (int f = 0; f < 50; ++f) {
+                folder->AddFile("f" + std::to_string(f), 1000 + f);
+                bytes += 1000 + f;
+            }
+        }
+        TFolioscope r;
+        r.SetEntrySource(&src);
+        r.SetWalkThreads(threads);
+        r.FProgressLabel = std::make_shared<TScanProgress>();
+        std::mutex mutex;
+        std::vector<uint64_t> polled;  // entries shown by each poll (made before every entry)
+        src.onNext = [&](const std::string&) {
+            const TScanCounts counts = r.FProgressLabel->Counts();
+            std::lock_guard lock(mutex);
+            polled.push_back(counts.files + counts.folders);
+        };
+        r.Scan(src.rootPath);
+        const TScanCounts end = r.FProgressLabel->Counts();
+        EXPECT_EQ(end.files, 300u);
+        EXPECT_EQ(end.folders, 12u);
+        EXPECT_EQ(end.bytes, bytes);
+        EXPECT_EQ(end.files, static_cast<uint64_t>(r.FFileCount));
+        if (threads != 1) continue;
+        // One thread polled before each of its 312 entries: each poll makes the thread hand
+        // over at its next entry, so poll k shows the k entries before it.
+        ASSERT_EQ(polled.size(), 312u);
+        for (size_t k = 0; k < polled.size(); ++k) EXPECT_EQ(polled[k], k) << k;
+    }
+}
+
 TEST(Scan, MalformedExcludeMaskRaisesAtFirstFile) {
     FakeEntrySource src;
     src.root.AddFolder("only-folders");

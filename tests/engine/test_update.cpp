@@ -68,6 +68,23 @@ TEST(Update, FollowsTheDiskInPlace) {
     EXPECT_EQ(r.FindExt(".log")->FSize, 8);
 }
 
+// The progress of an update counts the files it re-reads and the new ones it walks.
+TEST(Update, ProgressCountsWhatIsReadAgainAndWhatIsNew) {
+    TempTree t;
+    t.File("kept.txt", 10);
+    t.File("sub/old.log", 20);
+    TFolioscope r;
+    r.Scan(t.Root());
+    t.File("sub/new.log", 300);
+    t.File("newdir/inner.txt", 4000);
+    r.FProgressLabel = std::make_shared<TScanProgress>();
+    r.UpdateReport();
+    const TScanCounts counts = r.FProgressLabel->Counts();
+    EXPECT_EQ(counts.files, 4u);
+    EXPECT_EQ(counts.folders, 2u);  // sub read again, newdir new
+    EXPECT_EQ(counts.bytes, 4330u);
+}
+
 TEST(Update, KeepsEntriesItCannotLookUp) {
     FakeEntrySource src;
     FakeNode* denied = src.root.AddFile("denied.txt", 5);

@@ -8,12 +8,14 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
 
+#include "common/Options.h"
 #include "common/ScriptedPrompt.h"
 #include "common/ShellServices.h"
 #include "dialogs/ProductPages.h"
@@ -61,6 +63,25 @@ protected:
     TRecordingShell shell;
 };
 
+TEST(ProgressCounts, RatesAreAveragedOnceASecondHasPassed) {
+    const struct {
+        TScanCounts counts;
+        double seconds;
+        const char* text;  // with the C locale's numbers and two decimals
+    } cases[] = {
+        {{0, 0, 0}, 5, ""},
+        {{90, 10, 2048}, 0.5, "90 files, 10 folders, 2.00 KB"},
+        {{90, 10, 2048}, 2, "90 files, 10 folders, 2.00 KB   (50 entries/s, 1.00 KB/s)"},
+        {{3, 0, 10}, 4, "3 files, 0 folders, 10 bytes   (1 entries/s, 3 bytes/s)"},
+    };
+    QLocale::setDefault(QLocale::c());
+    const std::string decimals = std::exchange(Options().Reginfo.Decimals, "2");
+    for (const auto& c : cases)
+        EXPECT_EQ(ProgressCountsText(c.counts, c.seconds).toStdString(), c.text);
+    Options().Reginfo.Decimals = decimals;
+    QLocale::setDefault(QLocale::system());
+}
+
 TEST_F(SmallWindows, ProgressShowsTheFolderEnteredAndStopsOnce) {
     auto progress = std::make_shared<TScanProgress>();
     std::atomic<bool> stop{false};
@@ -80,6 +101,12 @@ TEST_F(SmallWindows, ProgressShowsTheFolderEnteredAndStopsOnce) {
     window.PollProgress();
     EXPECT_TRUE(lblSearch->text().endsWith("/end/"));  // shortened in the middle
     EXPECT_LE(lblSearch->fontMetrics().horizontalAdvance(lblSearch->text()), lblSearch->width());
+    // The counts so far, as the walker threads handed them over.
+    progress->Add({123456, 789, 5u * 1024 * 1024});
+    window.PollProgress();
+    const QString counts = Child<QLabel>(window, "lblCounts")->text();
+    EXPECT_TRUE(counts.startsWith(QLocale().toString(123456) + " files, 789 folders, 5"))
+        << counts.toStdString();
     SaveScreenshot(window, "progress");
 
     // Esc and the window manager's close do not take Stop off the screen.

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QTreeView>
 #include <fstream>
@@ -25,6 +26,7 @@
 #include "export/ExportToFile.h"
 #include "mainwindow/commands/ListCommands.h"
 #include "mainwindow/fileviewer/FileViewer.h"
+#include "mainwindow/fileviewer/ViewerExportPanel.h"
 #include "mainwindow/fileviewer/ViewerModel.h"
 #include "uikit/ActionTable.h"
 #include "viewer/ViewOrder.h"
@@ -131,6 +133,22 @@ TEST_F(FileViewerTest, EveryFilesListCommandOpensItsListWithItsTitle) {
         EXPECT_EQ(viewer.objectName(), "frmView");
         EXPECT_EQ(viewer.windowTitle(), TfrmView::kCaption);
     });
+}
+
+// A viewer taller than the main window (as it is once shown) opens inside the screen's work
+// area: centred over the main window its toolbar would be above the top of the screen.
+TEST_F(FileViewerTest, OpensInsideTheWorkArea) {
+    auto window = Window();
+    ASSERT_NE(window, nullptr);
+    window->move(0, 0);
+    for (int round = 0; round < 2; ++round) {
+        Open(*window, "actAllFiles", [&](TfrmView& viewer) {
+            const QRect area = window->screen()->availableGeometry();
+            EXPECT_GE(viewer.geometry().top(), area.top());
+            EXPECT_GE(viewer.geometry().left(), area.left());
+            viewer.resize(window->width() - 100, window->height() + 200);
+        });
+    }
 }
 
 TEST_F(FileViewerTest, ViewAllFilesFromAnExplorerRowAndACustomTypeReport) {
@@ -326,6 +344,8 @@ TEST_F(FileViewerTest, ExportWritesEachFormatUnderTheNameThatIsReallyWritten) {
             const std::string file = folder + "list." + std::string(FormatExtension(format));
             EXPECT_EQ(Dateless(Read(file)), Dateless(ViewerDocument(format, list, context)))
                 << filter;
+            ASSERT_FALSE(prompt_.Messages().empty());
+            EXPECT_EQ(prompt_.Messages().back(), TViewerExportPanel::kExportedMessage + file);
         }
         // "list" again as CSV: list.csv exists, so the question names it; No asks again.
         prompt_.textAnswers = {folder + "list", std::nullopt};

@@ -1,13 +1,16 @@
 // The main window offscreen: start-up checks, a scan of a fixture folder given on the command
-// line, the tree's prefixes and order, the File Explorer and status bar, Stop, size units, One
-// Level Up, opening rows, and closing while a scan runs.
+// line, the tree's prefixes and order, the File Explorer and status bar, Stop (from every
+// window), size units, One Level Up, opening rows, and closing while a scan runs.
 
 #include <sys/stat.h>
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
+#include <QTest>
 #include <QTreeView>
 #include <filesystem>
 
@@ -17,6 +20,8 @@
 #include "common/SizeFormat.h"
 #include "mainwindow/explorer/ExplorerModel.h"
 #include "mainwindow/foldertree/FolderTreeModel.h"
+#include "mainwindow/windows/ProgressWindow.h"
+#include "uikit/ModalHost.h"
 
 namespace fscope::test {
 namespace {
@@ -259,6 +264,66 @@ TEST_F(ScanControlTest, StopKeepsAPartialReportAndNewScansWaitMeanwhile) {
     EXPECT_FALSE(window->Jobs().Busy());
     EXPECT_EQ(window->CurReport(), &report);
     EXPECT_EQ(window->ScanReport(), nullptr);
+}
+
+// Stop reaches the scan from whatever window has the focus: the progress window (which takes
+// it when it appears) by F5 and by its button's key, the main window, and a modal window shown
+// over them.
+TEST_F(ScanControlTest, StopKeysReachTheScanFromEveryWindow) {
+    enum class TWhere { Progress, Main, Modal };
+    const struct {
+        TWhere where;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {
+        {TWhere::Progress, Qt::Key_F5, Qt::NoModifier},
+        {TWhere::Progress, Qt::Key_S, Qt::AltModifier},
+        {TWhere::Main, Qt::Key_F5, Qt::NoModifier},
+        {TWhere::Modal, Qt::Key_F5, Qt::NoModifier},
+    };
+    auto window = Start();
+    ASSERT_NE(window, nullptr);
+    window->show();
+    window->SetEntrySource(&source_);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString() + " in window " +
+                     std::to_string(static_cast<int>(c.where)));
+        const size_t reports = window->ReportList().size();
+        source_.OpenGateOn(nullptr);  // not on the stop of the scan before
+        source_.CloseGateAfter(source_.Yielded() + 20);
+        window->ScanCommands().ScanPath("/fake/");
+        ASSERT_TRUE(window->ScanRunning());
+        TFolioscope* scanned = window->ScanReport();
+        source_.OpenGateOn(&scanned->FStop);
+        auto* progress = window->findChild<TfrmProg*>();
+        ASSERT_NE(progress, nullptr);
+        ASSERT_TRUE(progress->isVisible());
+        // As a key of the keyboard: to the focus widget of the active window.
+        const auto press = [&c](QWidget& target) {
+            QApplication::setActiveWindow(&target);
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : &target, c.key, c.modifiers);
+        };
+        if (c.where == TWhere::Progress) press(*progress);
+        if (c.where == TWhere::Main) press(*window);
+        if (c.where == TWhere::Modal) {
+            QDialog dialog(window.get());
+            dialog.setObjectName("dlgOver");
+            modals_.Script("dlgOver", [&](QDialog& shown) {
+                // The scripted host shows it as a plain window: make it block the others.
+                shown.hide();
+                shown.setWindowModality(Qt::ApplicationModal);
+                shown.show();
+                press(shown);
+            });
+            ExecModal(dialog);
+        }
+        // A button's key clicks it once its press has shown: a moment later.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return scanned->FStop.load(); }, 1000));
+        WaitForScan(*window);
+        ASSERT_EQ(window->ReportList().size(), reports + 1);
+        EXPECT_LT(window->ReportList().back()->FFileCount, 500);
+    }
 }
 
 TEST_F(ScanControlTest, ClosingDuringAScanStopsItAndWaits) {

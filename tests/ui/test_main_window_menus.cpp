@@ -381,7 +381,8 @@ TEST_F(MenusTest, ExitClosesTheWindowAndWritesTheSettings) {
     Options().TreeSort = 1;
     Trigger(*window, "actExit");
     EXPECT_FALSE(window->isVisible());
-    window.reset();
+    // The program's own end, which leaves the reports' memory to the end of the process.
+    EXPECT_TRUE(EndProgram(std::move(window)));
     TOptions stored;
     std::string error;
     ASSERT_TRUE(LoadSettings(stored, ConfigFolder(), error)) << error;

@@ -1,12 +1,14 @@
 // The eight report tabs of a scanned window: rows and texts of each report when its tab is
 // shown, when a report is computed again and when not, column sorting both ways, the radio
 // buttons, the file list of every row, the All Folders menu, the empty-list and in-use mends,
-// and Export Disk Report to File from every tab. Screenshots of every tab.
+// and Export Disk Report to File from every tab (its confirmation, and the wait panel of the
+// All Folders page). Screenshots of every tab.
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QLabel>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -36,6 +38,23 @@ namespace {
 constexpr TReportKind kKinds[] = {
     TReportKind::FileTypes, TReportKind::Attr,  TReportKind::Size, TReportKind::Date,
     TReportKind::Time,      TReportKind::Owner, TReportKind::Sp,   TReportKind::AllFolders};
+
+// Calls `seen` for every event of one type the watched object gets.
+class TEventRecorder : public QObject {
+public:
+    TEventRecorder(QEvent::Type type, std::function<void()> seen)
+        : type_(type), seen_(std::move(seen)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == type_) seen_();
+        return false;
+    }
+
+private:
+    QEvent::Type type_;
+    std::function<void()> seen_;
+};
 
 class ReportTabsTest : public MainWindowTest {
 protected:
@@ -417,6 +436,7 @@ TEST_F(ReportTabsTest, ExportWritesWhatTheVisibleTabShows) {
                              return Text(*window, kind, rows - 1, 0).toStdString();
                          }});
     int n = 0;
+    std::vector<std::string> confirmed;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.page->objectName().toStdString());
         Pages(*window).setCurrentWidget(c.page);
@@ -430,8 +450,35 @@ TEST_F(ReportTabsTest, ExportWritesWhatTheVisibleTabShows) {
         const std::string written = ReadFile(name + ".csv");
         EXPECT_NE(written.find("Folioscope Pro"), std::string::npos);
         EXPECT_NE(written.find(expected), std::string::npos) << written;
+        confirmed.push_back(TExportCommands::kExportedMessage + name + ".csv");
     }
-    EXPECT_TRUE(prompt_.Messages().empty());
+    // Each export says where it wrote, as nothing on screen changes.
+    EXPECT_EQ(prompt_.Messages(), confirmed);
+}
+
+// The All Folders page may list every folder of a report: its HTML page is written under the
+// wait panel, which goes once the file is there.
+TEST_F(ReportTabsTest, AllFoldersHtmlExportShowsTheWaitPanelWhileItWrites) {
+    auto window = Scanned();
+    ASSERT_NE(window, nullptr);
+    Pages(*window).setCurrentWidget(&Tab(*window, TReportKind::AllFolders));
+    QCoreApplication::processEvents();
+    auto* panel = window->findChild<QWidget*>("pnlProg");
+    auto* label = window->findChild<QLabel*>("lblProg");
+    ASSERT_TRUE(panel && label);
+    std::vector<QString> shown;
+    TEventRecorder recorder(QEvent::Show, [&] { shown.push_back(label->text()); });
+    panel->installEventFilter(&recorder);
+    TempTree out;
+    const std::string name = out.Path("folders.html");
+    prompt_.textAnswers = {name};
+    prompt_.saveFilters = {"HTML Files (*.html)"};
+    Trigger(*window, "actExportToFile");
+    EXPECT_EQ(shown, std::vector<QString>{TExportCommands::kAllFoldersWait});
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_NE(ReadFile(name).find("All Folders and SubFolders Report for"), std::string::npos);
+    EXPECT_EQ(prompt_.Messages(),
+              std::vector<std::string>{TExportCommands::kExportedMessage + name});
 }
 
 TEST_F(ReportTabsTest, ExportAsksAboutTheNameItWritesAndKeepsATypedExtension) {

@@ -1,11 +1,14 @@
 // The treemap panel in the main window: shown and hidden by its command (and remembered), it
 // follows the tree's selection, a click selects the entry's row in the File Explorer (and its
 // folder in the tree), a double-click zooms in and Zoom Out goes back, and the context menu
-// acts on the entry clicked.
+// acts on the entry clicked; a screen reader hears its figures.
 
+#include <QAccessible>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTextDocument>
 #include <QTreeView>
 
 #include "WindowFixture.h"
@@ -92,6 +95,39 @@ TEST_F(TreemapWindowTest, ShownAndHiddenByItsCommandAndRemembered) {
     EXPECT_EQ(Options().ShowTreemap, 0);
     // Hidden, it keeps no layout.
     EXPECT_LE(window_->Treemap()->View().Layout().cells.size(), 1u);
+}
+
+// A screen reader says a label's accessible name: the status bar's totals and the treemap's
+// path and legend are heard as the figures they show, with what they are as the description.
+TEST_F(TreemapWindowTest, ScreenReadersHearTheFiguresOfTheMapAndTheStatusBar) {
+    ShowMap();
+    const struct {
+        const char* name;
+        const char* description;
+        const char* shows;  // a pattern of the text on screen
+    } labels[] = {
+        {"sbrPanel1", "Total size", "^Size: [0-9]"},
+        {"sbrPanel2", "Total size on disk", "^Size on Disk: [0-9]"},
+        {"sbrPanel3", "File count", "^Files: [0-9]"},
+        {"sbrPanel4", "Folder count", "^Folders: [0-9]"},
+        {"lblTreemapPath", "Treemap folder", "^/."},
+        {"lblTreemapLegend", "Treemap legend", "[0-9]"},
+    };
+    for (const auto& label : labels) {
+        SCOPED_TRACE(label.name);
+        auto* widget = window_->findChild<QLabel*>(label.name);
+        ASSERT_NE(widget, nullptr);
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(reader, nullptr);
+        const QString heard = reader->text(QAccessible::Name);
+        EXPECT_TRUE(heard.contains(QRegularExpression(label.shows))) << heard.toStdString();
+        QTextDocument shown;
+        shown.setHtml(widget->text());
+        EXPECT_EQ(heard.simplified(),
+                  (widget->textFormat() == Qt::RichText ? shown.toPlainText() : widget->text())
+                      .simplified());
+        EXPECT_EQ(reader->text(QAccessible::Description), label.description);
+    }
 }
 
 TEST_F(TreemapWindowTest, FollowsTheTreeSelection) {

@@ -119,7 +119,7 @@ TEST_F(FileViewerTest, EveryFilesListCommandOpensItsListWithItsTitle) {
         });
     }
     Open(*window, "actSameSize", [&](TfrmView& viewer) {
-        EXPECT_EQ(Title(viewer), "Duplicate Files (Same Name && Size)");
+        EXPECT_EQ(Title(viewer), "Duplicate Files (Same Name & Size)");
         EXPECT_EQ(Total(viewer, 1),
                   "Size: " + QString::fromStdString(FormatSize("GEN", "########0", "2", 2000)));
     });

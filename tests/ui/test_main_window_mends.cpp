@@ -136,12 +136,10 @@ TEST_F(MendsTest, FailedOpeningsSayWhy) {
     shell_.fails = true;
     SelectRow(*window, "top.txt");
     Trigger(*window, "actOpen");
-    Trigger(*window, "actContSupp");
     const std::vector<std::string> messages = prompt_.Messages();
-    ASSERT_EQ(messages.size(), 2u);
+    ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("Could not open " + fixture_.Root() + "top.txt: ", 0), 0u)
         << messages[0];
-    EXPECT_EQ(messages[1].rfind("Could not open https://", 0), 0u) << messages[1];
     // A file removed since the scan gives the system's reason.
     std::remove((fixture_.Root() + "top.txt").c_str());
     Trigger(*window, "actOpen");

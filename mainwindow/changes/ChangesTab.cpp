@@ -23,6 +23,7 @@
 #include "mainwindow/view/MainView.h"
 #include "platform/AtomicFile.h"
 #include "uikit/AppTexts.h"
+#include "uikit/ColumnLayout.h"
 #include "uikit/ShareBar.h"
 #include "uikit/WaitCursor.h"
 #include "workspace/ReportJobs.h"
@@ -73,6 +74,17 @@ TChangesTab::TChangesTab(IMainView& view, QTabWidget& pages)
     tvwChanges_->header()->setStretchLastSection(false);
     for (int column = 0; column < kChangesColumnCount; ++column)
         tvwChanges_->setColumnWidth(column, kColumnWidths[column]);
+    // Wide values: sizes in MB, changes beyond 1000 %, counts with folders.
+    const auto column = [](TChangesColumn c) { return static_cast<int>(c); };
+    const QStringList counts{"99999 (+999 folders)"};
+    KeepColumnsWideEnough(*tvwChanges_->header(),
+                          {{column(TChangesColumn::Then), {"1023.99 MB"}},
+                           {column(TChangesColumn::Now), {"1023.99 MB"}},
+                           {column(TChangesColumn::Change), {"+1023.99 MB"}},
+                           {column(TChangesColumn::ChangePercent), {"+1000.0 %", "new"}},
+                           {column(TChangesColumn::New), counts},
+                           {column(TChangesColumn::Removed), counts}},
+                          column(TChangesColumn::Change));
 
     btnFiles_ = new QPushButton("&View Changed Files", this);
     btnFiles_->setObjectName("btnChangesFiles");

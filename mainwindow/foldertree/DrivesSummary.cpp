@@ -5,6 +5,7 @@
 #include "common/PathText.h"
 #include "common/SizeFormat.h"
 #include "platform/Volume.h"
+#include "uikit/ColumnLayout.h"
 #include "uikit/ItemRoles.h"
 #include "uikit/ShareBar.h"
 
@@ -19,6 +20,7 @@ TDrivesSummary::TDrivesSummary(QWidget* parent) : QTreeWidget(parent) {
     setHeaderLabels({"Drive", "Capacity", "Usage", "Used", "Free"});
     const int widths[] = {90, 80, 45, 70, 60};
     for (int column = 0; column < 5; ++column) header()->resizeSection(column, widths[column]);
+    KeepColumnsWideEnough(*header());
     setItemDelegateForColumn(2, new TUsageBarDelegate(this));
 }
 

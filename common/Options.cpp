@@ -62,8 +62,8 @@ const TStoredValue kStoredValues[] = {
     {"SIcons", &TReginfo::SIcons, TRule::Trimmed},
     {"LinksOnce", &TReginfo::LinksOnce, TRule::DefaultIfBlank, "1"},
     {"OneFileSystem", &TReginfo::OneFileSystem, TRule::Trimmed},
-    {"FontName", &TReginfo::FontName, TRule::DefaultIfBlank, "Tahoma"},
-    {"FontSize", &TReginfo::FontSize, TRule::DefaultIfBlank, "8"},
+    {"FontName", &TReginfo::FontName, TRule::Trimmed},
+    {"FontSize", &TReginfo::FontSize, TRule::Trimmed},
     {"CSVSep", &TReginfo::CSVSep, TRule::DefaultIfEmpty, ","},
     {"ColWidths", &TReginfo::ColWidths},
     {"VColWidths", &TReginfo::VColWidths},
@@ -199,8 +199,8 @@ TOptions DefaultOptions() {
     r.SIcons = "0";
     r.LinksOnce = "1";
     r.OneFileSystem = "0";
-    r.FontName = "Tahoma";
-    r.FontSize = "8";
+    r.FontName = "";  // blank: the desktop's font and size
+    r.FontSize = "";
     r.CSVSep = ",";
     r.ColWidths = "220,70,90,90,60,60,150,130,70,130,130,250";
     r.VColWidths = "200,300,150,90,90,130,70,130,130,250";
@@ -272,6 +272,11 @@ void SaveSettings(const TOptions& options, const std::string& configFolder) {
 
 void SaveSettings() { SaveSettings(Options(), ConfigFolder()); }
 
+namespace {
+constexpr char kFormerDefaultFont[] = "Tahoma";
+constexpr char kFormerDefaultFontSize[] = "8";
+}  // namespace
+
 bool LoadSettings(TOptions& options, const std::string& configFolder, std::string& error) {
     const std::string path = SettingsFilePath(configFolder);
     struct stat st;
@@ -309,6 +314,10 @@ bool LoadSettings(TOptions& options, const std::string& configFolder, std::strin
         }
     }
     TReginfo& r = loaded.Reginfo;
+    // Earlier versions stored Tahoma 8 pt as the default (nothing in the window chooses a font),
+    // a font desktops here do not have: it reads as the desktop's font.
+    if (r.FontName == kFormerDefaultFont && r.FontSize == kFormerDefaultFontSize)
+        r.FontName = r.FontSize = "";
     CopyCustTypeMasks(r, CustTypes());
     loaded.HistoryList = SplitText(r.HistoryPaths, ";");
     loaded.CustPathList = SplitText(r.CustPaths, ";");

@@ -39,8 +39,8 @@ struct TReginfo {
     std::string OneFileSystem;  // "1": scans leave out file systems mounted inside the folder
     std::string ExPaths;        // "/full/path/|/other/|": folders left out of scans
     std::string ExFiles;        // "*.tmp|*.bak|": file masks left out of scans
-    std::string FontName;       // font of the windows
-    std::string FontSize;       // its size in points, as text; "8" when missing or blank
+    std::string FontName;       // font of the windows; blank: the desktop's
+    std::string FontSize;       // its size in points, as text; blank: the desktop's
     std::string CSVSep;         // ",", ";", "Tab" or any other text
     std::string HistoryPaths;   // recently scanned paths, each followed by ";"
     std::string CustPaths;      // recent custom search paths, each followed by ";"

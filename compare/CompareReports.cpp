@@ -58,17 +58,6 @@ bool SameCriteria(const TFolioscope& a, const TFolioscope& b) {
     return true;
 }
 
-void CheckComparable(const TFolioscope& older, const TFolioscope& newer) {
-    if (older.FRootPath.empty() || newer.FRootPath.empty())
-        throw ECompareError("A report to compare holds no scan");
-    if (older.CustScan != newer.CustScan)
-        throw ECompareError(
-            "A custom report holds only the files that passed its criteria: it can be compared "
-            "only with a custom report of the same criteria");
-    if (older.CustScan && !SameCriteria(older, newer))
-        throw ECompareError("The two custom reports were made with different criteria");
-}
-
 bool SameTime(TDateTime a, TDateTime b) {
     const std::optional<long long> x = WholeSecondsOf(a), y = WholeSecondsOf(b);
     return x && y ? *x == *y : a == b || (std::isnan(a) && std::isnan(b));
@@ -255,8 +244,20 @@ private:
 
 }  // namespace
 
+std::string CompareRefusal(const TFolioscope& older, const TFolioscope& newer) {
+    if (older.FRootPath.empty() || newer.FRootPath.empty())
+        return "A report to compare holds no scan";
+    if (older.CustScan != newer.CustScan)
+        return "A custom report holds only the files that passed its criteria: it can be compared "
+               "only with a custom report of the same criteria";
+    if (older.CustScan && !SameCriteria(older, newer))
+        return "The two custom reports were made with different criteria";
+    return {};
+}
+
 TChangeTree CompareReports(const TFolioscope& older, const TFolioscope& newer) {
-    CheckComparable(older, newer);
+    if (std::string refusal = CompareRefusal(older, newer); !refusal.empty())
+        throw ECompareError(refusal);
     const std::string& a = older.FRootPath;
     const std::string& b = newer.FRootPath;
     // Root paths end in '/', so a prefix is always a whole folder.

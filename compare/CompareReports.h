@@ -21,6 +21,7 @@
 // matched through a hash of their names; no path is built per entry.
 
 #include <stdexcept>
+#include <string>
 
 #include "compare/ChangeTree.h"
 #include "engine/Folioscope.h"
@@ -31,6 +32,10 @@ class ECompareError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Why the two reports cannot be compared as kinds (no scan in one, a custom report with a normal
+// one or with other criteria); empty when they can. Their folders are not looked at.
+std::string CompareRefusal(const TFolioscope& older, const TFolioscope& newer);
 
 TChangeTree CompareReports(const TFolioscope& older, const TFolioscope& newer);
 

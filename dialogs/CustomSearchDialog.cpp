@@ -67,6 +67,7 @@ TfrmSearch::TfrmSearch(std::vector<std::string>& recentPaths, QWidget* parent)
     cbPath_->setObjectName("cbPath");
     cbPath_->setEditable(true);
     cbPath_->setInsertPolicy(QComboBox::NoInsert);
+    OfferRecentPathsInPopup(*cbPath_);
     cbPath_->setAccessibleName("Search Path");
     btnBrowse_ = new QPushButton("&Browse", criteria);
     btnBrowse_->setObjectName("btnBrowse");

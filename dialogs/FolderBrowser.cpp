@@ -100,6 +100,7 @@ TfrmFoldBrow::TfrmFoldBrow(std::vector<std::string>& history, IEntrySource& sour
     cbPath_->setObjectName("cbPath");
     cbPath_->setEditable(true);
     cbPath_->setInsertPolicy(QComboBox::NoInsert);
+    OfferRecentPathsInPopup(*cbPath_);
     btStart_->setObjectName("btStart");
     btStart_->setDefault(true);
     btCancel_->setObjectName("btCancel");

@@ -2,12 +2,22 @@
 
 #include <sys/stat.h>
 
+#include <QComboBox>
+#include <QCompleter>
+
 #include "common/Prompt.h"
 #include "dialogs/FolderBrowser.h"
 #include "engine/TextHelpers.h"
 #include "platform/Paths.h"
 
 namespace fscope {
+
+void OfferRecentPathsInPopup(QComboBox& box) {
+    if (QCompleter* completer = box.completer()) {
+        completer->setCompletionMode(QCompleter::PopupCompletion);
+        completer->setCaseSensitivity(Qt::CaseSensitive);
+    }
+}
 
 std::string PathAsTyped(const std::string& typed) {
     struct stat info;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class QComboBox;
+
 namespace fscope {
 
 class TShBrowse;
@@ -29,6 +31,11 @@ public:
 // path is made absolute against the current folder. A folder picked in a tree never comes here:
 // it is used byte for byte.
 std::string PathAsTyped(const std::string& typed);
+
+// Makes `box` (an editable box of recent paths) offer matching recent paths in a popup only:
+// what is typed stays as typed ("/" must not become "/home/me" on Start), and names compare
+// case-sensitively, as the file system does.
+void OfferRecentPathsInPopup(QComboBox& box);
 
 // The picker behind the installed prompt, or null when it has none.
 IFolderPickers* InstalledFolderPickers();

@@ -170,8 +170,8 @@ QGroupBox* TfrmOptions::NewPage(const QString& entry, const char* name, const QS
 
 void TfrmOptions::BuildGeneral() {
     auto* page = NewPage("General", "gbGeneral", "General Preferences");
-    cbSIcons_ = Named(new QCheckBox("Don't use Windows Shell Icons (recommended for faster scan)"),
-                      "cbSIcons");
+    cbSIcons_ =
+        Named(new QCheckBox("Don't use file type icons (recommended for faster scan)"), "cbSIcons");
     chkQHelp_ = Named(new QCheckBox("Show Getting Started guide on start up"), "chkQHelp");
     cbLinksOnce_ =
         Named(new QCheckBox("Count a file with several names (hard links) once in size totals"),
@@ -225,8 +225,7 @@ void TfrmOptions::BuildExclude() {
     pathButtons->addWidget(tbRemPath);
     pathButtons->addStretch();
     layout->addLayout(pathButtons, 1, 1);
-    layout->addWidget(new QLabel("File Names to exclude (e.g. Autoexec.bat, *.txt, ??a.txt)"), 2,
-                      0);
+    layout->addWidget(new QLabel("File Names to exclude (e.g. core, *.o, ??a.txt)"), 2, 0);
     layout->addWidget(edExFiles_, 3, 0);
     layout->addWidget(lbExFiles_, 4, 0);
     auto* maskButtons = new QVBoxLayout;

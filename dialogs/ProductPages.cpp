@@ -1,34 +1,17 @@
 #include "dialogs/ProductPages.h"
 
-#include <QByteArray>
+#include <QUrl>
 
 #include "common/AppPaths.h"
+#include "common/PathText.h"
 #include "common/Prompt.h"
 #include "common/ShellServices.h"
 
 namespace fscope {
 
-std::string ErrorReportUrl(const std::string& error, const std::string& form,
-                           const std::string& proc) {
-    // Every value fully percent-encoded: a '&', '=', '+' or '#' in the error text must not
-    // split it into extra keys or cut it at a fragment.
-    std::string url = ProductPages::kErrorReport;
-    char separator = '?';
-    const auto add = [&](const char* key, const std::string& value) {
-        url += separator;
-        url += key;
-        url += '=';
-        url += QByteArray::fromStdString(value).toPercentEncoding().toStdString();
-        separator = '&';
-    };
-    add("prog", kProductShortName);
-    add("error", error);
-    add("form", form);
-    add("proc", proc);
-    return url;
-}
-
-void OpenProductPage(const char* url) { OpenUrlOrSay(url); }
+namespace {
+constexpr char kGuideMissing[] = "The user guide is not installed.";
+}  // namespace
 
 void OpenShippedFile(const char* relativePath, const char* missingMessage) {
     const std::string path = DataFilePath(relativePath);
@@ -39,6 +22,19 @@ void OpenShippedFile(const char* relativePath, const char* missingMessage) {
     OpenPathOrSay(path);
 }
 
-void OpenUserGuide() { OpenShippedFile(kUserGuideFile, "The user guide is not installed."); }
+void OpenUserGuide(const char* section) {
+    if (!section) {
+        OpenShippedFile(kUserGuideFile, kGuideMissing);
+        return;
+    }
+    const std::string path = DataFilePath(kUserGuideFile);
+    if (path.empty()) {
+        ShowMessageBox(kGuideMissing);
+        return;
+    }
+    QUrl url = QUrl::fromLocalFile(PathText(path));
+    url.setFragment(QString::fromLatin1(section));
+    OpenUrlOrSay(url.toString(QUrl::FullyEncoded).toStdString());
+}
 
 }  // namespace fscope

@@ -71,7 +71,7 @@ public:
 
     std::string FSIcons;
     bool CustScan = false;
-    bool FLoaded = false;
+    bool FLoaded = false;      // filled from a saved report; a scan or an update clears it
     int32_t FFileCount = 0;    // files recorded by the last scan, load or update
     int32_t FFolderCount = 0;  // folder entries met by the last scan, load or update
     std::vector<std::string> FExcludeMasks;

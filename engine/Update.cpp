@@ -176,6 +176,7 @@ void TFolioscope::UpdateReport() {
     FExtList.Clear();
     FFileCount = 0;
     FFolderCount = 0;
+    FLoaded = false;  // what it holds now comes from the disk, as after a scan
     RecordRootAlloc();
     RefreshItems(FItems);
     RefreshFolder(FItems, FRootPath, nullptr);

@@ -109,7 +109,8 @@ TKnownType KnownType(std::string_view ext, bool withComment) {
 }  // namespace
 
 TShellTypeInfo ShellTypeInfo(std::string_view ext) {
-    if (ext.empty()) return {"File", 0};
+    // A name ending in a dot has an empty extension: no type of its own, no " File".
+    if (ext.empty() || ext == ".") return {"File", 0};
     TShellTypeInfo info{UpperNoDot(ext) + " File", 0};  // icon 0: the generic one
     if (ext.size() <= kMaxExtBytes)
         if (TKnownType type = KnownType(ext, true); type.known)

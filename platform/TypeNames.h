@@ -20,8 +20,8 @@ inline constexpr size_t kMaxExtBytes = 32;
 
 // The type of an extension (with its dot, letter case as given; "" for none): the MIME
 // database's comment for a made-up file of that extension, else "XYZ File" with the generic
-// icon; "File" for "". Thread-safe. The database is asked once per answer it can give: never
-// for an extension longer than kMaxExtBytes or one no pattern of the database matches (see
+// icon; "File" for "" and ".". Thread-safe. The database is asked once per answer it can give:
+// never for an extension longer than kMaxExtBytes or one no pattern of the database matches (see
 // MimeGlobs.h), and once for all the letter cases it does not tell apart.
 TShellTypeInfo ShellTypeInfo(std::string_view ext);
 

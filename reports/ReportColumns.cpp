@@ -126,9 +126,9 @@ constexpr std::array<TReportColumn, 4> kSpColumns = {{
     {"Size", 100, true, R::Size, kSize}, {"Size on Disk", 100, true, R::Alloc, kAlloc}}};
 constexpr std::array<TReportColumn, 8> kAllFoldersColumns = {{
     {"Name", 150, false, R::Text, kLabel}, {"Path", 300, false, R::Text, kDetail},
-    {"% of Parent", 80, false, R::Percent, kPercent}, {"Size", 100, false, R::Size, kSize},
-    {"Size on Disk", 100, false, R::Alloc, kAlloc}, {"Files", 0, false, R::Count, kCount},
-    {"Folders", 0, false, R::Count, kFolders},
+    {"% of Parent", 80, false, R::Percent, kPercent}, {"Size", 100, true, R::Size, kSize},
+    {"Size on Disk", 100, true, R::Alloc, kAlloc}, {"Files", 0, true, R::Count, kCount},
+    {"Folders", 0, true, R::Count, kFolders},
     {"Last Modified", 130, false, R::Date, kModified}}};
 // clang-format on
 

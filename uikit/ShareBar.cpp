@@ -1,6 +1,8 @@
 #include "uikit/ShareBar.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "uikit/ItemRoles.h"
@@ -27,6 +29,14 @@ QRect ShareBarRect(const QRect& cell, double percent, TBarPlacement placement) {
     return QRect(QPoint(left, top), QPoint(left + width - 1, bottom - 1));
 }
 
+QRect ShareBarTextRect(const QRect& cell, const QRect& bar, int textWidth) {
+    int left = bar.left() + 5;
+    // Beside the bar only where the cell has the room; a cell too narrow keeps it on the bar.
+    if (left + textWidth > bar.right() && bar.right() + 4 + textWidth <= cell.right())
+        left = std::max(left, bar.right() + 4);
+    return QRect(QPoint(left, cell.top()), QPoint(std::max(left, cell.right()), cell.bottom()));
+}
+
 void TShareBarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const {
     const QRect cell = option.rect;
@@ -38,9 +48,10 @@ void TShareBarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->drawRect(bar.adjusted(0, 0, -1, -1));
     painter->setPen(Qt::black);
     painter->setFont(option.font);
-    const int textTop = placement_ == TBarPlacement::BelowTop ? bar.top() + 1 : bar.top() - 1;
-    const QRect textArea(bar.left() + 5, textTop, cell.right() - bar.left() - 5, bar.height());
-    painter->drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter, index.data().toString());
+    const QString text = index.data().toString();
+    const QRect textArea =
+        ShareBarTextRect(cell, bar, QFontMetrics(option.font).horizontalAdvance(text));
+    painter->drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter, text);
     painter->restore();
 }
 

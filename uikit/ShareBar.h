@@ -18,9 +18,15 @@ enum class TBarPlacement { BelowTop, AtTop };
 QRect ShareBarRect(const QRect& cell, double percent,
                    TBarPlacement placement = TBarPlacement::BelowTop);
 
-// Draws a percentage cell: a white cell, the bar and the percentage text 5 pixels right of the
-// bar's left edge. The percentage comes from the model's raw-value role, the text from its
-// display role.
+// Where the percentage text of `textWidth` pixels goes in `cell` beside `bar`: 5 pixels right of
+// the bar's left edge when the bar holds it whole, else 4 pixels right of the bar's end, so a
+// short bar's edge never runs through the text (unless the cell has no room beside the bar).
+// Vertically the whole cell, so the text sits on the baseline of the row's other cells, whatever
+// the bar's placement.
+QRect ShareBarTextRect(const QRect& cell, const QRect& bar, int textWidth);
+
+// Draws a percentage cell: a white cell, the bar and the percentage text (ShareBarTextRect).
+// The percentage comes from the model's raw-value role, the text from its display role.
 class TShareBarDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

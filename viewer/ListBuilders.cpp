@@ -153,10 +153,10 @@ TListOutcome SpecialFiles(bool reportsLoaded, const TReportScope& source, std::s
             DuplicateList(source, "Duplicate Files (Same Name)", TDupKind::Name));
     if (key == "DUPSS")
         return TListOutcome::Show(
-            DuplicateList(source, "Duplicate Files (Same Name && Size)", TDupKind::NameSize));
+            DuplicateList(source, "Duplicate Files (Same Name & Size)", TDupKind::NameSize));
     if (key == "DUPSD")
         return TListOutcome::Show(
-            DuplicateList(source, "Duplicate Files (Same Name && Date)", TDupKind::NameDate));
+            DuplicateList(source, "Duplicate Files (Same Name & Date)", TDupKind::NameDate));
     return TListOutcome::Nothing();
 }
 

@@ -41,6 +41,7 @@ void TChangesModel::Show(const TChangeTree* tree, uint32_t top) {
     children_.assign(count, {});
     ordered_.assign(count, 0);
     rowOf_.assign(count, 0);
+    entryChanges_.assign(count, {std::nan(""), 0});
     endResetModel();
 }
 
@@ -111,13 +112,27 @@ std::string TChangesModel::PercentText(double then, double now) {
     return (percent > 0 ? "+" : "") + FormatFloat("0.0 %", percent);
 }
 
-double TChangesModel::GrowthShare(uint32_t folder) const {
+double TChangesModel::ChangeShare(uint32_t folder) const {
     const auto& folders = tree_->Folders();
-    const double growth = folders[folder].SizeChange();
-    if (growth <= 0) return 0;
+    const double change = folders[folder].SizeChange();
+    if (change == 0) return 0;
     if (folder == top_) return 100;
-    const double parentGrowth = folders[folders[folder].parent].SizeChange();
-    return parentGrowth <= 0 ? 100 : std::min(100.0, growth / parentGrowth * 100);
+    const uint32_t parent = folders[folder].parent;
+    auto& [grown, lost] = entryChanges_[parent];
+    if (std::isnan(grown)) {
+        grown = lost = 0;
+        const auto add = [&grown, &lost](double entryChange) {
+            (entryChange > 0 ? grown : lost) += std::fabs(entryChange);
+        };
+        for (uint32_t child = folders[parent].firstChild; child != kNoFolder;
+             child = folders[child].nextSibling)
+            add(folders[child].SizeChange());
+        const auto& files = tree_->Files();
+        for (uint32_t n = 0; n < folders[parent].fileCount; ++n)
+            add(files[folders[parent].firstFile + n].SizeChange());
+    }
+    const double whole = change > 0 ? grown : lost;
+    return whole <= 0 ? 100 : std::min(100.0, std::fabs(change) / whole * 100);
 }
 
 QString TChangesModel::Text(uint32_t folder, TChangesColumn column) const {
@@ -176,7 +191,7 @@ QVariant TChangesModel::data(const QModelIndex& index, int role) const {
             return font;
         }
         case kRawValueRole:
-            return column == TChangesColumn::Change ? QVariant(GrowthShare(folder)) : QVariant();
+            return column == TChangesColumn::Change ? QVariant(ChangeShare(folder)) : QVariant();
         default:
             return {};
     }

@@ -3,7 +3,8 @@
 // below each folder, its changed subfolders, largest change of size first. A folder's children
 // are ordered the first time the view asks for them, so opening a large comparison costs
 // nothing per folder. Columns: Folder, Then, Now, Change (with a bar for the folder's share of
-// its parent's growth), Change %, New and Removed (files, with the folders in brackets).
+// what its parent's entries grew, or shrank), Change %, New and Removed (files, with the folders
+// in brackets).
 
 #include <QAbstractItemModel>
 #include <cstdint>
@@ -48,9 +49,12 @@ public:
     std::string ChangeText(double change) const;
     // A change as a share of the size before ("+12.5 %"; "new" when there was nothing before).
     static std::string PercentText(double then, double now);
-    // The share (0 to 100) of a folder's growth in its parent's, for the bar; 0 when it did not
-    // grow.
-    double GrowthShare(uint32_t folder) const;
+    // The share (0 to 100) of a folder's change in the changes of the same sign of its parent's
+    // entries (its changed subfolders and own files), for the bar: a grown folder's growth in
+    // what they grew together, a shrunk folder's loss in what they lost together. Not the
+    // parent's net change, which can be far smaller than either. The top row: 100 when it
+    // changed; 0 for a folder whose size did not change.
+    double ChangeShare(uint32_t folder) const;
 
 private:
     QString Text(uint32_t folder, TChangesColumn column) const;
@@ -64,6 +68,8 @@ private:
     mutable std::vector<std::vector<uint32_t>> children_;
     mutable std::vector<uint8_t> ordered_;
     mutable std::vector<int> rowOf_;
+    // Filled when first asked: what a folder's entries grew and lost together (NaN: not yet).
+    mutable std::vector<std::pair<double, double>> entryChanges_;
 };
 
 }  // namespace fscope

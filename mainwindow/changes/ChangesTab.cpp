@@ -23,6 +23,7 @@
 #include "mainwindow/view/MainView.h"
 #include "platform/AtomicFile.h"
 #include "uikit/AppTexts.h"
+#include "uikit/ColumnLayout.h"
 #include "uikit/ShareBar.h"
 #include "uikit/WaitCursor.h"
 #include "workspace/ReportJobs.h"
@@ -34,11 +35,6 @@ namespace {
 
 constexpr const char* kCsvFilter = "CSV file (*.csv)";
 constexpr int kColumnWidths[kChangesColumnCount] = {200, 85, 85, 125, 70, 75, 90};
-
-bool Shown(TFileChangeKind kind) {
-    return kind == TFileChangeKind::New || kind == TFileChangeKind::Grown ||
-           kind == TFileChangeKind::Removed;
-}
 
 }  // namespace
 
@@ -78,6 +74,17 @@ TChangesTab::TChangesTab(IMainView& view, QTabWidget& pages)
     tvwChanges_->header()->setStretchLastSection(false);
     for (int column = 0; column < kChangesColumnCount; ++column)
         tvwChanges_->setColumnWidth(column, kColumnWidths[column]);
+    // Wide values: sizes in MB, changes beyond 1000 %, counts with folders.
+    const auto column = [](TChangesColumn c) { return static_cast<int>(c); };
+    const QStringList counts{"99999 (+999 folders)"};
+    KeepColumnsWideEnough(*tvwChanges_->header(),
+                          {{column(TChangesColumn::Then), {"1023.99 MB"}},
+                           {column(TChangesColumn::Now), {"1023.99 MB"}},
+                           {column(TChangesColumn::Change), {"+1023.99 MB"}},
+                           {column(TChangesColumn::ChangePercent), {"+1000.0 %", "new"}},
+                           {column(TChangesColumn::New), counts},
+                           {column(TChangesColumn::Removed), counts}},
+                          column(TChangesColumn::Change));
 
     btnFiles_ = new QPushButton("&View Changed Files", this);
     btnFiles_->setObjectName("btnChangesFiles");
@@ -233,20 +240,20 @@ TFileList TChangesTab::ChangedFiles(uint32_t folder) const {
         after = folders[f].nextSibling;
     const size_t end = after == kNoFolder ? files.size() : folders[after].firstFile;
     std::vector<const TFileChange*> changed;
-    for (size_t n = folders[folder].firstFile; n < end; ++n)
-        if (Shown(files[n].kind)) changed.push_back(&files[n]);
+    // Every kind of change, as the summary counts them and the CSV lists them.
+    for (size_t n = folders[folder].firstFile; n < end; ++n) changed.push_back(&files[n]);
     std::stable_sort(changed.begin(), changed.end(),
                      [](const TFileChange* a, const TFileChange* b) {
                          return std::fabs(a->SizeChange()) > std::fabs(b->SizeChange());
                      });
-    // A file command may have taken a new or grown file out of the report since: it is not
+    // A file command may have taken a new or changed file out of the report since: it is not
     // offered again.
     std::vector<TFoldInfo*> present;
     for (const TFileChange* file : changed)
         if (file->newer) present.push_back(const_cast<TFoldInfo*>(file->newer));
     const std::vector<TFoldInfo*> goneList = EntriesGone(*comparison_->newer, present);
     const std::unordered_set<const TFoldInfo*> gone(goneList.begin(), goneList.end());
-    int64_t added = 0, grown = 0, removed = 0;
+    int64_t added = 0, modified = 0, removed = 0;
     for (const TFileChange* file : changed) {
         if (file->newer && gone.contains(file->newer)) continue;
         // The viewer lists nodes; a removed file is the older report's node, never changed.
@@ -256,12 +263,12 @@ TFileList TChangesTab::ChangedFiles(uint32_t folder) const {
             list.removed.insert(node);
             ++removed;
         } else {
-            ++(file->kind == TFileChangeKind::New ? added : grown);
+            ++(file->kind == TFileChangeKind::New ? added : modified);
         }
     }
     list.title = "Files changed in " + tree.FolderPath(folder) + " since " +
                  comparison_->olderCaption + ": " + std::to_string(added) + " new, " +
-                 std::to_string(grown) + " grown, " + std::to_string(removed) + " removed";
+                 std::to_string(modified) + " changed, " + std::to_string(removed) + " removed";
     return list;
 }
 
@@ -274,7 +281,7 @@ void TChangesTab::ViewChangedFiles() {
     }
     TFileList list = ChangedFiles(folder);
     if (list.files.empty()) {
-        Prompt().MessageBox("No file was added, has grown or was removed in " +
+        Prompt().MessageBox("No file was added, changed or removed in " +
                                 comparison_->tree.FolderPath(folder) + ".",
                             kListMessageCaption, TMsgIcon::Warning);
         return;

@@ -59,8 +59,8 @@ public:
     // made again, so that no row counts or lists an entry the report no longer holds.
     void ReportEdited(const TFolioscope* report);
 
-    // The new, grown and removed files below `folder` of the change tree (largest change
-    // first), for the File Viewer.
+    // Every changed file below `folder` of the change tree (new, grown, shrunk, changed in time
+    // only, removed), as the CSV lists them, largest change first, for the File Viewer.
     TFileList ChangedFiles(uint32_t folder) const;
     // Opens the File Viewer with the changed files of the current row's folder.
     void ViewChangedFiles();

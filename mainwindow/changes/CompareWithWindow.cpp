@@ -8,14 +8,9 @@
 
 #include "common/PathText.h"
 #include "engine/Folioscope.h"
-#include "platform/Paths.h"
+#include "mainwindow/view/ReportCaption.h"
 
 namespace fscope {
-
-std::string ReportCaption(const TFolioscope& report) {
-    if (!report.FFileName.empty()) return std::string(BaseName(report.FFileName));
-    return "scan of " + report.FRootPath;
-}
 
 TfrmCompareWith::TfrmCompareWith(const std::string& folder,
                                  std::vector<const TFolioscope*> candidates, QWidget* parent)

@@ -1,7 +1,8 @@
 #pragma once
 // The window that asks what the selected report is compared with (frmCompareWith): another
-// report of the folder tree of the same folder (lvwCompareWith), or a saved disk report file
-// chosen next (the first row). Shown only when the tree holds such another report.
+// report of the folder tree of the same folder that can be compared with it (lvwCompareWith),
+// or a saved disk report file chosen next (the first row). Shown only when the tree holds such
+// another report.
 
 #include <QDialog>
 #include <string>
@@ -28,8 +29,5 @@ private:
     std::vector<const TFolioscope*> candidates_;
     QListWidget* lvwCompareWith_;
 };
-
-// A caption of a report for lists and titles: its archive's file name, else "scan of <root>".
-std::string ReportCaption(const TFolioscope& report);
 
 }  // namespace fscope

@@ -7,6 +7,7 @@
 #include "mainwindow/changes/CompareWithWindow.h"
 #include "mainwindow/commands/DiskReportCommands.h"
 #include "mainwindow/view/MainView.h"
+#include "mainwindow/view/ReportCaption.h"
 #include "platform/Paths.h"
 #include "uikit/AppTexts.h"
 #include "uikit/ModalHost.h"
@@ -29,11 +30,11 @@ void ShowRefusal(const std::string& text) {
 void TCompareCommands::CompareWithSaved() {
     TFolioscope* report = view_.SelectedReport();
     if (!ReportReadyOrSay(view_, report)) return;
-    // Other reports of the same folder may be compared with directly.
+    // Other reports of the same folder may be compared with directly, those that can be.
     std::vector<const TFolioscope*> candidates;
     for (const auto& other : view_.Reports().ReportList())
         if (other.get() != report && other->FRootPath == report->FRootPath &&
-            !view_.Reports().InUse(other.get()))
+            !view_.Reports().InUse(other.get()) && CompareRefusal(*other, *report).empty())
             candidates.push_back(other.get());
     if (!candidates.empty()) {
         TfrmCompareWith picker(report->FRootPath, candidates, view_.Window());

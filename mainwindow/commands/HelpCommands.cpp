@@ -15,10 +15,6 @@ void THelpCommands::WhatsNew() {
 
 void THelpCommands::GettingStarted() { ShowGettingStarted(&owner_, "Close"); }
 
-void THelpCommands::ContactSupport() { OpenProductPage(ProductPages::kSupport); }
-
-void THelpCommands::VisitWebsite() { OpenProductPage(ProductPages::kHome); }
-
 void THelpCommands::About() {
     TfrmAbout about(&owner_);
     ExecModal(about);

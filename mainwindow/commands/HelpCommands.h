@@ -1,7 +1,7 @@
 #pragma once
 // The Help menu's commands: the user guide and the release notes shipped with the program, the
-// Getting Started window, the product's web pages and the About box. What cannot be opened is
-// said in a message box with the reason.
+// Getting Started window and the About box. What cannot be opened is said in a message box
+// with the reason.
 
 class QWidget;
 
@@ -19,8 +19,6 @@ public:
     void WhatsNew();
     // The Getting Started window with the button "Close"; it starts no scan.
     void GettingStarted();
-    void ContactSupport();
-    void VisitWebsite();
     void About();
 
 private:

@@ -100,6 +100,14 @@ TExplorerTab::TExplorerTab(TExplorerModel& model, TActionTable& actions,
     header->setStretchLastSection(false);
     for (int column = 0; column < kExplorerColumnCount; ++column)
         header->resizeSection(column, TExplorerModel::DefaultWidth(column));
+    const auto column = [](TExplorerColumn c) { return static_cast<int>(c); };
+    const QStringList date{kDateTimeSample};
+    KeepColumnsWideEnough(*header,
+                          {{column(TExplorerColumn::PercentOfParent), {"100.00 %"}},
+                           {column(TExplorerColumn::LastModified), date},
+                           {column(TExplorerColumn::Created), date},
+                           {column(TExplorerColumn::LastAccessed), date}},
+                          column(TExplorerColumn::PercentOfParent));
     // activated: a double-click and Enter alike.
     connect(lvwFolders_, &QTreeView::activated, this, &TExplorerTab::openRequested);
     connect(header, &QHeaderView::sectionClicked, this, &TExplorerTab::ColumnClicked);

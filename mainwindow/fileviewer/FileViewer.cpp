@@ -108,6 +108,11 @@ TfrmView::TfrmView(IViewerHost& host, std::function<void()> usersGuide)
     lvwFolders_->header()->setStretchLastSection(false);
     for (int column = 0; column < model_->columnCount(); ++column)
         lvwFolders_->setColumnWidth(column, TViewerModel::DefaultWidth(column));
+    const QStringList date{kDateTimeSample};
+    KeepColumnsWideEnough(*lvwFolders_->header(),
+                          {{static_cast<int>(TViewerColumn::LastModified), date},
+                           {static_cast<int>(TViewerColumn::CreatedDate), date},
+                           {static_cast<int>(TViewerColumn::LastAccessed), date}});
     list->onEnter = [this] { actions_->Action("actOpen")->trigger(); };
     connect(lvwFolders_, &QTreeView::doubleClicked, this,
             [this] { actions_->Action("actOpen")->trigger(); });
@@ -130,7 +135,9 @@ TfrmView::TfrmView(IViewerHost& host, std::function<void()> usersGuide)
     pnlTitle_->setTextFormat(Qt::PlainText);
 
     pnlFilter_ = new TViewerFilterPanel(this);
-    pnlFilter_->setFixedWidth(280);
+    // As wide as its boxes need in the window's font, 280 pixels at least.
+    pnlFilter_->setMinimumWidth(280);
+    pnlFilter_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     pnlFilter_->hide();
     connect(pnlFilter_, &TViewerFilterPanel::applyRequested, this,
             [this] { RunShowingErrors([this] { ApplyFilter(); }); });

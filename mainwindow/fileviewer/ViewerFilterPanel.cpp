@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,13 +27,15 @@ constexpr int kSizeBoxLength = 5;
 QLineEdit* SizeBox(const char* name, const QString& accessibleName, QWidget* parent) {
     auto* box = Named(new QLineEdit(parent), name, accessibleName);
     box->setMaxLength(kSizeBoxLength);
-    box->setFixedWidth(48);
     return box;
 }
 
+// As wide as its widest unit needs in the current font: the layout never squeezes it.
 QComboBox* UnitBox(const char* name, const QString& accessibleName, QWidget* parent) {
     auto* box = Named(new QComboBox(parent), name, accessibleName);
     box->addItems({"KB", "MB", "GB"});
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return box;
 }
 
@@ -95,7 +99,7 @@ TViewerFilterPanel::TViewerFilterPanel(QWidget* parent) : QFrame(parent) {
     auto* sizeGrid = new QGridLayout(size);
     rbAllSizes_ = Named(new QRadioButton("All Sizes", size), "rbAllSizes");
     rbSizeBet_ = Named(new QRadioButton("Between", size), "rbSizeBet");
-    rbSizeFilter_ = Named(new QRadioButton(size), "rbSizeFilter", "Size compared with");
+    rbSizeFilter_ = Named(new QRadioButton("Size is", size), "rbSizeFilter");
     edSizeFrom_ = SizeBox("edSizeFrom", "Size from", size);
     edSizeTo_ = SizeBox("edSizeTo", "Size to", size);
     cbSizeUnit1_ = UnitBox("cbSizeUnit1", "Unit of the size range", size);
@@ -191,7 +195,24 @@ TViewerFilterPanel::TViewerFilterPanel(QWidget* parent) : QFrame(parent) {
     buttons->addWidget(btnRFilter);
     layout->addLayout(buttons);
     layout->addStretch();
+    FitSizeBoxes();
     Reset(QDateTime::currentDateTime());
+}
+
+void TViewerFilterPanel::FitSizeBoxes() {
+    for (QLineEdit* box : {edSizeFrom_, edSizeTo_, edSize_}) {
+        // The digits, the text margins and the frame of the box.
+        const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+        const QMargins margins = box->textMargins();
+        box->setFixedWidth(
+            box->fontMetrics().horizontalAdvance(QString(kSizeBoxLength, QLatin1Char('0'))) +
+            2 * frame + margins.left() + margins.right() + 8);
+    }
+}
+
+void TViewerFilterPanel::changeEvent(QEvent* event) {
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::FontChange) FitSizeBoxes();
 }
 
 void TViewerFilterPanel::Reset(const QDateTime& now) {

@@ -38,6 +38,10 @@ signals:
     void typeChooserRequested();
     void pathChooserRequested();
 
+protected:
+    // A new font sizes the size boxes anew.
+    void changeEvent(QEvent* event) override;
+
 private:
     void ShowAttributeBoxes();
     void ShowDateEdits();
@@ -53,6 +57,8 @@ private:
     QComboBox* cbSizeUnit1_;
     QComboBox* cbFZ_;
     QLineEdit* edSize_;
+    // Sizes each size box for five digits of the current font.
+    void FitSizeBoxes();
     QComboBox* cbSizeUnit2_;
     QRadioButton* rbAllDates_;
     QRadioButton* rbMFiles_;

@@ -121,7 +121,7 @@ QString TViewerModel::Text(const TFoldInfo& item, int column) const {
             // A file typed only "File" shows the type of its extension; the node stays as is.
             const std::string& type = item.FTypeName();
             if (type != "File") return FromUtf8(type);
-            return FromUtf8(ShellTypeInfo("." + std::string(item.FExt())).typeName);
+            return FromUtf8(ShellTypeInfo(item.FExt()).typeName);  // FExt() holds its dot
         }
         case TViewerColumn::Size:
         case TViewerColumn::SizeOnDisk: {

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "common/PathText.h"
+#include "mainwindow/view/ReportCaption.h"
 #include "reports/FolderTotals.h"
 #include "reports/ReportRows.h"
 
@@ -22,7 +23,7 @@ struct TFolderTreeModel::TNode {
     TFoldInfo* item = nullptr;      // folder nodes
     std::string path;               // report nodes: the scanned path, ending in '/'
     std::string prefix;             // folder nodes
-    QString name;                   // display text of the name (folder) or path (report)
+    QString name;                   // display text of the name (folder) or ReportNodeText
     bool populated = false;
     bool expanded = false;
     bool loaded = false;
@@ -86,7 +87,7 @@ QModelIndex TFolderTreeModel::AddReport(TFolioscope* report, const std::string& 
     node->row = static_cast<int>(root_->children.size());
     node->report = report;
     node->path = path;
-    node->name = PathText(path);
+    node->name = PathText(report ? ReportNodeText(*report, path) : path);
     node->loaded = loaded;
     const int row = node->row;
     insertingRows_ = true;

@@ -190,7 +190,7 @@ void AddMainActions(TfrmMain& w) {
            [&files] { files.AddToZip(); }, rowsSelected});
     t.Add({"actDelBin", "Operations", "&Delete to Recycle Bin", K(Qt::Key_Delete), "edit-delete",
            "Delete selected file(s)", [&focus] { focus.Run(TListCommand::Delete); }, deletableList,
-           false, S::SP_TrashIcon});
+           false, S::SP_DialogDiscardButton});
     t.Add({"actCopy", "Operations", "Cop&y To Another Path...", K(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
            nullptr, {}, [&files] { files.CopySelectedItems(); }, rowsSelected});
     t.Add({"actMove", "Operations", "Move &To Another Path...", K(Qt::CTRL | Qt::SHIFT | Qt::Key_M),
@@ -333,11 +333,6 @@ void AddMainActions(TfrmMain& w) {
     t.Add({"actWhatNew", "Help", "What's New?", {}, nullptr, {}, [&help] { help.WhatsNew(); }});
     t.Add({"actGetStart", "Help", "&Getting Started", {}, nullptr, {},
            [&help] { help.GettingStarted(); }});
-    t.Add({"actContSupp", "Help", "Contact us for Technical Support", {}, "help-about",
-           "Contact us for support", [&help] { help.ContactSupport(); }, nullptr, false,
-           S::SP_MessageBoxInformation});
-    t.Add({"actWebsite", "Help", "Visit the Website", {}, "applications-internet", {},
-           [&help] { help.VisitWebsite(); }});
     t.Add({"actAbout", "Help", "About Folioscope Pro", {}, nullptr, {}, [&help] { help.About(); }});
     // clang-format on
 

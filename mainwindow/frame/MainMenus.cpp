@@ -156,17 +156,13 @@ void BuildMainMenus(QMenuBar& bar, TActionTable& table) {
     AddEntries(*tools, table, {{"actOptions", "Options1", "&Options"}});
 
     QMenu* help = AddMenu(bar, "Help1", "&Help");
-    AddEntries(
-        *help, table,
-        {{"actUserGuide", "UsersGuide1", "&Users Guide"},
-         kSeparator,
-         {"actWhatNew", "WhatsNew1", "&What's New?"},
-         {"actGetStart", "GettingStarted1", "&Getting Started"},
-         kSeparator,
-         {"actContSupp", "ContactusforTechnicalSupport1", "&Contact us for Technical Support"},
-         {"actWebsite", "CheckforUpgrade1", "Visit the Website"},
-         kSeparator,
-         {"actAbout", "AboutFolioscopePro1", "&About Folioscope Pro"}});
+    AddEntries(*help, table,
+               {{"actUserGuide", "UsersGuide1", "&Users Guide"},
+                kSeparator,
+                {"actWhatNew", "WhatsNew1", "&What's New?"},
+                {"actGetStart", "GettingStarted1", "&Getting Started"},
+                kSeparator,
+                {"actAbout", "AboutFolioscopePro1", "&About Folioscope Pro"}});
 
     for (QMenu* menu : bar.findChildren<QMenu*>()) update(menu);
 }
@@ -198,7 +194,6 @@ void BuildMainToolBar(QToolBar& bar, TActionTable& table) {
         {"actReBin", "btnTwelve", "Empty Recycle Bin", nullptr},
         {"actOptions", "btnFifteen", "Configuration and Settings", nullptr},
         {nullptr, nullptr, nullptr, nullptr},
-        {"actContSupp", "btnSeventeen", "Contact us for support", nullptr},
         {"actUserGuide", "btnEighteen", "Users guide", nullptr},
         {"actExit", "btnNineteen", "Exit Program", nullptr},
     };

@@ -13,6 +13,8 @@
 #include "common/Options.h"
 #include "mainwindow/reporttabs/ReportListModel.h"
 #include "mainwindow/view/MainView.h"
+#include "reports/ReportColumns.h"
+#include "uikit/ColumnLayout.h"
 #include "uikit/ShareBar.h"
 #include "workspace/ReportJobs.h"
 
@@ -107,8 +109,15 @@ TReportTab::TReportTab(TReportKind kind, TReports& reports, IMainView& view, QWi
     header->setSectionsClickable(true);
     header->setStretchLastSection(false);
     const std::span<const TReportColumn> columns = ReportColumns(kind);
-    for (size_t n = 0; n < columns.size(); ++n)
+    TColumnSamples samples;  // dates and percentages at their widest
+    for (size_t n = 0; n < columns.size(); ++n) {
         if (columns[n].width > 0) header->resizeSection(static_cast<int>(n), columns[n].width);
+        if (columns[n].role == TReportColumnRole::Date)
+            samples[static_cast<int>(n)] = {kDateTimeSample};
+        if (columns[n].role == TReportColumnRole::Percent)
+            samples[static_cast<int>(n)] = {"100.00 %"};
+    }
+    KeepColumnsWideEnough(*header, std::move(samples), PercentColumn(kind));
     connect(header, &QHeaderView::sectionClicked, this, &TReportTab::ColumnClicked);
     connect(list_, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid()) emit rowActivated();

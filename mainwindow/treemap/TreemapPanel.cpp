@@ -190,13 +190,18 @@ void TTreemapPanel::Refresh() {
 
 void TTreemapPanel::ShowLegend() {
     const TTreemapLayout& layout = map_->Layout();
+    // An entry never breaks inside ("Audio Files 12.3 MB"): only the space between two entries
+    // may wrap the line.
+    const auto unbroken = [](const QString& part) {
+        return part.toHtmlEscaped().replace(QLatin1Char(' '), QLatin1String("&nbsp;"));
+    };
     QString text;
     for (const TTreemapClass& c : layout.classes) {
         if (!text.isEmpty()) text += "&nbsp;&nbsp; ";
-        text += QString("<span style=\"color:#%1\">&#9632;</span>&nbsp;%2&nbsp;%3")
-                    .arg(c.colour, 6, 16, QChar('0'))
-                    .arg(QString::fromStdString(c.name).toHtmlEscaped(),
-                         TreemapSizeText(c.size).toHtmlEscaped());
+        text +=
+            QString("<span style=\"color:#%1\">&#9632;</span>&nbsp;%2&nbsp;%3")
+                .arg(c.colour, 6, 16, QChar('0'))
+                .arg(unbroken(QString::fromStdString(c.name)), unbroken(TreemapSizeText(c.size)));
     }
     legend_->setText(text);
     legend_->setToolTip(layout.classes.empty()

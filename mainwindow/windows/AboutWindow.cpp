@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 
 #include "dialogs/ProductHeader.h"
-#include "dialogs/ProductPages.h"
 
 namespace fscope {
 
@@ -19,16 +18,12 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     auto* bevel = new QFrame(this);
     bevel->setFrameShape(QFrame::HLine);
     bevel->setFrameShadow(QFrame::Sunken);
-    auto* btnVisit = new QPushButton(tr("Visit Website"), this);
-    btnVisit->setObjectName("btnVisit");
-    btnVisit->setAutoDefault(false);
     auto* btnOK = new QPushButton(tr("Close"), this);
     btnOK->setObjectName("btnOK");
     btnOK->setDefault(true);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(btnVisit);
     buttons->addWidget(btnOK);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(18, 18, 18, 12);
@@ -40,7 +35,6 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     layout->addLayout(buttons);
     resize(478, 228);
 
-    connect(btnVisit, &QPushButton::clicked, this, [] { OpenProductPage(ProductPages::kHome); });
     connect(btnOK, &QPushButton::clicked, this, &QDialog::reject);  // Esc does the same
 }
 

@@ -6,8 +6,6 @@
 #include <QVBoxLayout>
 
 #include "common/Options.h"
-#include "common/ShellServices.h"
-#include "dialogs/ProductPages.h"
 #include "uikit/WindowFont.h"
 
 namespace fscope {
@@ -40,15 +38,11 @@ TfrmErrorMsg::TfrmErrorMsg(QWidget* parent) : QDialog(parent), lblError_(new QLa
     lblError_->setWordWrap(true);
     lblError_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-    QPushButton* btnSendErr = Button(tr("Send Error Report"), "btnSendErr", this);
-    QPushButton* btContactTeam = Button(tr("Contact Support"), "btContactTeam", this);
     QPushButton* btClose = Button(tr("Close"), "btClose", this);
     btClose->setDefault(true);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(btnSendErr);
-    buttons->addWidget(btContactTeam);
     buttons->addWidget(btClose);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);
@@ -57,20 +51,13 @@ TfrmErrorMsg::TfrmErrorMsg(QWidget* parent) : QDialog(parent), lblError_(new QLa
     resize(534, 105);
     ApplyWindowFont(*this, Options().Reginfo.FontName, Options().Reginfo.FontSize);
 
-    connect(btnSendErr, &QPushButton::clicked, this, &TfrmErrorMsg::btnSendErrClick);
-    connect(btContactTeam, &QPushButton::clicked, this,
-            [] { OpenProductPage(ProductPages::kSupport); });
     connect(btClose, &QPushButton::clicked, this, &QDialog::close);
 }
 
 void TfrmErrorMsg::SetError(const std::string& error, const std::string& form,
                             const std::string& proc) {
-    error_ = error;
-    form_ = form;
-    proc_ = proc;
     lblError_->setText(QString::fromStdString(error));
+    lblError_->setToolTip(QString::fromStdString("In " + form + ", " + proc));
 }
-
-void TfrmErrorMsg::btnSendErrClick() { OpenUrlOrSay(ErrorReportUrl(error_, form_, proc_)); }
 
 }  // namespace fscope

@@ -1,6 +1,7 @@
 #pragma once
-// The error window "This program has performed an invalid operation": the error text and the
-// way to report it. Created hidden at start-up and kept for the program's lifetime.
+// The error window "This program has performed an invalid operation": the error text, with
+// where it happened in its tool tip. Created hidden at start-up and kept for the program's
+// lifetime.
 
 #include <QDialog>
 #include <string>
@@ -13,16 +14,11 @@ class TfrmErrorMsg : public QDialog {
 public:
     explicit TfrmErrorMsg(QWidget* parent = nullptr);
 
-    // The error and where it happened (the window and the procedure), sent with the report.
+    // The error and where it happened (the window and the procedure).
     void SetError(const std::string& error, const std::string& form, const std::string& proc);
 
 private:
-    void btnSendErrClick();
-
     QLabel* lblError_;
-    std::string error_;
-    std::string form_;
-    std::string proc_;
 };
 
 }  // namespace fscope

@@ -37,14 +37,13 @@ TfrmTip::TfrmTip(std::string& showTips, QWidget* parent)
     btnClose_->setObjectName("btnClose");
     btnClose_->setDefault(true);
 
+    // The help the user guide holds: the whole guide and its step-by-step first scan. (No
+    // video demonstration or FAQ is shipped, so none is offered.)
     QPushButton* btnManual = LinkButton(tr("&User Manual"), "btnManual", this);
-    QPushButton* btnTutorial = LinkButton(tr("Online Video &Demo"), "btnTutorial", this);
-    QPushButton* btnFAQ = LinkButton(tr("&F.A.Q."), "btnFAQ", this);
     QPushButton* btnTutorials = LinkButton(tr("&Tutorials"), "btnTutorials", this);
 
     auto* links = new QHBoxLayout;
-    for (QPushButton* button : {btnManual, btnTutorial, btnFAQ, btnTutorials})
-        links->addWidget(button);
+    for (QPushButton* button : {btnManual, btnTutorials}) links->addWidget(button);
     links->addStretch(1);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(chkShowTip_);
@@ -55,8 +54,8 @@ TfrmTip::TfrmTip(std::string& showTips, QWidget* parent)
     layout->addWidget(MakeProductHeader(
         this, tr("Getting Started"), 24,
         {tr("Thank you for using Folioscope Pro."),
-         tr("Before you begin, you may like to go through the available help such as video "
-            "demo, tutorials etc. ")}));
+         tr("Before you begin, you may like to go through the available help: the user "
+            "manual and its tutorial of a first scan.")}));
     layout->addStretch(1);
     layout->addLayout(links);
     layout->addLayout(bottom);
@@ -64,11 +63,8 @@ TfrmTip::TfrmTip(std::string& showTips, QWidget* parent)
 
     connect(chkShowTip_, &QCheckBox::clicked, this, &TfrmTip::chkShowTipClick);
     connect(btnManual, &QPushButton::clicked, this, [] { OpenUserGuide(); });
-    connect(btnTutorial, &QPushButton::clicked, this,
-            [] { OpenProductPage(ProductPages::kVideoDemo); });
-    connect(btnFAQ, &QPushButton::clicked, this, [] { OpenProductPage(ProductPages::kFaq); });
     connect(btnTutorials, &QPushButton::clicked, this,
-            [] { OpenProductPage(ProductPages::kTutorials); });
+            [] { OpenUserGuide(GuideSections::kGettingStarted); });
     connect(btnClose_, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -137,9 +137,9 @@ TEST_F(OptionsTest, ReadingRulesAndDefaults) {
     TOptions o = Load();
     EXPECT_EQ(o.Reginfo.Decimals, "2");
     EXPECT_EQ(o.Reginfo.ShowTips, "1");
-    EXPECT_EQ(o.Reginfo.CSVSep, " ");  // not trimmed
-    EXPECT_EQ(o.Reginfo.FontName, "Tahoma");
-    EXPECT_EQ(o.Reginfo.FontSize, "8");
+    EXPECT_EQ(o.Reginfo.CSVSep, " ");   // not trimmed
+    EXPECT_EQ(o.Reginfo.FontName, "");  // blank: the desktop's font
+    EXPECT_EQ(o.Reginfo.FontSize, "");
     EXPECT_EQ(o.Reginfo.ExPaths, "/a/|");
     EXPECT_EQ(o.Reginfo.SIcons, "1");
     EXPECT_EQ(o.Reginfo.ColWidths, " 10, 20 ");  // read as it is
@@ -156,9 +156,26 @@ TEST_F(OptionsTest, ReadingRulesAndDefaults) {
 
     WriteStore({{"CSVSep", ""}});
     EXPECT_EQ(Load().Reginfo.CSVSep, ",");
-    // FontSize: one rule, missing or blank alike.
-    EXPECT_EQ(Load().Reginfo.FontSize, "8");
-    EXPECT_EQ(DefaultOptions().Reginfo.FontSize, "8");
+    // The font: missing or blank alike, the desktop's.
+    EXPECT_EQ(Load().Reginfo.FontSize, "");
+    EXPECT_EQ(DefaultOptions().Reginfo.FontName, "");
+    EXPECT_EQ(DefaultOptions().Reginfo.FontSize, "");
+}
+
+// Earlier versions stored Tahoma 8 pt as the default; that pair reads as the desktop's font,
+// any other choice as stored.
+TEST_F(OptionsTest, TheFormerDefaultFontReadsAsTheDesktops) {
+    const std::pair<std::pair<const char*, const char*>, std::pair<const char*, const char*>>
+        cases[] = {{{"Tahoma", "8"}, {"", ""}},
+                   {{" Tahoma ", "8"}, {"", ""}},
+                   {{"Tahoma", "10"}, {"Tahoma", "10"}},
+                   {{"DejaVu Sans", "8"}, {"DejaVu Sans", "8"}}};
+    for (const auto& [stored, read] : cases) {
+        WriteStore({{"FontName", stored.first}, {"FontSize", stored.second}});
+        const TOptions o = Load();
+        EXPECT_EQ(o.Reginfo.FontName, read.first) << stored.first << " " << stored.second;
+        EXPECT_EQ(o.Reginfo.FontSize, read.second) << stored.first << " " << stored.second;
+    }
 }
 
 TEST_F(OptionsTest, LoadThenSaveWritesBackEveryValue) {

@@ -212,4 +212,6 @@ TEST(TypeNames, TheDatabaseIsAskedOncePerAnswer) {
     EXPECT_EQ(ShellTypeInfo(".q7zx").typeName, "Q7ZX File");
     EXPECT_EQ(longType.typeName, std::string(kMaxExtBytes, 'Y') + " File");
     EXPECT_EQ(longType.iconIndex, ShellTypeInfo(".q7zx").iconIndex);
+    // No extension, or an empty one ("notes."): the plain type, with no blank before it.
+    for (const char* none : {"", "."}) EXPECT_EQ(ShellTypeInfo(none).typeName, "File") << none;
 }

@@ -83,9 +83,16 @@ TEST(ReportColumns, EveryReportHasOneBarAtMostAndTextsElsewhere) {
         const std::span<const TReportColumn> columns = ReportColumns(c.kind);
         EXPECT_EQ(columns.size(), c.count);
         EXPECT_EQ(PercentColumn(c.kind), c.percent);
-        for (size_t n = 0; n < columns.size(); ++n)
+        for (size_t n = 0; n < columns.size(); ++n) {
             EXPECT_EQ(columns[n].field.text == nullptr, static_cast<int>(n) == c.percent)
                 << columns[n].caption;
+            // Counts and sizes align right in every list, so their digits line up.
+            const TReportColumnRole role = columns[n].role;
+            const bool number = role == TReportColumnRole::Count ||
+                                role == TReportColumnRole::Size || role == TReportColumnRole::Alloc;
+            EXPECT_EQ(columns[n].rightAligned, number)
+                << static_cast<int>(c.kind) << " " << columns[n].caption;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QSet>
@@ -130,8 +131,6 @@ const std::vector<TExpectedRow>& ExpectedRows() {
         {"actUserGuide", "Help", "&Users Guide", K(Qt::Key_F1), true},
         {"actWhatNew", "Help", "What's New?", {}, true},
         {"actGetStart", "Help", "&Getting Started", {}, true},
-        {"actContSupp", "Help", "Contact us for Technical Support", {}, true},
-        {"actWebsite", "Help", "Visit the Website", {}, true},
         {"actAbout", "Help", "About Folioscope Pro", {}, true},
     };
     return rows;
@@ -198,6 +197,22 @@ TEST_F(CommandTableTest, NoTwoCommandsShareAKey) {
         EXPECT_TRUE(added) << action->shortcut().toString().toStdString() << ": " << found->second
                            << " and " << action->objectName().toStdString();
     }
+}
+
+// Each picture of the main toolbar stands for one command (Delete and Empty Recycle Bin were
+// once the same trash can), with an icon theme or with the style's pictures alike.
+TEST_F(CommandTableTest, NoTwoToolbarButtonsShareAPicture) {
+    auto window = ScannedWindow();
+    ASSERT_NE(window, nullptr);
+    std::vector<std::pair<std::string, QImage>> pictures;
+    for (const QAction* action : window->findChild<QToolBar*>("pnlTB")->actions()) {
+        if (action->isSeparator() || action->icon().isNull()) continue;
+        const QImage picture = action->icon().pixmap(32).toImage();
+        for (const auto& [other, seen] : pictures)
+            EXPECT_NE(picture, seen) << other << " and " << action->objectName().toStdString();
+        pictures.emplace_back(action->objectName().toStdString(), picture);
+    }
+    EXPECT_GE(pictures.size(), 10u);
 }
 
 TEST_F(CommandTableTest, ShortcutsFireWhereverTheFocusIs) {

@@ -5,6 +5,8 @@
 // removed files, the CSV export, and the refusals.
 
 #include <QAbstractItemModelTester>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -23,6 +25,7 @@
 #include "mainwindow/changes/ChangesModel.h"
 #include "mainwindow/changes/ChangesTab.h"
 #include "mainwindow/commands/CompareCommands.h"
+#include "mainwindow/commands/DiskReportCommands.h"
 #include "mainwindow/fileviewer/FileViewer.h"
 #include "mainwindow/fileviewer/ViewerModel.h"
 #include "mainwindow/foldertree/FolderTreeModel.h"
@@ -200,11 +203,19 @@ TEST_F(CompareWindowTest, ChangesTabShowsTheFoldersThatChangedLargestChangeFirst
     }
     EXPECT_EQ(Cell(top, TChangesColumn::New), "3 (+2 folders)");
     EXPECT_EQ(Cell(top, TChangesColumn::Removed), "3 (+1 folder)");
-    // The removed folder is a row of beta; the growth bars share the parent's growth.
+    // The removed folder is a row of beta.
     EXPECT_EQ(Children(Child(top, "beta")), std::vector<std::string>{"inner"});
-    EXPECT_DOUBLE_EQ(Model().GrowthShare(Model().FolderOf(Child(top, "gamma"))),
-                     7000 / (now - then) * 100);
-    EXPECT_EQ(Model().GrowthShare(Model().FolderOf(Child(top, "beta"))), 0);
+    // A bar is the row's share of what the root's entries grew (gamma, Alpha and the folder
+    // top.txt: 11110 bytes), or of what they lost (beta and the file top.txt: 510 bytes), not
+    // of the root's net change.
+    const std::pair<const char*, double> shares[] = {{"gamma", 7000 / 11110.0},
+                                                     {"Alpha", 4010 / 11110.0},
+                                                     {"top.txt", 100 / 11110.0},
+                                                     {"beta", 10 / 510.0}};
+    for (const auto& [folder, share] : shares)
+        EXPECT_DOUBLE_EQ(Model().ChangeShare(Model().FolderOf(Child(top, folder))), share * 100)
+            << folder;
+    EXPECT_EQ(Model().ChangeShare(Model().FolderOf(top)), 100);
     EXPECT_FALSE(Tab().Heading().text().isEmpty());
     EXPECT_FALSE(Tab().Tree().accessibleName().isEmpty());
 }
@@ -263,7 +274,7 @@ TEST_F(CompareWindowTest, TheTabFollowsTheFolderTree) {
     EXPECT_EQ(Model().TopIndex().data().toString().toStdString(), fixture_.Root());
 }
 
-TEST_F(CompareWindowTest, ARowListsItsNewGrownAndRemovedFilesAndNoFileCommandActsOnRemovedOnes) {
+TEST_F(CompareWindowTest, ARowListsEveryChangedFileAndNoFileCommandActsOnRemovedOnes) {
     Compare(1);
     QTreeView& tree = Tab().Tree();
     const QModelIndex top = Model().TopIndex();
@@ -276,15 +287,17 @@ TEST_F(CompareWindowTest, ARowListsItsNewGrownAndRemovedFilesAndNoFileCommandAct
     ASSERT_EQ(viewers_.size(), 1u);
     const std::string alpha = fixture_.Root() + "Alpha/";
     using TRows = std::set<std::tuple<std::string, std::string, bool>>;
-    EXPECT_EQ(
-        TRows(viewers_[0].rows.begin(), viewers_[0].rows.end()),
-        (TRows{{"new.dat", alpha, false}, {"a1.txt", alpha, false}, {"a3.log", alpha, true}}));
-    EXPECT_EQ(std::get<0>(viewers_[0].rows.back()), "a3.log");  // the smallest change last
+    EXPECT_EQ(TRows(viewers_[0].rows.begin(), viewers_[0].rows.end()),
+              (TRows{{"new.dat", alpha, false},
+                     {"a1.txt", alpha, false},
+                     {"a2.txt", alpha, false},
+                     {"a3.log", alpha, true}}));
+    EXPECT_EQ(std::get<0>(viewers_[0].rows.back()), "a2.txt");  // the smallest change last
     EXPECT_FALSE(viewers_[0].deleteOnRemoved);
     EXPECT_FALSE(viewers_[0].openOnRemoved);
     EXPECT_TRUE(viewers_[0].deleteOnPresent);
 
-    // The whole report: every new, grown or removed file below it (the shrunk one left out).
+    // The whole report: every changed file below it, as many as its summary counts.
     tree.setCurrentIndex(top);
     Tab().findChild<QPushButton*>("btnChangesFiles")->click();
     ASSERT_EQ(viewers_.size(), 2u);
@@ -294,13 +307,16 @@ TEST_F(CompareWindowTest, ARowListsItsNewGrownAndRemovedFilesAndNoFileCommandAct
         if (gone) removed.insert(path + name);
     }
     const std::string r = fixture_.Root();
-    EXPECT_EQ(names, (std::set<std::string>{
-                         r + "Alpha/new.dat", r + "Alpha/a1.txt", r + "Alpha/a3.log", r + "top.txt",
-                         r + "top.txt/inside.txt", r + "beta/inner/deep.txt", r + "gamma/g.bin"}));
+    EXPECT_EQ(names,
+              (std::set<std::string>{r + "Alpha/new.dat", r + "Alpha/a1.txt", r + "Alpha/a2.txt",
+                                     r + "Alpha/a3.log", r + "top.txt", r + "top.txt/inside.txt",
+                                     r + "beta/inner/deep.txt", r + "gamma/g.bin"}));
     EXPECT_EQ(removed, (std::set<std::string>{r + "Alpha/a3.log", r + "top.txt",
                                               r + "beta/inner/deep.txt"}));
-    EXPECT_NE(viewers_[1].title.find("3 new, 1 grown, 3 removed"), std::string::npos)
+    EXPECT_NE(viewers_[1].title.find("3 new, 2 changed, 3 removed"), std::string::npos)
         << viewers_[1].title;
+    EXPECT_TRUE(Tab().Heading().text().endsWith("3 new, 3 removed and 2 changed files."))
+        << Tab().Heading().text().toStdString();
 
     // A file a file command took out of the report since is not listed again.
     TFoldInfo* gamma = nullptr;
@@ -376,6 +392,50 @@ TEST_F(CompareWindowTest, TheComparisonEndsWhenAReportLeavesTheTreeOrIsUpdated) 
     Trigger(*window_, "actRemTree");
     EXPECT_EQ(Tab().Comparison(), nullptr);
     EXPECT_EQ(window_->Pages().count(), pages);
+}
+
+// A scan, a custom search and a loaded snapshot of one folder: each node says what it is (a
+// snapshot when it was taken), and the picker offers only the reports the selected one can be
+// compared with. An updated snapshot holds what the disk holds now: a scan again.
+TEST_F(CompareWindowTest, NodesAndThePickerTellScansSearchesAndSnapshotsApart) {
+    const std::string root = fixture_.Root();
+    window_->DiskReportCommands().LoadArchive(archive_);
+    WaitForScan(*window_);
+    auto custom = std::make_unique<TFolioscope>();
+    custom->CustomScan(root);
+    custom->CustScan = true;
+    window_->AddReportNode(std::move(custom), root, false);
+    ASSERT_EQ(window_->ReportList().size(), 4u);
+    TFolioscope* loaded = window_->ReportList()[2].get();
+
+    const std::string taken = QFileInfo(QString::fromStdString(archive_))
+                                  .lastModified()
+                                  .toString("yyyy-MM-dd HH:mm")
+                                  .toStdString();
+    const std::string nodes[] = {root, root, "snapshot of " + root + " taken " + taken,
+                                 "custom search of " + root};
+    for (size_t n = 0; n < std::size(nodes); ++n)
+        EXPECT_EQ(TreeNode(window_->ReportList()[n].get()).data().toString().toStdString(),
+                  nodes[n]);
+
+    Select(TreeNode(newer_));
+    QStringList offered;
+    modals_.Script("frmCompareWith", [&offered](QDialog& dialog) {
+        auto* list = dialog.findChild<QListWidget*>("lvwCompareWith");
+        for (int row = 0; row < list->count(); ++row) offered << list->item(row)->text();
+        dialog.reject();
+    });
+    Trigger(*window_, "actCompare");
+    EXPECT_EQ(offered,
+              (QStringList{"A saved disk report file (.mxf)...",
+                           QString::fromStdString("The report in the folder tree: scan of " + root),
+                           QString::fromStdString("The report in the folder tree: " + nodes[2])}));
+
+    Select(TreeNode(loaded));
+    prompt_.yesNoAnswers.assign(2, TAnswer::Yes);
+    Trigger(*window_, "actRescan");
+    WaitForScan(*window_);
+    EXPECT_EQ(TreeNode(window_->ReportList().back().get()).data().toString().toStdString(), root);
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
 #include "common/ScriptedPrompt.h"
 #include "dialogs/BrowseFolders.h"
+#include "dialogs/CustomSearchDialog.h"
 #include "dialogs/FolderBrowser.h"
 #include "dialogs/FolderPickerPrompt.h"
 #include "dialogs/FolderPickers.h"
@@ -105,6 +107,34 @@ TEST_F(FolderPickers, StartSearchRecordsTheTrimmedPathAndCancelRecordsNothing) {
     }
     EXPECT_EQ(history.size(), 2u);
     EXPECT_TRUE(prompt.calls.empty());
+}
+
+// A recent path that begins with what was typed is offered, never put into the box: "/" and
+// Start Search scan "/". Both boxes of recent paths, the Folder Browser's and Custom Search's.
+TEST_F(FolderPickers, TypedPathsStayAsTypedBesideMatchingRecentPaths) {
+    std::vector<std::string> history{"/home/user", "/srv/Data"};
+    TfrmFoldBrow browser(history);
+    TfrmSearch search(history);
+    search.Preset();
+    const std::pair<QDialog*, const char*> dialogs[] = {{&browser, "Folder Browser"},
+                                                        {&search, "Custom Search"}};
+    const char* typed[] = {"/", "/h", "/srv/d", "/srv/Data/x"};
+    for (const auto& [dialog, name] : dialogs) {
+        dialog->show();
+        auto* cbPath = Child<QComboBox>(*dialog, "cbPath");
+        for (const char* text : typed) {
+            SCOPED_TRACE(std::string(name) + ": " + text);
+            cbPath->setEditText(QString());
+            cbPath->setFocus();
+            QTest::keyClicks(cbPath->lineEdit(), text);
+            EXPECT_EQ(cbPath->currentText(), text);
+        }
+    }
+    auto* cbPath = Child<QComboBox>(browser, "cbPath");
+    cbPath->setEditText(QString());
+    QTest::keyClicks(cbPath->lineEdit(), "/");
+    QTest::mouseClick(Child<QPushButton>(browser, "btStart"), Qt::LeftButton);
+    EXPECT_EQ(browser.SelectedPath(), "/");
 }
 
 TEST_F(FolderPickers, FolderBrowserTreeFillsTheBoxWithTheFolderBytes) {

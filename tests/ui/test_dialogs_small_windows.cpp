@@ -12,13 +12,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QUrl>
-#include <QUrlQuery>
 
 #include "common/Options.h"
 #include "common/ScriptedPrompt.h"
 #include "common/ShellServices.h"
-#include "dialogs/ProductPages.h"
 #include "engine/Folioscope.h"
 #include "mainwindow/windows/AboutWindow.h"
 #include "mainwindow/windows/ErrorWindow.h"
@@ -135,7 +132,7 @@ TEST_F(SmallWindows, ProgressShowsTheFolderEnteredAndStopsOnce) {
     EXPECT_TRUE(unattached.isVisible());
 }
 
-TEST_F(SmallWindows, GettingStartedEditsShowTipsAndOpensThePages) {
+TEST_F(SmallWindows, GettingStartedEditsShowTipsAndOpensTheGuide) {
     std::string showTips = "0";
     TfrmTip window(showTips);
     window.show();
@@ -149,18 +146,14 @@ TEST_F(SmallWindows, GettingStartedEditsShowTipsAndOpensThePages) {
     chkShowTip->click();
     EXPECT_EQ(showTips, "0");
 
-    Click(window, "btnTutorial");
-    Click(window, "btnFAQ");
-    Click(window, "btnTutorials");
-    EXPECT_EQ(shell.opened, (std::vector<std::string>{ProductPages::kVideoDemo, ProductPages::kFaq,
-                                                      ProductPages::kTutorials}));
-
-    // The user guide is not installed beside the test program: the user is told so.
+    // The user guide is not installed beside the test program: the user is told so, for the
+    // whole guide and for its tutorial alike.
     TScriptedPrompt prompt;
     TPromptScope scope(prompt);
     Click(window, "btnManual");
-    EXPECT_EQ(prompt.Messages(), std::vector<std::string>{"The user guide is not installed."});
-    EXPECT_EQ(shell.opened.size(), 3u);
+    Click(window, "btnTutorials");
+    EXPECT_EQ(prompt.Messages(), std::vector<std::string>(2, "The user guide is not installed."));
+    EXPECT_TRUE(shell.opened.empty());
 
     QTest::keyClick(&window, Qt::Key_Escape);  // Esc presses "Let me Search"
     EXPECT_FALSE(window.isVisible());
@@ -175,41 +168,24 @@ TEST_F(SmallWindows, GettingStartedEditsShowTipsAndOpensThePages) {
     EXPECT_FALSE(fromHelp.isVisible());
 }
 
-TEST_F(SmallWindows, ErrorReportCarriesTheErrorTextIntact) {
+TEST_F(SmallWindows, ErrorWindowShowsTheErrorTextIntact) {
     const std::string error = "Access denied: a&b=c #1 + 50% done";
     TfrmErrorMsg window;
     window.SetError(error, "TfrmMain", "actDeleteExecute");
     window.show();
     EXPECT_EQ(Child<QLabel>(window, "lblError")->text().toStdString(), error);
+    EXPECT_EQ(Child<QLabel>(window, "lblError")->toolTip(), "In TfrmMain, actDeleteExecute");
     SaveScreenshot(window, "error_window");
-
-    Click(window, "btnSendErr");
-    Click(window, "btContactTeam");
-    ASSERT_EQ(shell.opened.size(), 2u);
-    EXPECT_EQ(shell.opened[1], ProductPages::kSupport);
-
-    const QUrl url(QString::fromStdString(shell.opened[0]), QUrl::StrictMode);
-    ASSERT_TRUE(url.isValid());
-    EXPECT_EQ(url.toString(QUrl::RemoveQuery).toStdString(), ProductPages::kErrorReport);
-    EXPECT_TRUE(url.fragment().isEmpty());
-    const QUrlQuery query(url);
-    EXPECT_EQ(query.queryItems().size(), 4);
-    EXPECT_EQ(query.queryItemValue("prog").toStdString(), kProductShortName);
-    EXPECT_EQ(query.queryItemValue("error", QUrl::FullyDecoded).toStdString(), error);
-    EXPECT_EQ(query.queryItemValue("form").toStdString(), "TfrmMain");
-    EXPECT_EQ(query.queryItemValue("proc").toStdString(), "actDeleteExecute");
 
     Click(window, "btClose");
     EXPECT_FALSE(window.isVisible());
 }
 
-TEST_F(SmallWindows, AboutOpensTheHomePageAndClosesOnEsc) {
+TEST_F(SmallWindows, AboutClosesOnEsc) {
     TfrmAbout window;
     window.show();
     EXPECT_EQ(window.windowTitle(), "About");
     SaveScreenshot(window, "about");
-    Click(window, "btnVisit");
-    EXPECT_EQ(shell.opened, std::vector<std::string>{ProductPages::kHome});
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
 }

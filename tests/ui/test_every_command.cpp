@@ -138,8 +138,6 @@ const TCommandCase kCases[] = {
     {"actUserGuide", TSetup::ReportNode},
     {"actWhatNew", TSetup::ReportNode},
     {"actGetStart", TSetup::ReportNode},
-    {"actContSupp", TSetup::ReportNode},
-    {"actWebsite", TSetup::ReportNode},
     {"actAbout", TSetup::ReportNode},
     {"actExit", TSetup::ReportNode},
 };

@@ -23,6 +23,7 @@
 #include "common/SizeFormat.h"
 #include "dialogs/AddReports.h"
 #include "dialogs/FileTypeChooser.h"
+#include "engine/TextHelpers.h"
 #include "export/ExportToFile.h"
 #include "mainwindow/commands/ListCommands.h"
 #include "mainwindow/fileviewer/FileViewer.h"
@@ -121,7 +122,7 @@ TEST_F(FileViewerTest, EveryFilesListCommandOpensItsListWithItsTitle) {
         });
     }
     Open(*window, "actSameSize", [&](TfrmView& viewer) {
-        EXPECT_EQ(Title(viewer), "Duplicate Files (Same Name && Size)");
+        EXPECT_EQ(Title(viewer), "Duplicate Files (Same Name & Size)");
         EXPECT_EQ(Total(viewer, 1),
                   "Size: " + QString::fromStdString(FormatSize("GEN", "########0", "2", 2000)));
     });
@@ -283,6 +284,35 @@ TEST_F(FileViewerTest, FilterPanelFiltersRefusesBadInputAndRemoves) {
     });
 }
 
+// Each size option has its caption and the size boxes show what they hold whole, in the
+// window's font and in a large one.
+TEST_F(FileViewerTest, FilterPanelSizeBoxesAreNotCut) {
+    auto window = Window();
+    ASSERT_NE(window, nullptr);
+    Open(*window, "actAllFiles", [&](TfrmView& viewer) {
+        auto* panel = viewer.findChild<QWidget*>("pnlFilter");
+        for (const char* option : {"rbAllSizes", "rbSizeBet", "rbSizeFilter"})
+            EXPECT_FALSE(viewer.findChild<QRadioButton*>(option)->text().isEmpty()) << option;
+        for (const int points : {0, 16}) {
+            if (points) {
+                QFont large = panel->font();
+                large.setPointSize(points);
+                panel->setFont(large);
+            }
+            QCoreApplication::processEvents();
+            for (const char* name : {"cbSizeUnit1", "cbSizeUnit2"}) {
+                auto* box = viewer.findChild<QComboBox*>(name);
+                EXPECT_GE(box->width(), box->sizeHint().width()) << name << " " << points;
+            }
+            for (const char* name : {"edSizeFrom", "edSizeTo", "edSize"}) {
+                auto* box = viewer.findChild<QLineEdit*>(name);
+                EXPECT_GT(box->width(), box->fontMetrics().horizontalAdvance("00000"))
+                    << name << " " << points;
+            }
+        }
+    });
+}
+
 TEST_F(FileViewerTest, TypeChooserFillsTheTypeBoxAndItsTypesFilter) {
     auto window = Window();
     ASSERT_NE(window, nullptr);
@@ -390,8 +420,14 @@ TEST_F(FileViewerTest, PathCopySizeUnitsOpenAndColumnLayout) {
         EXPECT_EQ(shell_.opened.back(), viewer.Report()->FullPathOf(viewer.Model().Rows().Row(0)));
         list.setColumnWidth(0, 222);
     });
-    // Closed: the hidden column keeps its stored width, the shown one its new width.
-    EXPECT_EQ(Options().Reginfo.VColWidths, "222,301,152,101,102,131,71,91,132,133");
+    // Closed: the hidden column keeps its stored width, the resized one its new width, the
+    // others theirs, or more where their captions or dates did not fit.
+    const std::vector<std::string> stored = SplitText(Options().Reginfo.VColWidths, ",");
+    const int before[] = {151, 301, 152, 101, 102, 131, 71, 91, 132, 133};
+    ASSERT_EQ(stored.size(), std::size(before));
+    EXPECT_EQ(stored[0], "222");
+    EXPECT_EQ(stored[1], "301");
+    for (size_t n = 2; n < stored.size(); ++n) EXPECT_GE(std::stoi(stored[n]), before[n]) << n;
 }
 
 TEST_F(FileViewerTest, ViewerLetsGoOfAReportThatLeavesTheStore) {

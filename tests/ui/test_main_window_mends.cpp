@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -136,12 +137,10 @@ TEST_F(MendsTest, FailedOpeningsSayWhy) {
     shell_.fails = true;
     SelectRow(*window, "top.txt");
     Trigger(*window, "actOpen");
-    Trigger(*window, "actContSupp");
     const std::vector<std::string> messages = prompt_.Messages();
-    ASSERT_EQ(messages.size(), 2u);
+    ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("Could not open " + fixture_.Root() + "top.txt: ", 0), 0u)
         << messages[0];
-    EXPECT_EQ(messages[1].rfind("Could not open https://", 0), 0u) << messages[1];
     // A file removed since the scan gives the system's reason.
     std::remove((fixture_.Root() + "top.txt").c_str());
     Trigger(*window, "actOpen");
@@ -161,6 +160,42 @@ TEST_F(MendsTest, StatusPanelsHoldTheirWholeTexts) {
         auto* panel = window->findChild<QLabel*>(QString("sbrPanel%1").arg(n));
         const int needed = QFontMetrics(panel->font()).horizontalAdvance(panel->text());
         EXPECT_GE(panel->contentsRect().width(), needed) << panel->text().toStdString();
+    }
+}
+
+// Every list of the window, in the desktop's font and in a large one, shows its captions whole
+// and its dates and times whole.
+TEST_F(MendsTest, ListColumnsHoldTheirCaptionsAndDatesInTheWindowsFont) {
+    for (const char* fontSize : {"", "15"}) {
+        SCOPED_TRACE(std::string("font size ") + fontSize);
+        settingsEdit_ = [fontSize](TOptions& options) { options.Reginfo.FontSize = fontSize; };
+        auto window = Scanned();
+        ASSERT_NE(window, nullptr);
+        QCoreApplication::processEvents();
+        int lists = 0;
+        for (QTreeView* list : window->findChildren<QTreeView*>()) {
+            const QHeaderView& header = *list->header();
+            if (header.isHidden() || !list->model()) continue;
+            ++lists;
+            const QFontMetrics metrics(header.font());
+            const int margin = header.style()->pixelMetric(QStyle::PM_HeaderMargin);
+            for (int column = 0; column < header.count(); ++column) {
+                if (header.isSectionHidden(column) || header.sectionSize(column) == 0) continue;
+                const QString caption =
+                    list->model()->headerData(column, Qt::Horizontal).toString();
+                const std::string where =
+                    list->objectName().toStdString() + ": " + caption.toStdString();
+                EXPECT_GE(header.sectionSize(column),
+                          metrics.horizontalAdvance(caption) + 2 * margin)
+                    << where;
+                if (caption == "Last Modified" || caption == "Created Date" ||
+                    caption == "Last Accessed")
+                    EXPECT_GT(header.sectionSize(column),
+                              metrics.horizontalAdvance("2026-12-14 23:59:58"))
+                        << where;
+            }
+        }
+        EXPECT_GE(lists, 9);  // the File Explorer and the eight report lists
     }
 }
 

@@ -18,7 +18,6 @@
 #include <stdexcept>
 
 #include "WindowFixture.h"
-#include "dialogs/ProductPages.h"
 #include "mainwindow/foldertree/FolderTreeModel.h"
 
 namespace fscope::test {
@@ -305,7 +304,7 @@ TEST_F(MenusTest, ShortcutsRunTheirCommandOnce) {
     EXPECT_EQ(prompt_.calls[3].caption, "Folder Browser");
 }
 
-TEST_F(MenusTest, HelpMenuItemsAreEnabledAndOpenThePages) {
+TEST_F(MenusTest, HelpMenuItemsAreEnabledAndOpenNoWebPage) {
     auto window = IdleWindow();
     ASSERT_NE(window, nullptr);
     QMenu& help = Menu(*window, "Help1");
@@ -313,10 +312,12 @@ TEST_F(MenusTest, HelpMenuItemsAreEnabledAndOpenThePages) {
         if (action->isSeparator()) continue;
         EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
     }
-    Trigger(*window, "actContSupp");
-    Trigger(*window, "CheckforUpgrade1");
-    EXPECT_EQ(shell_.opened,
-              (std::vector<std::string>{ProductPages::kSupport, ProductPages::kHome}));
+    // The product has no web pages: the menu offers what is shipped with it.
+    QStringList items;
+    for (const QAction* action : help.actions())
+        if (!action->isSeparator()) items << action->text();
+    EXPECT_EQ(items, (QStringList{"&Users Guide", "&What's New?", "&Getting Started",
+                                  "&About Folioscope Pro"}));
     // The release notes are not installed beside the test program.
     Trigger(*window, "actWhatNew");
     EXPECT_EQ(prompt_.Messages(), std::vector<std::string>{"The release notes are not installed."});
@@ -344,18 +345,17 @@ TEST_F(MenusTest, GettingStartedFromHelpSaysCloseAndStartsNoScan) {
     EXPECT_FALSE(window->ScanRunning());
 }
 
-TEST_F(MenusTest, AboutShowsTheBoxWhoseButtonVisitsTheWebsite) {
+TEST_F(MenusTest, AboutShowsTheBoxAndOpensNothing) {
     auto window = IdleWindow();
     ASSERT_NE(window, nullptr);
     QString name;
     modals_.Script("frmAbout", [&](QDialog& dialog) {
         name = dialog.objectName();
-        dialog.findChild<QPushButton*>("btnVisit")->click();
         dialog.findChild<QPushButton*>("btnOK")->click();
     });
     Trigger(*window, "actAbout");
     EXPECT_EQ(name, "frmAbout");
-    EXPECT_EQ(shell_.opened, std::vector<std::string>{ProductPages::kHome});
+    EXPECT_TRUE(shell_.opened.empty());
 }
 
 TEST_F(MenusTest, ErrorWindowWaitsHiddenAndCommandErrorsGoToAMessageBox) {

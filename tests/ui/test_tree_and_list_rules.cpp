@@ -35,10 +35,67 @@ TEST(ShareBar, WidthRule) {
     }
 }
 
+// The text sits over a bar that holds it, beside a shorter one (never crossed by its edge,
+// where the cell has room), always on the whole cell's height, whatever the bar's placement.
+TEST(ShareBar, TextGoesOverALongBarAndBesideAShortOne) {
+    const QRect cell(100, 10, 150, 18);
+    const int textWidth = 50;
+    const struct {
+        double percent;
+        int textLeft;
+    } cases[] = {{100, 107}, {60, 107}, {30, 150}, {10, 120}, {0, 107}};
+    for (const TBarPlacement placement : {TBarPlacement::BelowTop, TBarPlacement::AtTop})
+        for (const auto& c : cases) {
+            const QRect bar = ShareBarRect(cell, c.percent, placement);
+            const QRect text = ShareBarTextRect(cell, bar, textWidth);
+            EXPECT_EQ(text.left(), c.textLeft) << c.percent;
+            EXPECT_TRUE(text.left() > bar.right() || text.left() + textWidth <= bar.right())
+                << c.percent;
+            EXPECT_EQ(text.top(), cell.top());
+            EXPECT_EQ(text.bottom(), cell.bottom());
+        }
+    // No room beside the bar: the text stays on it rather than leave the cell.
+    const QRect narrow(100, 10, 80, 18);
+    EXPECT_EQ(ShareBarTextRect(narrow, ShareBarRect(narrow, 50), textWidth).left(), 107);
+}
+
 TEST(ShareBar, PercentTextHasTwoDecimals) {
     EXPECT_EQ(PercentText(12.5), "12.50 %");
     EXPECT_EQ(PercentText(0), "0.00 %");
     EXPECT_EQ(PercentText(100), "100.00 %");
+}
+
+// Captions and samples stay whole: at once, after a stored layout, and in a larger font; a
+// hidden column stays hidden and a wider one keeps its width.
+TEST(ColumnLayout, ColumnsStayWideEnoughForTheirCaptionsAndSamples) {
+    QStandardItemModel model(1, 4);
+    model.setHorizontalHeaderLabels({"Name", "% of Parent", "Last Modified", "Change %"});
+    QTreeView view;
+    view.setModel(&model);
+    QHeaderView& header = *view.header();
+    header.setSortIndicatorShown(true);
+    for (int column = 0; column < 4; ++column) header.resizeSection(column, 20);
+    header.resizeSection(0, 400);
+    KeepColumnsWideEnough(header, {{2, {kDateTimeSample}}});
+    const auto check = [&](const char* when) {
+        const QFontMetrics metrics(header.font());
+        for (int column = 1; column < 4; ++column) {
+            if (header.isSectionHidden(column)) continue;
+            const QString caption = model.headerData(column, Qt::Horizontal).toString();
+            EXPECT_GE(header.sectionSize(column), metrics.horizontalAdvance(caption))
+                << when << ": " << caption.toStdString();
+        }
+        EXPECT_GT(header.sectionSize(2), metrics.horizontalAdvance(kDateTimeSample)) << when;
+        EXPECT_EQ(header.sectionSize(0), 400) << when;
+    };
+    check("at once");
+    LoadColumnLayout(header, "400,10,10,10", "1,1,1,0");
+    check("after a stored layout");
+    EXPECT_TRUE(header.isSectionHidden(3));
+    QFont large = view.font();
+    large.setPointSize(large.pointSize() * 2);
+    view.setFont(large);
+    check("in a larger font");
 }
 
 TEST(ColumnLayout, RoundTripThroughAHeader) {

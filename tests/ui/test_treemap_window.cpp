@@ -81,6 +81,13 @@ TEST_F(TreemapWindowTest, ShownAndHiddenByItsCommandAndRemembered) {
     EXPECT_EQ(Options().ShowTreemap, 1);
     EXPECT_GT(Map().Layout().cells.size(), 5u);
     EXPECT_FALSE(panel_->Legend().text().isEmpty());
+    // The legend may wrap only between its entries ("Audio Files 12.3 MB" stays whole).
+    QTextDocument document;
+    document.setHtml(panel_->Legend().text());
+    const QString legend = document.toRawText();  // keeps the non-breaking spaces apart
+    EXPECT_EQ(legend.count(QLatin1Char(' ')),
+              static_cast<qsizetype>(Map().Layout().classes.size()) - 1)
+        << legend.toStdString();
     // Closing writes the settings; the next start shows the panel again.
     window_.reset();
     window_ = Start({QString::fromStdString(fixture_.Root())});

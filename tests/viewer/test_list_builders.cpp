@@ -182,8 +182,8 @@ TEST_F(ListBuildersTest, SpecialKeysTitlesAndMessages) {
         {"NETTEMP", {"Internet Temporary Files", 15}},
         {"DUPSN", {"Duplicate Files (Same Name)", 60}},
         // No name here comes twice with one size or one creation time.
-        {"DUPSS", {"Duplicate Files (Same Name && Size)", 0}},
-        {"DUPSD", {"Duplicate Files (Same Name && Date)", 0}},
+        {"DUPSS", {"Duplicate Files (Same Name & Size)", 0}},
+        {"DUPSD", {"Duplicate Files (Same Name & Date)", 0}},
     };
     for (const auto& [key, want] : expected) {
         const TListOutcome out = SpecialFiles(true, root, key, options, listEnv);

@@ -295,7 +295,7 @@ TEST_F(CustomSearchCommandTest, ATypedRelativePathBecomesAnAbsoluteRoot) {
     EXPECT_EQ(report.FRootPath, fixture_.Path("sub/"));
     EXPECT_EQ(report.FullPathOf(report.FItems[0]), fixture_.Path("sub/c.txt"));
     const QModelIndex node = window->TreeModel().index(0, 0, window->TreeModel().RootIndex());
-    EXPECT_EQ(node.data().toString().toStdString(), fixture_.Path("sub/"));
+    EXPECT_EQ(node.data().toString().toStdString(), "custom search of " + fixture_.Path("sub/"));
 
     // Cancelled, or closed with its close box: nothing starts.
     modals_.Script("frmSearch", [](QDialog& dialog) { Click(dialog, "btCancel"); });

@@ -120,17 +120,23 @@ TEST_F(FolderPickers, TypedPathsStayAsTypedBesideMatchingRecentPaths) {
                                                         {&search, "Custom Search"}};
     const char* typed[] = {"/", "/h", "/srv/d", "/srv/Data/x"};
     for (const auto& [dialog, name] : dialogs) {
+        // Completion acts only in the active window's focused box, as when the user types.
         dialog->show();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog)) << name;
         auto* cbPath = Child<QComboBox>(*dialog, "cbPath");
         for (const char* text : typed) {
             SCOPED_TRACE(std::string(name) + ": " + text);
             cbPath->setEditText(QString());
             cbPath->setFocus();
             QTest::keyClicks(cbPath->lineEdit(), text);
-            EXPECT_EQ(cbPath->currentText(), text);
+            EXPECT_EQ(cbPath->currentText().toStdString(), text);
         }
     }
+    browser.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&browser));
     auto* cbPath = Child<QComboBox>(browser, "cbPath");
+    cbPath->setFocus();
     cbPath->setEditText(QString());
     QTest::keyClicks(cbPath->lineEdit(), "/");
     QTest::mouseClick(Child<QPushButton>(browser, "btStart"), Qt::LeftButton);

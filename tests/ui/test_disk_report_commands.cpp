@@ -142,7 +142,11 @@ TEST_F(DiskReportTest, SavedAndLoadedBackTheReportIsTheSameAndSavesBackWithoutAQ
     EXPECT_EQ(window->CurReport(), loaded);
     EXPECT_EQ(loaded->FFileName, archive);
     EXPECT_EQ(window->TreeModel().ReportOf(SelectedNode(*window)), loaded);
-    EXPECT_EQ(NodeText(*window, 1).toStdString(), fixture_.Root());
+    // The node says it is a snapshot and when it was taken (the archive's time).
+    EXPECT_EQ(
+        NodeText(*window, 1).toStdString().rfind("snapshot of " + fixture_.Root() + " taken ", 0),
+        0u)
+        << NodeText(*window, 1).toStdString();
     EXPECT_NE(NodeIcon(*window, 1), NodeIcon(*window, 0));  // the loaded report's picture
     EXPECT_EQ(Rows(*window), scannedRows);
     EXPECT_EQ(TabTexts(*window), scannedTabs);
@@ -418,7 +422,10 @@ TEST_F(DiskReportTest, ASnapshotGivenToTheProgramIsLoaded) {
     WaitForScan(*window);
     ASSERT_EQ(window->ReportList().size(), 1u);
     EXPECT_EQ(window->CurReport()->FFileName, archive);
-    EXPECT_EQ(NodeText(*window, 0).toStdString(), fixture_.Root());
+    EXPECT_EQ(
+        NodeText(*window, 0).toStdString().rfind("snapshot of " + fixture_.Root() + " taken ", 0),
+        0u)
+        << NodeText(*window, 0).toStdString();
     EXPECT_EQ(window->ExplorerRows().size(), 3u);
     EXPECT_TRUE(prompt_.Messages().empty());
     // A folder argument is still scanned.

@@ -97,15 +97,12 @@ int main(int argc, char** argv) {
         ratios.push_back(polled.wall / plain.wall);
         lastPolled = polled;
     }
-    const int n = static_cast<int>(ratios.size());
-    std::printf("median plain:  %.3f s wall, %.3f s cpu\n", Median(plainWall.data(), n),
-                Median(plainCpu.data(), n));
-    std::printf("median polled: %.3f s wall, %.3f s cpu\n", Median(polledWall.data(), n),
-                Median(polledCpu.data(), n));
+    std::printf("median plain:  %.3f s wall, %.3f s cpu\n", Median(plainWall), Median(plainCpu));
+    std::printf("median polled: %.3f s wall, %.3f s cpu\n", Median(polledWall), Median(polledCpu));
     std::printf(
         "median of the rounds' ratios polled/plain: %.4f (wall); cpu ratio of medians "
         "%.4f\n",
-        Median(ratios.data(), n), Median(polledCpu.data(), n) / Median(plainCpu.data(), n));
+        Median(ratios), Median(polledCpu) / Median(plainCpu));
     const bool countsRight = lastPolled.last.files == static_cast<uint64_t>(lastPolled.files) &&
                              lastPolled.last.folders == static_cast<uint64_t>(lastPolled.folders);
     std::printf("counts at the end: %llu files, %llu folders, %llu bytes (%s the report's)\n",

@@ -399,7 +399,7 @@ TEST_F(CompareWindowTest, TheComparisonEndsWhenAReportLeavesTheTreeOrIsUpdated) 
 // compared with. An updated snapshot holds what the disk holds now: a scan again.
 TEST_F(CompareWindowTest, NodesAndThePickerTellScansSearchesAndSnapshotsApart) {
     const std::string root = fixture_.Root();
-    window_->DiskReportCommands().LoadArchive(archive_);
+    window_->DiskReportCommands().LoadSavedReport(archive_);
     WaitForScan(*window_);
     auto custom = std::make_unique<TFolioscope>();
     custom->CustomScan(root);

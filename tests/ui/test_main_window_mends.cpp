@@ -189,10 +189,11 @@ TEST_F(MendsTest, ListColumnsHoldTheirCaptionsAndDatesInTheWindowsFont) {
                           metrics.horizontalAdvance(caption) + 2 * margin)
                     << where;
                 if (caption == "Last Modified" || caption == "Created Date" ||
-                    caption == "Last Accessed")
+                    caption == "Last Accessed") {
                     EXPECT_GT(header.sectionSize(column),
                               metrics.horizontalAdvance("2026-12-14 23:59:58"))
                         << where;
+                }
             }
         }
         EXPECT_GE(lists, 9);  // the File Explorer and the eight report lists

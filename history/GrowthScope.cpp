@@ -17,7 +17,7 @@ TGrowthScope GrowthScopeOf(const std::string& root, const std::string& folder) {
     return {TGrowthScope::kPathsBetween, folder, before};
 }
 
-std::string GrowthQuery(TGrowthScope::EKind kind, char mark) {
+std::string GrowthQuery(TGrowthScope::TKind kind, char mark) {
     const std::string below = kind == TGrowthScope::kAll ? "TRUE"
                               : kind == TGrowthScope::kAllButRoot
                                   ? "b.path_id <> ?4"

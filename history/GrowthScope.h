@@ -11,13 +11,13 @@
 namespace fscope {
 
 struct TGrowthScope {
-    enum EKind {
+    enum TKind {
         kNothing,       // the folder and the snapshot's root lie apart
         kAll,           // the folder lies above the root: every folder of the snapshot
         kAllButRoot,    // the folder is the root
         kPathsBetween,  // paths p with after < p < before
     };
-    EKind kind = kNothing;
+    TKind kind = kNothing;
     std::string after, before;
 };
 
@@ -31,7 +31,7 @@ TGrowthScope GrowthScopeOf(const std::string& root, const std::string& folder);
 //
 // The database ranks the folders by growth from their numbers alone and reads the paths of the
 // leaders only: those tied with the last of the `count` largest growths, so ties are cut by path.
-std::string GrowthQuery(TGrowthScope::EKind kind, char mark);
+std::string GrowthQuery(TGrowthScope::TKind kind, char mark);
 
 // The row count as the query takes it: a count past what a signed number holds means all.
 int64_t GrowthRowCount(size_t count);

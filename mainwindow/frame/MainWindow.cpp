@@ -93,7 +93,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     searchCommands_ = std::make_unique<TSearchCommands>(*this);
     shellCommands_ = std::make_unique<TShellCommands>(*this);
     viewCommands_ = std::make_unique<TViewCommands>(*this, *treeModel_);
-    listFocus_ = std::make_unique<TListFocus>(*pcMain_);
+    listFocus_ = std::make_unique<TListFocus>(*pcMain_, [this] { UpdateActions(); });
     helpCommands_ = std::make_unique<THelpCommands>(*this);
     listCommands_ = std::make_unique<TListCommands>(*this);
     gapCommands_ = std::make_unique<TGapCommands>(*this, *scanCommands_);
@@ -213,8 +213,7 @@ void TfrmMain::ConnectParts() {
     });
     connect(explorerTab_, &TExplorerTab::viewChanged, this,
             [this] { RunCommand([this] { RefreshView(); }); });
-    connect(explorerTab_->List().selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &TfrmMain::UpdateActions);
+    // The lists' selections update the commands through the focus context (TListFocus).
     connect(pcMain_, &QTabWidget::currentChanged, this, &TfrmMain::UpdateActions);
     // A report row's files (double-click, View Files List) open in the File Viewer.
     connect(reportTabs_.get(), &TReportTabs::fileListRequested, this,

@@ -7,6 +7,9 @@
 namespace fscope {
 
 void TListFocus::Add(const QWidget* page, TFocusList list) {
+    if (list.view && list.view->selectionModel() && selectionChanged_)
+        QObject::connect(list.view->selectionModel(), &QItemSelectionModel::selectionChanged,
+                         list.view, [this] { selectionChanged_(); });
     lists_.emplace_back(page, std::move(list));
 }
 

@@ -34,9 +34,13 @@ struct TFocusList {
 
 class TListFocus {
 public:
-    explicit TListFocus(const QTabWidget& pages) : pages_(pages) {}
+    // `selectionChanged` runs whenever the selection of a registered list changes (the commands'
+    // availability follows it).
+    TListFocus(const QTabWidget& pages, std::function<void()> selectionChanged)
+        : pages_(pages), selectionChanged_(std::move(selectionChanged)) {}
 
-    // Registers the list of `page` (a page of the tabs, added now or later).
+    // Registers the list of `page` (a page of the tabs, added now or later); its view has its
+    // model already.
     void Add(const QWidget* page, TFocusList list);
 
     // The list of the page shown; null when that page has none.
@@ -54,6 +58,7 @@ private:
     const std::function<void()>* Handler(TListCommand command) const;
 
     const QTabWidget& pages_;
+    std::function<void()> selectionChanged_;
     std::vector<std::pair<const QWidget*, TFocusList>> lists_;
 };
 

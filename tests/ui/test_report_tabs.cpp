@@ -356,7 +356,8 @@ TEST_F(ReportTabsTest, EditCommandsActOnTheListOfTheShownPage) {
     EXPECT_FALSE(window->Actions().Action("actCopyPaths")->isEnabled());  // no folder row yet
     EXPECT_FALSE(window->Actions().Action("actDelBin")->isEnabled());     // folders list: no delete
     SelectRow(*window, TReportKind::AllFolders, RowNamed(*window, TReportKind::AllFolders, "beta"));
-    window->UpdateActions();
+    // Selecting the row offers the command at once (its shortcut fires only when enabled).
+    EXPECT_TRUE(window->Actions().Action("actCopyPaths")->isEnabled());
     Trigger(*window, "actCopyPaths");
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), fixture_.Root() + "beta/\r\n");
 

@@ -133,4 +133,17 @@ void TActionTable::Update() {
     }
 }
 
+void TActionTable::RequestUpdate() {
+    if (updatePending_) return;
+    updatePending_ = true;
+    // Bound to the window: a request still queued when the window goes is dropped with it.
+    QMetaObject::invokeMethod(
+        &window_,
+        [this] {
+            updatePending_ = false;
+            Update();
+        },
+        Qt::QueuedConnection);
+}
+
 }  // namespace fscope

@@ -71,6 +71,10 @@ public:
 
     // Applies every row's enabling rule, with the reason of each disabled row in its tips.
     void Update();
+    // Queues one Update() for when control returns to the event loop; requests made before then
+    // share it. Commands and selection changes use this, so the rules run once, after the
+    // command, and not inside its call chain.
+    void RequestUpdate();
 
 private:
     QString HintOf(const std::string& name) const;
@@ -79,6 +83,7 @@ private:
     std::function<void(const std::function<void()>&)> run_;
     std::vector<TActionRow> rows_;
     std::map<std::string, QAction*> actions_;
+    bool updatePending_ = false;
 };
 
 }  // namespace fscope

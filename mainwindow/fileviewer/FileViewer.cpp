@@ -322,7 +322,7 @@ void TfrmView::ShowList(const TFolioscope* report, TFileList list) {
     {
         TWaitCursor wait;
         pnlTitle_->setText(FromUtf8(list.title));
-        model_->Reset([&](TViewerRows& rows) { rows.SetList(report, std::move(list)); });
+        model_->ShowList(report, std::move(list));
     }
     // The show sequence.
     ApplyWindowFont(*this, Options().Reginfo.FontName, Options().Reginfo.FontSize);
@@ -364,17 +364,16 @@ void TfrmView::ShowList(const TFolioscope* report, TFileList list) {
 void TfrmView::done(int result) {
     // On close: the layout is kept, the filter left.
     SaveViewColumns();
-    if (model_->Rows().ShowFiltered())
-        model_->Reset([](TViewerRows& rows) { rows.RemoveFilter(); });
+    if (model_->Rows().ShowFiltered()) model_->RemoveFilter();
     QDialog::done(result);
 }
 
 void TfrmView::ClearReport(const TFolioscope* report) {
     if (!report || model_->Rows().Report() != report) return;
-    model_->Reset([](TViewerRows& rows) { rows.Clear(); });
+    model_->Clear();
     pnlTitle_->clear();
     UpdateTotals();
-    actions_->Update();
+    actions_->RequestUpdate();
 }
 
 const TFolioscope* TfrmView::Report() const { return model_->Rows().Report(); }
@@ -423,9 +422,9 @@ void TfrmView::ShowChanges(const TViewerSelection& selection) {
 void TfrmView::DropEntries(const std::vector<TFoldInfo*>& gone) {
     if (gone.empty()) return;
     const std::unordered_set<const TFoldInfo*> set(gone.begin(), gone.end());
-    model_->Reset([&set](TViewerRows& rows) { rows.Remove(set); });
+    model_->Remove(set);
     UpdateTotals();
-    actions_->Update();
+    actions_->RequestUpdate();
 }
 
 // ---- commands ------------------------------------------------------------------------------
@@ -544,16 +543,16 @@ void TfrmView::ApplyFilter() {
     std::vector<TFoldInfo*> filtered = FilterFiles(rows.Files(), *rows.Report(), filter);
     const size_t shown = filter.ShownCount(filtered.size());
     const size_t cut = shown < filtered.size() ? shown : 0;
-    model_->Reset([&](TViewerRows& r) { r.ShowFilteredRows(std::move(filtered), cut); });
+    model_->ShowFilteredRows(std::move(filtered), cut);
     UpdateTotals();
-    actions_->Update();
+    actions_->RequestUpdate();
 }
 
 void TfrmView::RemoveFilter() {
     TWaitCursor wait;
-    model_->Reset([](TViewerRows& rows) { rows.RemoveFilter(); });
+    model_->RemoveFilter();
     UpdateTotals();
-    actions_->Update();
+    actions_->RequestUpdate();
 }
 
 void TfrmView::ChooseTypes() {

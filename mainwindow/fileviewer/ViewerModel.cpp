@@ -55,6 +55,26 @@ void TViewerModel::Reset(const std::function<void(TViewerRows&)>& change) {
     endResetModel();
 }
 
+void TViewerModel::ShowList(const TFolioscope* report, TFileList list) {
+    Reset([&](TViewerRows& rows) { rows.SetList(report, std::move(list)); });
+}
+
+void TViewerModel::ShowFilteredRows(std::vector<TFoldInfo*> filtered, size_t cut) {
+    Reset([&](TViewerRows& rows) { rows.ShowFilteredRows(std::move(filtered), cut); });
+}
+
+void TViewerModel::RemoveFilter() {
+    Reset([](TViewerRows& rows) { rows.RemoveFilter(); });
+}
+
+void TViewerModel::Remove(const std::unordered_set<const TFoldInfo*>& gone) {
+    Reset([&gone](TViewerRows& rows) { rows.Remove(gone); });
+}
+
+void TViewerModel::Clear() {
+    Reset([](TViewerRows& rows) { rows.Clear(); });
+}
+
 void TViewerModel::Sort(int column, int order) {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // Selections and current rows (persistent indexes) follow their entries, not row numbers;

@@ -7,6 +7,8 @@
 #include <QAbstractTableModel>
 #include <functional>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "viewer/ViewerRows.h"
 
@@ -23,8 +25,12 @@ public:
 
     TViewerRows& Rows() { return rows_; }
     const TViewerRows& Rows() const { return rows_; }
-    // Changes the rows through `change` inside a model reset (the view drops its selection).
-    void Reset(const std::function<void(TViewerRows&)>& change);
+    // Each change of the rows is a model reset: the view drops its selection.
+    void ShowList(const TFolioscope* report, TFileList list);
+    void ShowFilteredRows(std::vector<TFoldInfo*> filtered, size_t cut);
+    void RemoveFilter();
+    void Remove(const std::unordered_set<const TFoldInfo*>& gone);
+    void Clear();
     // Sorts the shown rows; the view's selection follows its entries.
     void Sort(int column, int order);
 
@@ -40,6 +46,7 @@ public:
     static int DefaultWidth(int column);
 
 private:
+    void Reset(const std::function<void(TViewerRows&)>& change);
     QString Text(const TFoldInfo& item, int column) const;
 
     std::function<std::string()> decimals_;

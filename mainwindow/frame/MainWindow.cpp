@@ -43,6 +43,7 @@
 #include "mainwindow/frame/MainActions.h"
 #include "mainwindow/frame/MainMenus.h"
 #include "mainwindow/frame/MainStatusBar.h"
+#include "mainwindow/frame/OptionsInForce.h"
 #include "mainwindow/reporttabs/ReportTabs.h"
 #include "mainwindow/treemap/TreemapPanel.h"
 #include "mainwindow/view/ListFocus.h"
@@ -74,19 +75,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     });
     actions_ = std::make_unique<TActionTable>(
         *this, [this](const std::function<void()>& command) { RunCommand(command); });
-    treeModel_ = new TFolderTreeModel(
-        [] {
-            const TOptions& options = Options();
-            return TTreeSettings{
-                {TreeFilterOf(options.TreeFilter), options.FTSizeType, options.Reginfo.Decimals},
-                TreeSortOf(options.TreeSort)};
-        },
-        this);
-    explorerModel_ = new TExplorerModel(
-        [] {
-            return TSizeFormat{Options().SizeType, Options().Reginfo.Decimals};
-        },
-        this);
+    treeModel_ = new TFolderTreeModel(&TreeSettingsInForce, this);
+    explorerModel_ = new TExplorerModel(&SizeFormatInForce, this);
     pcMain_ = new QTabWidget(this);
     scanCommands_ = std::make_unique<TScanCommands>(*this);
     diskReportCommands_ = std::make_unique<TDiskReportCommands>(*this);
@@ -226,7 +216,7 @@ void TfrmMain::ConnectParts() {
         treePanel_->RemoveReport(report);
     });
     connect(jobs_.get(), &TReportJobs::started, this, [this] {
-        UpdateActions();
+        actions_->RequestUpdate();
         emit scanStarted();
     });
     connect(jobs_.get(), &TReportJobs::finished, this, [this] {
@@ -313,7 +303,7 @@ TFoldInfo* TfrmMain::ExplorerOpenTarget() const { return explorerTab_->OpenTarge
 
 void TfrmMain::ShowSelectedNode() {
     const QModelIndex node = treePanel_->SelectedNode();
-    UpdateActions();
+    actions_->RequestUpdate();
     if (!node.isValid() || treeModel_->KindOf(node) == TTreeNodeKind::Root || jobs_->Updating())
         return;
     shown_ = node;
@@ -405,7 +395,7 @@ void TfrmMain::ShowReport(TFolioscope* report) {
     reportTotal_ = 0;
     edPath_->clear();
     statusBar_->Clear();
-    UpdateActions();
+    actions_->RequestUpdate();
 }
 
 // ---- frame -----------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "mainwindow/reporttabs/ReportListModel.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "common/Options.h"
 #include "common/PathText.h"
@@ -21,7 +22,8 @@ TReportListModel::TReportListModel(const TReports& reports, TReportKind kind,
 
 void TReportListModel::SetRowCount(size_t rows) {
     beginResetModel();
-    rows_ = static_cast<int>(std::min(rows, reports_.RowCount(kind_)));
+    // The count comes from the report's own refill; data() still checks each row against it.
+    rows_ = static_cast<int>(std::min<size_t>(rows, std::numeric_limits<int>::max()));
     endResetModel();
 }
 

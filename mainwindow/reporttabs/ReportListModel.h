@@ -23,7 +23,8 @@ public:
                      std::function<bool()> suspended, QObject* parent = nullptr);
 
     TReportKind Kind() const { return kind_; }
-    // Shows the first `rows` records of the report's list (0: the list is empty).
+    // Shows the first `rows` records of the report's list (0: the list is empty); `rows` is the
+    // count the report gives with its refill.
     void SetRowCount(size_t rows);
     // The share of a row in the percent base, as its bar shows it.
     double PercentOf(int row) const;

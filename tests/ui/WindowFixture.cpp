@@ -108,7 +108,10 @@ void Trigger(TfrmMain& window, const char* name) {
     auto* found = window.findChild<QAction*>(name);
     ASSERT_NE(found, nullptr) << name;
     found->trigger();
+    Settle(window);
 }
+
+void Settle(TfrmMain& window) { QCoreApplication::sendPostedEvents(&window, QEvent::MetaCall); }
 
 QString StatusPanel(TfrmMain& window, int n) {
     return window.findChild<QLabel*>(QString("sbrPanel%1").arg(n))->text();

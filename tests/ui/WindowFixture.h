@@ -95,8 +95,11 @@ protected:
     };
 };
 
-// Triggers the window's action (or menu item) named `name`.
+// Triggers the window's action (or menu item) named `name`, then settles the window.
 void Trigger(TfrmMain& window, const char* name);
+// Runs what the window queued for its event loop's next turn (the commands' enabling after a
+// command), as the loop does after every user event; nothing else that waits is run.
+void Settle(TfrmMain& window);
 QString StatusPanel(TfrmMain& window, int n);
 // Selects the File Explorer row whose item is named `name`.
 void SelectRow(TfrmMain& window, const std::string& name);

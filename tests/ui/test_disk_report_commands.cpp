@@ -317,6 +317,7 @@ TEST_F(BusyWindowTest, EveryCommandRefusesWhileAJobRuns) {
     auto window = HeldWindow();
     ASSERT_NE(window, nullptr);
     TFolioscope* report = window->ReportList()[0].get();
+    Settle(*window);
     for (const char* name : {"actLoad", "actSaveAna", "actRemTree", "actRescan", "actCustScan"})
         EXPECT_FALSE(window->Actions().Action(name)->isEnabled()) << name;
     const std::pair<const char*, std::function<void()>> commands[] = {
@@ -400,6 +401,7 @@ TEST_F(DiskReportTest, StopDuringALoadAddsNothing) {
     ASSERT_NE(window, nullptr);
     window->DiskReportCommands().LoadSavedReport(archive);
     EXPECT_TRUE(window->Jobs().Busy());
+    Settle(*window);
     EXPECT_FALSE(window->Actions().Action("actLoad")->isEnabled());
     Trigger(*window, "actStopScan");
     WaitForScan(*window);

@@ -1,9 +1,10 @@
-// The window's parts over Qt's widgets and models: the command table, and the File Explorer
-// model's selection through a sort.
+// The window's parts over Qt's widgets and models: the command table (its updates, direct and
+// queued), and the File Explorer model's selection through a sort.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QWidget>
 
@@ -55,6 +56,49 @@ TEST(ActionTable, RowsOwnOneActionThatItemsMirrorAndTrigger) {
     EXPECT_FALSE(table.Action("actLater")->isEnabled());
     item->trigger();
     EXPECT_EQ(ran, (std::vector<std::string>{"run", "go"}));
+}
+
+TEST(ActionTable, RequestedUpdatesRunOnceWhenTheEventLoopTurns) {
+    int evaluated = 0;
+    bool allowed = false;
+    QAction* go = nullptr;
+    {
+        QWidget window;
+        TActionTable table(window, [](const std::function<void()>& command) { command(); });
+        go = table.Add({"actGo",
+                        "File",
+                        "&Go",
+                        {},
+                        nullptr,
+                        {},
+                        [] {},
+                        Requires(
+                            [&] {
+                                ++evaluated;
+                                return allowed;
+                            },
+                            "Not yet")});
+        table.Update();
+        EXPECT_FALSE(go->isEnabled());
+        allowed = true;
+        table.RequestUpdate();
+        table.RequestUpdate();
+        // Nothing runs inside the command that asked.
+        EXPECT_EQ(evaluated, 1);
+        EXPECT_FALSE(go->isEnabled());
+        QCoreApplication::sendPostedEvents(&window, QEvent::MetaCall);
+        EXPECT_EQ(evaluated, 2);
+        EXPECT_TRUE(go->isEnabled());
+        // A later request is a new one.
+        allowed = false;
+        table.RequestUpdate();
+        QCoreApplication::sendPostedEvents(&window, QEvent::MetaCall);
+        EXPECT_EQ(evaluated, 3);
+        EXPECT_FALSE(go->isEnabled());
+        table.RequestUpdate();  // still queued when the window goes
+    }
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(evaluated, 3);
 }
 
 // Two folders and two files of a scanned fixture report, as the File Explorer rows.

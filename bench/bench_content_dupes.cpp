@@ -4,6 +4,7 @@
 // in one run; the groups each finds are counted so the figures compare like with like. Then the
 // peak memory of a search over pairs of ever bigger (sparse) files, each in a child process.
 //   fscope_bench_content_dupes [file count = 100000] [runs = 3]
+//   fscope_bench_content_dupes --tree DIR [runs = 3]   (a real tree instead: no peers, no memory)
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +26,7 @@
 #include "ChildMeasure.h"
 #include "engine/Folioscope.h"
 #include "viewer/ContentDuplicates.h"
+#include "viewer/ContentFiles.h"
 
 using namespace fscope;
 using namespace fscope::bench;
@@ -116,6 +119,16 @@ TContentSearchResult Search(const std::string& root, double* seconds = nullptr) 
     return result;
 }
 
+// The disk's files, with the opens counted: how often the search opens a file.
+class TCountingFiles : public IContentFiles {
+public:
+    std::unique_ptr<IContentFile> Open(const std::string& path, int& error) override {
+        ++opened;
+        return DiskContentFiles().Open(path, error);
+    }
+    std::atomic<int64_t> opened{0};
+};
+
 // Peak memory of a child that scans `root` and searches it.
 long ChildPeakKb(const std::string& root) {
     const pid_t child = fork();
@@ -132,15 +145,23 @@ long ChildPeakKb(const std::string& root) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const uint64_t count = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 100000;
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const bool realTree = argc > 2 && std::string(argv[1]) == "--tree";
+    const uint64_t count = !realTree && argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 100000;
+    const int runArg = realTree ? 3 : 2;
+    const int runs = argc > runArg ? std::max(1, std::atoi(argv[runArg])) : 3;
     const char* base = std::getenv("FSCOPE_BENCH_DIR");
     const std::string dir = base ? base : "/tmp/fscope-bench";
-    const std::string root = dir + "/dupes-" + std::to_string(count) + "/";
-    const TTreeStats stats = MakeTree(root, count);
-    std::printf("tree: %s: %llu files, %llu of them copies, %.2f GB; load average now: ",
-                root.c_str(), static_cast<unsigned long long>(stats.files),
-                static_cast<unsigned long long>(stats.copies), stats.bytes / 1e9);
+    std::string root = dir + "/dupes-" + std::to_string(count) + "/";
+    if (realTree) {
+        root = argv[2];
+        if (root.back() != '/') root += '/';
+        std::printf("tree: %s; load average now: ", root.c_str());
+    } else {
+        const TTreeStats stats = MakeTree(root, count);
+        std::printf("tree: %s: %llu files, %llu of them copies, %.2f GB; load average now: ",
+                    root.c_str(), static_cast<unsigned long long>(stats.files),
+                    static_cast<unsigned long long>(stats.copies), stats.bytes / 1e9);
+    }
     std::fflush(stdout);
     if (std::system("cut -d' ' -f1-3 /proc/loadavg") != 0) std::printf("(unknown)\n");
 
@@ -155,24 +176,30 @@ int main(int argc, char** argv) {
                 Seconds(t0, Clock::now()));
     double best = 1e9, cpuBest = 1e9;
     TContentSearchResult result;
+    TCountingFiles files;
+    TContentSearchOptions options;
+    options.files = &files;
     for (int r = 0; r < runs; ++r) {
+        files.opened = 0;
         const double c0 = ProcessCpu();
         t0 = Clock::now();
-        result = FindContentDuplicates(ReportScope(1, &report, nullptr));
+        result = FindContentDuplicates(ReportScope(1, &report, nullptr), options);
         best = std::min(best, Seconds(t0, Clock::now()));
         cpuBest = std::min(cpuBest, ProcessCpu() - c0);
     }
-    long files = 0;
+    long names = 0;
     uint64_t wasted = 0;
     for (const TContentGroup& group : result.groups) {
-        files += static_cast<long>(group.files.size());
+        names += static_cast<long>(group.files.size());
         wasted += group.Wasted();
     }
     std::printf(
         "ours (from the snapshot): %.3f s wall, %.3f s cpu, best of %d; %zu groups, %ld "
-        "files, %.1f MB wasted; %lld candidates, %.1f MB read\n",
-        best, cpuBest, runs, result.groups.size(), files, wasted / 1048576.0,
-        static_cast<long long>(result.candidates), result.bytesRead / 1048576.0);
+        "files, %.1f MB wasted; %lld candidates, %lld opens, %.1f MB read\n",
+        best, cpuBest, runs, result.groups.size(), names, wasted / 1048576.0,
+        static_cast<long long>(result.candidates), static_cast<long long>(files.opened.load()),
+        result.bytesRead / 1048576.0);
+    if (realTree) return 0;
 
     const std::string out = dir + "/dupes-peer-output.txt";
     if (Installed("jdupes")) {

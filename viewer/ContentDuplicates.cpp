@@ -209,9 +209,13 @@ private:
             if (auto file = OpenVersion(ids[n])) open.push_back({n, std::move(file)});
         if (open.empty()) return {};
         const uint64_t size = ids[open.front().id].stat.size;
-        const size_t block = std::max<size_t>(
-            1, std::min(buffer_.size(), std::max(kMinCompareBlock, kCompareBytes / open.size())));
-        compare_.resize(open.size() * block);
+        // Never more than the file per block: a pair of 100-byte files needs 200 bytes.
+        const size_t block = static_cast<size_t>(std::max<uint64_t>(
+            1, std::min<uint64_t>(
+                   size, std::min(buffer_.size(),
+                                  std::max(kMinCompareBlock, kCompareBytes / open.size())))));
+        // Grown only: shrinking and growing again would clear the new bytes each time.
+        if (compare_.size() < open.size() * block) compare_.resize(open.size() * block);
         const auto bytes = [&](size_t k) { return compare_.data() + k * block; };
         std::vector<std::vector<size_t>> live(1), done;  // positions in `open`
         for (size_t k = 0; k < open.size(); ++k) live.front().push_back(k);

@@ -221,7 +221,7 @@ void TfrmMain::ConnectParts() {
     });
     connect(jobs_.get(), &TReportJobs::finished, this, [this] {
         settingsCommands_->SyncLinksOnce();
-        UpdateActions();
+        actions_->RequestUpdate();
         emit scanFinished();
     });
 }

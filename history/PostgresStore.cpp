@@ -158,25 +158,8 @@ private:
 
 TPostgresStore::TPostgresStore(const std::string& conninfo, int version)
     : name_(MaskConnectionString(conninfo)) {
-    char* parseError = nullptr;
-    PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &parseError);
-    if (!options) {
-        // libpq's reason quotes the text near the fault, which may be part of a password.
-        std::string why = parseError ? parseError : "not a connection string";
-        PQfreemem(parseError);
-        if (conninfo.find("password") != std::string::npos ||
-            conninfo.find('@') != std::string::npos)
-            why = "not a valid connection string";
-        Fail("cannot read the connection string", why.c_str());
-    }
-    bool password = false;
-    for (const PQconninfoOption* o = options; o->keyword; ++o)
-        if (std::strcmp(o->keyword, "password") == 0 && o->val && *o->val) password = true;
-    PQconninfoFree(options);
-    if (password)
-        throw EHistoryError("history store \"" + name_ +
-                            "\": the connection string holds a password; put it in ~/.pgpass "
-                            "or the service file (~/.pg_service.conf) instead");
+    if (const std::string problem = ConnectionStringProblem(conninfo); !problem.empty())
+        throw EHistoryError(problem);
     conn_ = PQconnectdb(conninfo.c_str());
     if (PQstatus(conn_) != CONNECTION_OK) Fail("cannot connect", PQerrorMessage(conn_));
     // The server's notices ("relation exists, skipping") are not ours to print.
@@ -475,6 +458,31 @@ size_t ValueEnd(const std::string& s, size_t at) {
 }
 
 }  // namespace
+
+std::string ConnectionStringProblem(const std::string& conninfo) {
+    const std::string name = "history store \"" + MaskConnectionString(conninfo) + "\": ";
+    char* parseError = nullptr;
+    PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &parseError);
+    if (!options) {
+        // libpq's reason quotes the text near the fault, which may be part of a password.
+        std::string why = parseError ? parseError : "not a connection string";
+        PQfreemem(parseError);
+        if (conninfo.find("password") != std::string::npos ||
+            conninfo.find('@') != std::string::npos)
+            why = "not a valid connection string";
+        while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+        return name + "cannot read the connection string: " + why;
+    }
+    bool password = false;
+    for (const PQconninfoOption* o = options; o->keyword; ++o)
+        if (std::strcmp(o->keyword, "password") == 0 && o->val && *o->val) password = true;
+    PQconninfoFree(options);
+    if (password)
+        return name +
+               "the connection string holds a password; put it in ~/.pgpass or the service "
+               "file (~/.pg_service.conf) instead";
+    return "";
+}
 
 std::string MaskConnectionString(const std::string& conninfo) {
     constexpr const char* kMask = "****";

@@ -356,9 +356,9 @@ void TfrmOptions::BuildHistory() {
     storeHelp->setWordWrap(true);
     edHistoryKeep_ = Named(new QLineEdit, "edHistoryKeep", "Thinning plan");
     edHistoryKeep_->setMaximumWidth(120);
-    auto* keepHelp = Named(new QLabel("Keep every snapshot for the first number of days, then "
-                                      "one a week up to the second, then one a month (such as "
-                                      "14,365)."),
+    auto* keepHelp = Named(new QLabel("Thin History (in the History tab) keeps every snapshot for "
+                                      "the first number of days, then one a week up to the "
+                                      "second, then one a month (such as 14,365)."),
                            "lblHistoryKeep");
     keepHelp->setWordWrap(true);
     auto* store = new QGroupBox("Store");

@@ -31,4 +31,7 @@ std::optional<TThinPlan> ParseThinPlan(std::string_view text);
 std::vector<int64_t> SnapshotsToThin(const std::vector<TSnapshotInfo>& snapshots,
                                      const TThinPlan& plan, int64_t now);
 
+// Removes from `store` the snapshots `plan` thins at time `now`; returns how many.
+size_t ThinStore(IHistoryStore& store, const TThinPlan& plan, int64_t now);
+
 }  // namespace fscope

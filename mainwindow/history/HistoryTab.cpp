@@ -12,14 +12,18 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <ctime>
 #include <memory>
+#include <optional>
 
 #include "common/Options.h"
 #include "common/PathText.h"
+#include "common/Prompt.h"
 #include "common/SizeFormat.h"
 #include "history/HistoryText.h"
 #include "history/SnapshotOf.h"
 #include "history/StoredChanges.h"
+#include "history/Thinning.h"
 #include "mainwindow/changes/ChangesTab.h"
 #include "mainwindow/history/HistoryChart.h"
 #include "mainwindow/view/MainView.h"
@@ -33,7 +37,7 @@ namespace {
 constexpr const char* kSizeMask = "##########0";
 constexpr int kSnapshotRole = Qt::UserRole + 1;
 // The worker's topics: a newer piece of a topic makes the older one's answer moot.
-enum TTopic { kFolderTopic, kGrowthTopic, kChangesTopic };
+enum TTopic { kFolderTopic, kGrowthTopic, kChangesTopic, kThinTopic };
 
 QTreeView* NewTable(const char* name, const QString& accessible, QStandardItemModel* model) {
     auto* table = Named(new QTreeView, name, accessible);
@@ -98,6 +102,9 @@ THistoryTab::THistoryTab(IMainView& view, TChangesTab& changes, QTabWidget& page
     btnHistoryChanges_ = Named(new QPushButton("Show &Changes"), "btnHistoryChanges");
     btnHistoryChanges_->setToolTip(
         "Compare the two times in the Changes tab, folder by folder, from the history store");
+    btnHistoryThin_ = Named(new QPushButton("&Thin History..."), "btnHistoryThin");
+    btnHistoryThin_->setToolTip(
+        "Remove old snapshots from the store as the thinning plan of Options > History says");
     lblHistoryGrowth_ = Named(new QLabel, "lblHistoryGrowth");
     lblHistoryGrowth_->setTextFormat(Qt::PlainText);
     lblHistoryGrowth_->setWordWrap(true);
@@ -110,6 +117,7 @@ THistoryTab::THistoryTab(IMainView& view, TChangesTab& changes, QTabWidget& page
     hostRow->addWidget(lblHistoryHost_);
     hostRow->addWidget(cbHistoryHost_);
     hostRow->addStretch(1);
+    hostRow->addWidget(btnHistoryThin_);
     auto* compareRow = new QHBoxLayout;
     compareRow->addWidget(lblThen);
     compareRow->addWidget(cbHistoryThen_);
@@ -139,6 +147,7 @@ THistoryTab::THistoryTab(IMainView& view, TChangesTab& changes, QTabWidget& page
     connect(cbHistoryThen_, &QComboBox::activated, this, &THistoryTab::ReadGrowth);
     connect(cbHistoryNow_, &QComboBox::activated, this, &THistoryTab::ReadGrowth);
     connect(btnHistoryChanges_, &QPushButton::clicked, this, &THistoryTab::ShowChanges);
+    connect(btnHistoryThin_, &QPushButton::clicked, this, &THistoryTab::Thin);
     connect(tvwHistoryTimes_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] {
                 const QModelIndexList rows = tvwHistoryTimes_->selectionModel()->selectedRows();
@@ -312,6 +321,38 @@ std::string THistoryTab::SnapshotCaption(int row) const {
 void THistoryTab::UpdateButtons() {
     const int then = ThenRow(), now = NowRow();
     btnHistoryChanges_->setEnabled(then >= 0 && now >= 0 && then != now);
+    btnHistoryThin_->setEnabled(!points_.empty());
+}
+
+void THistoryTab::Thin() {
+    const std::string keep = Options().Reginfo.HistoryKeep;
+    const std::optional<TThinPlan> plan = ParseThinPlan(keep);
+    if (!plan) {
+        ShowMessageBox(std::string(kThinPlanRule) + ": Tools > Options > History.");
+        return;
+    }
+    if (Prompt().AskYesNo("Thin the snapshot history \"" + storeName_ +
+                              "\"?\n\nEvery snapshot of the last " +
+                              std::to_string(plan->everyDays) + " days stays; up to " +
+                              std::to_string(plan->weeklyDays) +
+                              " days one a week, older ones one a month (the newest of each "
+                              "folder of each host always stays). The others are removed from "
+                              "the store for good.",
+                          kCaption) != TAnswer::Yes)
+        return;
+    lblHistory_->setText("Thinning the snapshot history...");
+    worker_->Run(
+        kThinTopic, Options().Reginfo.HistoryStore,
+        [plan = *plan](IHistoryStore& store) { ThinStore(store, plan, std::time(nullptr)); },
+        [this](const THistoryEnd& end) {
+            if (end.kind != THistoryEnd::kDone) {
+                lblHistory_->setText("The snapshot history cannot be thinned: " +
+                                     PathText(end.message));
+                emit answered();
+                return;
+            }
+            Reload();
+        });
 }
 
 void THistoryTab::ReadGrowth() {

@@ -4,7 +4,8 @@
 // size over time, the table of its recorded times (time, host, size, size on disk, files,
 // folders), the folders below it that grew most between two chosen times, and Show Changes,
 // which opens the Changes tab on those two times at folder level straight from the store. A
-// host chooser appears when the store holds several hosts.
+// host chooser appears when the store holds several hosts. Thin History thins the store with
+// the plan of Options > History once the user agreed.
 //
 // The store is read off the window thread (THistoryWorker) and only while the tab is shown; a
 // missing or empty store, or one that cannot be read, is said in the tab's heading.
@@ -48,6 +49,8 @@ public:
     void Reload();
     // Compares the two chosen times in the Changes tab.
     void ShowChanges();
+    // Asks, then removes the snapshots the settings' thinning plan thins, and reads again.
+    void Thin();
 
     // The chosen times, as rows of the times table (-1: none).
     int ThenRow() const;
@@ -61,6 +64,7 @@ public:
     QLabel& GrowthHeading() const { return *lblHistoryGrowth_; }
     THistoryChart& Chart() const { return *chvHistory_; }
     QPushButton& ChangesButton() const { return *btnHistoryChanges_; }
+    QPushButton& ThinButton() const { return *btnHistoryThin_; }
     THistoryWorker& Worker() const { return *worker_; }
     const std::vector<TFolderPoint>& Points() const { return points_; }
 
@@ -103,6 +107,7 @@ private:
     QComboBox* cbHistoryThen_;
     QComboBox* cbHistoryNow_;
     QPushButton* btnHistoryChanges_;
+    QPushButton* btnHistoryThin_;
     QLabel* lblHistoryGrowth_;
     QTreeView* tvwHistoryGrowth_;
     QStandardItemModel* growth_;

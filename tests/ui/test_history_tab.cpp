@@ -163,6 +163,34 @@ TEST_F(HistoryTabTest, FollowsTheSelectedFolderAndChoosesAmongHosts) {
     EXPECT_FALSE(tab.ChangesButton().isEnabled());  // one time: nothing to compare
 }
 
+TEST_F(HistoryTabTest, ThinHistoryThinsWithThePlanOfTheSettingsOnceAgreed) {
+    // The 1st, 2nd and 3rd of the month three months ago (UTC): with the plan "0,0" one a month
+    // stays, and the newest.
+    std::tm month{};
+    gmtime_r(&now_, &month);
+    month.tm_mon -= 3;
+    month.tm_hour = 12;
+    for (int day = 1; day <= 3; ++day) {
+        month.tm_mday = day;
+        Record(ThisHostName(), (now_ - timegm(&month)) / kDay, {{"", 100 * day}});
+    }
+    settingsEdit_ = [this, edit = settingsEdit_](TOptions& options) {
+        edit(options);
+        options.Reginfo.HistoryKeep = "0,0";
+    };
+    auto window = ScannedWindow();
+    ASSERT_NE(window, nullptr);
+    ShowHistory(*window, ReportNode(*window));
+    THistoryTab& tab = window->HistoryTab();
+    ASSERT_EQ(tab.Times().model()->rowCount(), 3);
+    for (const TAnswer answer : {TAnswer::No, TAnswer::Yes}) {
+        prompt_.yesNoAnswers = {answer};
+        tab.ThinButton().click();
+        Settle(*window);
+    }
+    EXPECT_EQ(Column(tab.Times(), 2), (std::vector<std::string>{"100 bytes", "300 bytes"}));
+}
+
 TEST_F(HistoryTabTest, AMissingOrEmptyStoreIsSaidInTheTabWithoutAMessageBox) {
     struct TCase {
         bool create;

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -216,6 +217,8 @@ TEST_F(GuideScreenshots, TakeEveryPictureOfTheGuide) {
     Trigger(*window, "actAbout");
 
     modals_.Script("frmOptions", [](QDialog& d) {
+        // The History page with the example of a fleet's store rather than the test's file.
+        d.findChild<QLineEdit*>("edHistoryStore")->setText("service=fleet");
         auto* tree = d.findChild<QTreeWidget*>("tvwOptions");
         const char* pages[] = {"general", "units",   "exclude", "filters",
                                "misc",    "columns", "export",  "history"};

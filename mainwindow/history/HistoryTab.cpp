@@ -1,5 +1,6 @@
 #include "mainwindow/history/HistoryTab.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -27,6 +28,7 @@
 #include "mainwindow/changes/ChangesTab.h"
 #include "mainwindow/history/HistoryChart.h"
 #include "mainwindow/view/MainView.h"
+#include "uikit/ColumnLayout.h"
 #include "uikit/NamedWidget.h"
 #include "workspace/HistoryWorker.h"
 
@@ -81,6 +83,7 @@ THistoryTab::THistoryTab(IMainView& view, TChangesTab& changes, QTabWidget& page
     bold.setBold(true);
     lblHistory_->setFont(bold);
     cbHistoryHost_ = Named(new QComboBox, "cbHistoryHost", "Host");
+    cbHistoryHost_->view()->setAccessibleName("Hosts");
     lblHistoryHost_ = Named(new QLabel("&Host:"), "lblHistoryHost");
     lblHistoryHost_->setBuddy(cbHistoryHost_);
 
@@ -95,6 +98,8 @@ THistoryTab::THistoryTab(IMainView& view, TChangesTab& changes, QTabWidget& page
     cbHistoryNow_ = Named(new QComboBox, "cbHistoryNow", "Compare to");
     for (QComboBox* times : {cbHistoryThen_, cbHistoryNow_})
         times->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    cbHistoryThen_->view()->setAccessibleName("Times to compare from");
+    cbHistoryNow_->view()->setAccessibleName("Times to compare to");
     auto* lblThen = new QLabel("&From:");
     lblThen->setBuddy(cbHistoryThen_);
     auto* lblNow = new QLabel("&to:");
@@ -112,6 +117,12 @@ THistoryTab::THistoryTab(IMainView& view, TChangesTab& changes, QTabWidget& page
     growth_->setHorizontalHeaderLabels({"Folder", "Then", "Now", "Growth"});
     tvwHistoryGrowth_ = NewTable("tvwHistoryGrowth", "Folders that grew most", growth_);
     tvwHistoryGrowth_->setColumnWidth(0, 140);
+    // Captions, times and sizes whole in any font.
+    const QStringList sizes{"1023.99 MB"};
+    KeepColumnsWideEnough(*tvwHistoryTimes_->header(),
+                          {{0, {kDateTimeSample}}, {2, sizes}, {3, sizes}, {4, {"9999999"}}});
+    KeepColumnsWideEnough(*tvwHistoryGrowth_->header(),
+                          {{1, sizes}, {2, sizes}, {3, {"+1023.99 MB"}}});
 
     auto* hostRow = new QHBoxLayout;
     hostRow->addWidget(lblHistoryHost_);

@@ -151,10 +151,7 @@ TExitCode RunHistory(std::vector<std::string> args, std::ostream& out, std::ostr
         const std::string store = args.size() == 3 ? args[2] : std::string();
         if (command == "/HP") {
             const std::optional<TThinPlan> plan = ParseThinPlan(args[1]);
-            if (!plan)
-                return WrongArguments(out,
-                                      "The thinning plan must be two numbers of days, the "
-                                      "second not below the first (such as 14,365)");
+            if (!plan) return WrongArguments(out, kThinPlanRule);
             done = ThinHistory(*plan, store, std::time(nullptr), reason);
         } else {
             const std::string folder = WithTrailingDelim(NormalisePath(args[1]));

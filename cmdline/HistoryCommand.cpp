@@ -101,7 +101,7 @@ bool PrintFolderHistory(const std::string& folder, const std::string& store,
 bool ThinHistory(const TThinPlan& plan, const std::string& store, std::time_t now,
                  std::string& reason) {
     return WithStore(store, reason, [&](IHistoryStore& opened) {
-        opened.Remove(SnapshotsToThin(opened.Snapshots(), plan, now));
+        ThinStore(opened, plan, now);
         return true;
     });
 }

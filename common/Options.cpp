@@ -87,6 +87,8 @@ const TStoredValue kStoredValues[] = {
     {"DefExpPath", &TReginfo::DefExpPath},
     {"ShowTreemap", &TOptions::ShowTreemap, TRule::IntegerOrZero},
     {"TreemapColours", &TOptions::TreemapColours, TRule::IntegerOrZero},
+    {"HistoryStore", &TReginfo::HistoryStore, TRule::Trimmed},
+    {"HistoryKeep", &TReginfo::HistoryKeep, TRule::DefaultIfBlank, "14,365"},
 };
 
 std::string ToStd(const QString& text) { return text.toUtf8().toStdString(); }
@@ -209,6 +211,8 @@ TOptions DefaultOptions() {
     r.ColVisible = "1,1,1,1,1,1,1,1,1,1,1,0";
     r.VColVisible = "1,1,1,1,1,1,1,1,1,0";
     r.AFColVisible = "1,1,1,1,1,1,1,1";
+    r.HistoryStore = "";  // the default SQLite file
+    r.HistoryKeep = "14,365";
     o.LVSortOrder1 = 0;
     o.VSort = 0;
     return o;

@@ -51,6 +51,9 @@ struct TReginfo {
     std::string VColVisible;    // the same for the File Viewer
     std::string AFColVisible;   // the same for the All Folders list
     std::string DefExpPath;     // default folder for exports ("" when none)
+    std::string HistoryStore;   // the snapshot history's store: an SQLite file or a PostgreSQL
+                                // connection; blank: the default file
+    std::string HistoryKeep;    // the history's thinning plan, "DAYS,DAYS" (as fscopecmd /HP)
     bool operator==(const TReginfo&) const = default;
 };
 

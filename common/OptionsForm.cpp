@@ -113,6 +113,8 @@ TOptionsForm LoadOptionsForm(const TOptions& options, const TCustTypeList& types
         form.otherSep = r.CSVSep;
     }
     form.defPath = r.DefExpPath;
+    form.historyStore = r.HistoryStore;
+    form.historyKeep = r.HistoryKeep;
     form.types = types;
     form.columns.assign(kExplorerColumnNames.size(), true);
     for (size_t n = 0; n < form.columns.size() && n < explorerColumnsShown.size(); ++n)
@@ -168,6 +170,8 @@ void SaveOptionsForm(const TOptionsForm& form, TOptions& options, TCustTypeList&
     r.ExPaths = JoinedEntries(form.exPaths);
     r.ExFiles = JoinedEntries(form.exFiles);
     r.DefExpPath = IsFolder(form.defPath) ? form.defPath : "";
+    r.HistoryStore = form.historyStore;
+    r.HistoryKeep = form.historyKeep;
     types = form.types;
     CopyCustTypeMasks(r, types);
     r.ColVisible = VisibilityText(form.columns);

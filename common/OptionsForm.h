@@ -66,6 +66,9 @@ struct TOptionsForm {
     TCsvSepChoice sep = TCsvSepChoice::Comma;
     std::string otherSep;  // edSep
     std::string defPath;   // edDefPath
+    // History: the store (blank: the default file) and the thinning plan, as typed; checked
+    // by Save in the layer that knows the store (history/OpenStore.h).
+    std::string historyStore, historyKeep;
     // The hidden font page.
     std::string fontName, fontSize;
 };

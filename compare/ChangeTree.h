@@ -95,6 +95,12 @@ public:
     TChangeTree(std::string rootPath, std::vector<TFolderChange> folders,
                 std::vector<TFileChange> files)
         : rootPath_(std::move(rootPath)), folders_(std::move(folders)), files_(std::move(files)) {}
+    // A tree at folder level, made from recorded folder figures without reports: no node and no
+    // file; `names` holds each folder's name below its parent ("" for the root; several names
+    // joined by '/' where the folders between were not recorded).
+    TChangeTree(std::string rootPath, std::vector<TFolderChange> folders,
+                std::vector<std::string> names)
+        : rootPath_(std::move(rootPath)), folders_(std::move(folders)), names_(std::move(names)) {}
 
     // The folder both reports were compared over, ending in '/'.
     const std::string& RootPath() const { return rootPath_; }
@@ -102,6 +108,14 @@ public:
     const std::vector<TFolderChange>& Folders() const { return folders_; }
     const std::vector<TFileChange>& Files() const { return files_; }
     const TFolderChange& Root() const { return folders_.front(); }
+
+    // True for a tree made from recorded folder figures: its files and its counts of new and
+    // removed files are not known.
+    bool FolderLevel() const { return !names_.empty(); }
+    // A folder's name below its parent in the tree ("" at the root).
+    std::string_view FolderName(uint32_t folder) const {
+        return names_.empty() ? folders_[folder].Name() : std::string_view(names_[folder]);
+    }
 
     // The full path of a folder of the tree, ending in '/', and of a changed file.
     std::string FolderPath(uint32_t folder) const;
@@ -111,6 +125,7 @@ private:
     std::string rootPath_;
     std::vector<TFolderChange> folders_;
     std::vector<TFileChange> files_;
+    std::vector<std::string> names_;  // FolderLevel trees only
 };
 
 }  // namespace fscope

@@ -24,6 +24,7 @@
 #include "common/Prompt.h"
 #include "dialogs/ShBrowse.h"
 #include "engine/NumberText.h"
+#include "history/OpenStore.h"
 #include "uikit/NamedWidget.h"
 #include "uikit/WindowFont.h"
 
@@ -135,6 +136,7 @@ TfrmOptions::TfrmOptions(TOptionsForm form, QWidget* parent)
     BuildMiscFilters();
     BuildColumns();
     BuildExport();
+    BuildHistory();
     BuildFont();
     connect(tvwOptions_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item) pages_->setCurrentIndex(tvwOptions_->indexOfTopLevelItem(item));
@@ -342,6 +344,34 @@ void TfrmOptions::BuildExport() {
     StackWidgets(*page, {separators, path});
 }
 
+void TfrmOptions::BuildHistory() {
+    auto* page = NewPage("History", "gbHistory", "Snapshot History");
+    edHistoryStore_ = Named(new QLineEdit, "edHistoryStore", "History store");
+    edHistoryStore_->setPlaceholderText(QString::fromStdString(DefaultHistoryFile()));
+    auto* storeHelp =
+        Named(new QLabel("Blank: the SQLite file shown. Another SQLite file by its full path, or a "
+                         "PostgreSQL connection (service=NAME, or host=... dbname=... user=...). "
+                         "Passwords belong in ~/.pgpass, never here."),
+              "lblHistoryStore");
+    storeHelp->setWordWrap(true);
+    edHistoryKeep_ = Named(new QLineEdit, "edHistoryKeep", "Thinning plan");
+    edHistoryKeep_->setMaximumWidth(120);
+    auto* keepHelp = Named(new QLabel("Thin History (in the History tab) keeps every snapshot for "
+                                      "the first number of days, then one a week up to the "
+                                      "second, then one a month (such as 14,365)."),
+                           "lblHistoryKeep");
+    keepHelp->setWordWrap(true);
+    auto* store = new QGroupBox("Store");
+    auto* storeColumn = new QVBoxLayout(store);
+    storeColumn->addWidget(edHistoryStore_);
+    storeColumn->addWidget(storeHelp);
+    auto* keep = new QGroupBox("Thinning");
+    auto* keepColumn = new QVBoxLayout(keep);
+    keepColumn->addWidget(edHistoryKeep_);
+    keepColumn->addWidget(keepHelp);
+    StackWidgets(*page, {store, keep});
+}
+
 void TfrmOptions::BuildFont() {
     // Not reachable from the tree: its values are loaded and saved like the others.
     auto* page = Named(new QGroupBox("Font"), "gbFont");
@@ -378,6 +408,8 @@ void TfrmOptions::ShowForm() {
     rbSep_[static_cast<int>(form_.sep)]->setChecked(true);
     edSep_->setText(QString::fromStdString(form_.otherSep));
     edDefPath_->setText(PathText(form_.defPath));
+    edHistoryStore_->setText(PathText(form_.historyStore));
+    edHistoryKeep_->setText(QString::fromStdString(form_.historyKeep));
     ShowTypes();
     ShowChecks(*cbColumns_, form_.columns);
     ShowChecks(*cbVColumns_, form_.vColumns);
@@ -421,6 +453,8 @@ void TfrmOptions::ReadControls() {
         if (rbSep_[n]->isChecked()) form_.sep = static_cast<TCsvSepChoice>(n);
     form_.otherSep = Std(edSep_->text());
     form_.defPath = PathBytes(edDefPath_->text());
+    form_.historyStore = PathBytes(edHistoryStore_->text().trimmed());
+    form_.historyKeep = Std(edHistoryKeep_->text().trimmed());
     form_.columns = Checks(*cbColumns_);
     form_.vColumns = Checks(*cbVColumns_);
     form_.allFoldColumns = Checks(*cbAllFold_);
@@ -428,7 +462,8 @@ void TfrmOptions::ReadControls() {
 
 void TfrmOptions::Save() {
     ReadControls();
-    const std::string problem = CheckOptionsForm(form_);
+    std::string problem = CheckOptionsForm(form_);
+    if (problem.empty()) problem = HistorySettingsProblem(form_.historyStore, form_.historyKeep);
     if (!problem.empty()) {
         Say(problem);  // nothing is saved; the dialog stays open
         return;

@@ -1,5 +1,5 @@
 #pragma once
-// TfrmOptions, the Options dialog: a tree of seven pages on the left, the page chosen on the
+// TfrmOptions, the Options dialog: a tree of eight pages on the left, the page chosen on the
 // right, Save and Cancel below. It shows a TOptionsForm (OptionsForm.h), lets the user edit it
 // (the exclusion and custom type editors answer with their messages) and closes with Accepted
 // after Save only when the form passes its checks; Form() then holds what Save writes. Nothing
@@ -39,6 +39,7 @@ private:
     void BuildMiscFilters();
     void BuildColumns();
     void BuildExport();
+    void BuildHistory();
     void BuildFont();
 
     void ShowForm();  // FormShow
@@ -94,6 +95,9 @@ private:
     QRadioButton* rbSep_[4] = {};
     QLineEdit* edSep_ = nullptr;
     QLineEdit* edDefPath_ = nullptr;
+    // History
+    QLineEdit* edHistoryStore_ = nullptr;
+    QLineEdit* edHistoryKeep_ = nullptr;
     // Font (hidden page)
     QListWidget* lbFontName_ = nullptr;
     QListWidget* lbFontSize_ = nullptr;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
+
+#include "history/StoreSql.h"
 
 namespace fscope {
 
@@ -38,10 +41,7 @@ std::string GrowthQuery(TGrowthScope::TKind kind, char mark) {
         "g.folders1 FROM grown g CROSS JOIN paths p WHERE p.id = g.id AND g.growth >= "
         "coalesce((SELECT growth FROM grown ORDER BY growth DESC LIMIT 1 OFFSET ?3 - 1), 0) "
         "ORDER BY g.growth DESC, p.path LIMIT ?3";
-    if (mark != '?')
-        for (char& c : sql)
-            if (c == '?') c = mark;
-    return sql;
+    return WithMark(std::move(sql), mark);
 }
 
 int64_t GrowthRowCount(size_t count) {

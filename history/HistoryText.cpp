@@ -7,11 +7,9 @@
 
 namespace fscope {
 
-namespace {
-
-std::string TimeText(int64_t seconds) { return DateTimeToText(FileTimeToDateTime(seconds, 0)); }
-
-}  // namespace
+std::string RecordedTimeText(int64_t seconds) {
+    return DateTimeToText(FileTimeToDateTime(seconds, 0));
+}
 
 size_t GrowthStart(const std::vector<TFolderPoint>& points, int64_t days) {
     const int64_t limit = points.back().time - days * 86400;
@@ -30,13 +28,13 @@ std::string FolderHistoryText(const std::string& folder, const std::string& host
     AppendTableField(out, host);
     out += "\n\nTime\tSize\tOn disk\tFiles\tFolders\n";
     for (const TFolderPoint& point : points) {
-        out += TimeText(point.time);
+        out += RecordedTimeText(point.time);
         for (const int64_t figure :
              {point.figures.size, point.figures.alloc, point.figures.files, point.figures.folders})
             out += '\t' + std::to_string(figure);
         out += '\n';
     }
-    out += "\nGrew most\t" + TimeText(then.time) + '\t' + TimeText(now.time) + "\n";
+    out += "\nGrew most\t" + RecordedTimeText(then.time) + '\t' + RecordedTimeText(now.time) + "\n";
     out += kChangeTableHead;
     for (const TFolderGrowth& row : growth)
         AppendChangeRow(out, row.path, static_cast<double>(row.then.size),

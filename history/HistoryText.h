@@ -11,6 +11,10 @@
 
 namespace fscope {
 
+// A recorded time (seconds since 1970) as every history text shows it: "yyyy-mm-dd hh:nn:ss",
+// local time.
+std::string RecordedTimeText(int64_t seconds);
+
 // The point a growth table over the last `days` starts from: the newest recorded at least
 // `days` before the newest point, else the oldest. `points` oldest first, not empty.
 size_t GrowthStart(const std::vector<TFolderPoint>& points, int64_t days);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "history/GrowthScope.h"
+#include "history/StoreSql.h"
 
 namespace fscope {
 
@@ -158,25 +159,8 @@ private:
 
 TPostgresStore::TPostgresStore(const std::string& conninfo, int version)
     : name_(MaskConnectionString(conninfo)) {
-    char* parseError = nullptr;
-    PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &parseError);
-    if (!options) {
-        // libpq's reason quotes the text near the fault, which may be part of a password.
-        std::string why = parseError ? parseError : "not a connection string";
-        PQfreemem(parseError);
-        if (conninfo.find("password") != std::string::npos ||
-            conninfo.find('@') != std::string::npos)
-            why = "not a valid connection string";
-        Fail("cannot read the connection string", why.c_str());
-    }
-    bool password = false;
-    for (const PQconninfoOption* o = options; o->keyword; ++o)
-        if (std::strcmp(o->keyword, "password") == 0 && o->val && *o->val) password = true;
-    PQconninfoFree(options);
-    if (password)
-        throw EHistoryError("history store \"" + name_ +
-                            "\": the connection string holds a password; put it in ~/.pgpass "
-                            "or the service file (~/.pg_service.conf) instead");
+    if (const std::string problem = ConnectionStringProblem(conninfo); !problem.empty())
+        throw EHistoryError(problem);
     conn_ = PQconnectdb(conninfo.c_str());
     if (PQstatus(conn_) != CONNECTION_OK) Fail("cannot connect", PQerrorMessage(conn_));
     // The server's notices ("relation exists, skipping") are not ours to print.
@@ -364,11 +348,7 @@ std::vector<std::string> TPostgresStore::Hosts() {
 }
 
 std::vector<TSnapshotInfo> TPostgresStore::Snapshots(const std::string& host) {
-    const TResult r = Exec(
-        "SELECT s.id, s.host, p.path, s.version, s.taken, s.size, s.alloc, s.files, "
-        "s.folders FROM snapshots s JOIN paths p ON p.id = s.root_id "
-        "WHERE $1 = '' OR s.host = $1 ORDER BY s.taken, s.id",
-        {Text(host)});
+    const TResult r = Exec(StoreSql(TStoreSql::Snapshots, '$').c_str(), {Text(host)});
     std::vector<TSnapshotInfo> list;
     for (int i = 0; i < r.Rows(); ++i)
         list.push_back({r.Int(i, 0), r.Bytes(i, 1), r.Bytes(i, 2), r.Bytes(i, 3), r.Int(i, 4),
@@ -377,20 +357,14 @@ std::vector<TSnapshotInfo> TPostgresStore::Snapshots(const std::string& host) {
 }
 
 std::vector<TRecordedFolder> TPostgresStore::Folders(int64_t snapshot) {
-    const TResult r = Exec(
-        "SELECT p.path, f.size, f.alloc, f.files, f.folders FROM folders f "
-        "JOIN paths p ON p.id = f.path_id WHERE f.snapshot_id = $1 ORDER BY p.path",
-        {Int8(snapshot)});
+    const TResult r = Exec(StoreSql(TStoreSql::Folders, '$').c_str(), {Int8(snapshot)});
     std::vector<TRecordedFolder> list;
     for (int i = 0; i < r.Rows(); ++i) list.push_back({r.Bytes(i, 0), r.Figures(i, 1)});
     return list;
 }
 
 std::vector<TRecordedFile> TPostgresStore::LargestFiles(int64_t snapshot) {
-    const TResult r = Exec(
-        "SELECT p.path, f.size, f.alloc FROM largest_files f "
-        "JOIN paths p ON p.id = f.path_id WHERE f.snapshot_id = $1 ORDER BY f.rank",
-        {Int8(snapshot)});
+    const TResult r = Exec(StoreSql(TStoreSql::LargestFiles, '$').c_str(), {Int8(snapshot)});
     std::vector<TRecordedFile> list;
     for (int i = 0; i < r.Rows(); ++i) list.push_back({r.Bytes(i, 0), r.Int(i, 1), r.Int(i, 2)});
     return list;
@@ -414,10 +388,7 @@ std::vector<TFolderPoint> TPostgresStore::FolderHistory(const std::string& host,
 std::vector<TFolderGrowth> TPostgresStore::Growth(int64_t then, int64_t now,
                                                   const std::string& folder, size_t count) {
     std::vector<TFolderGrowth> rows;
-    const TResult root = Exec(
-        "SELECT s.root_id, p.path FROM snapshots s JOIN paths p ON p.id = s.root_id "
-        "WHERE s.id = $1",
-        {Int8(now)});
+    const TResult root = Exec(StoreSql(TStoreSql::SnapshotRoot, '$').c_str(), {Int8(now)});
     if (count == 0 || root.Rows() == 0) return rows;
     const TGrowthScope scope = GrowthScopeOf(root.Bytes(0, 1), folder);
     if (scope.kind == TGrowthScope::kNothing) return rows;
@@ -443,9 +414,9 @@ void TPostgresStore::Remove(const std::vector<int64_t>& snapshots) {
             "UNION SELECT path_id FROM largest_files WHERE snapshot_id = $1 "
             "UNION SELECT root_id FROM snapshots WHERE id = $1 ON CONFLICT DO NOTHING",
             {Int8(id)});
-        Exec("DELETE FROM folders WHERE snapshot_id = $1", {Int8(id)});
-        Exec("DELETE FROM largest_files WHERE snapshot_id = $1", {Int8(id)});
-        Exec("DELETE FROM snapshots WHERE id = $1", {Int8(id)});
+        for (const TStoreSql drop :
+             {TStoreSql::DropFolders, TStoreSql::DropLargestFiles, TStoreSql::DropSnapshot})
+            Exec(StoreSql(drop, '$').c_str(), {Int8(id)});
     }
     Exec(
         "DELETE FROM paths p USING gone_paths g WHERE p.id = g.id "
@@ -475,6 +446,31 @@ size_t ValueEnd(const std::string& s, size_t at) {
 }
 
 }  // namespace
+
+std::string ConnectionStringProblem(const std::string& conninfo) {
+    const std::string name = "history store \"" + MaskConnectionString(conninfo) + "\": ";
+    char* parseError = nullptr;
+    PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &parseError);
+    if (!options) {
+        // libpq's reason quotes the text near the fault, which may be part of a password.
+        std::string why = parseError ? parseError : "not a connection string";
+        PQfreemem(parseError);
+        if (conninfo.find("password") != std::string::npos ||
+            conninfo.find('@') != std::string::npos)
+            why = "not a valid connection string";
+        while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+        return name + "cannot read the connection string: " + why;
+    }
+    bool password = false;
+    for (const PQconninfoOption* o = options; o->keyword; ++o)
+        if (std::strcmp(o->keyword, "password") == 0 && o->val && *o->val) password = true;
+    PQconninfoFree(options);
+    if (password)
+        return name +
+               "the connection string holds a password; put it in ~/.pgpass or the service "
+               "file (~/.pg_service.conf) instead";
+    return "";
+}
 
 std::string MaskConnectionString(const std::string& conninfo) {
     constexpr const char* kMask = "****";

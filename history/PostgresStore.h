@@ -15,6 +15,10 @@ namespace fscope {
 // "****"; the rest as given.
 std::string MaskConnectionString(const std::string& conninfo);
 
+// Why `conninfo` is refused before any connection is tried, naming the store masked: a
+// connection string libpq cannot read, or one that holds a password. "" when it may be used.
+std::string ConnectionStringProblem(const std::string& conninfo);
+
 // Connects to `conninfo` (a libpq connection string, URI or "service=NAME") and brings the
 // schema up to `version` (tests make stores of an older version with it); several processes
 // may do so at once. Throws EHistoryError.

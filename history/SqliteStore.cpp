@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "history/GrowthScope.h"
+#include "history/StoreSql.h"
 
 namespace fscope {
 
@@ -256,10 +257,7 @@ std::vector<std::string> TSqliteStore::Hosts() {
 
 std::vector<TSnapshotInfo> TSqliteStore::Snapshots(const std::string& host) {
     std::vector<TSnapshotInfo> list;
-    TStatement query(*this,
-                     "SELECT s.id, s.host, p.path, s.version, s.taken, s.size, s.alloc, s.files, "
-                     "s.folders FROM snapshots s JOIN paths p ON p.id = s.root_id "
-                     "WHERE ?1 = '' OR s.host = ?1 ORDER BY s.taken, s.id");
+    TStatement query(*this, StoreSql(TStoreSql::Snapshots, '?').c_str());
     query.BindText(1, host);
     while (query.Step())
         list.push_back({query.Int(0), query.Bytes(1), query.Bytes(2), query.Bytes(3), query.Int(4),
@@ -269,9 +267,7 @@ std::vector<TSnapshotInfo> TSqliteStore::Snapshots(const std::string& host) {
 
 std::vector<TRecordedFolder> TSqliteStore::Folders(int64_t snapshot) {
     std::vector<TRecordedFolder> list;
-    TStatement query(*this,
-                     "SELECT p.path, f.size, f.alloc, f.files, f.folders FROM folders f "
-                     "JOIN paths p ON p.id = f.path_id WHERE f.snapshot_id = ?1 ORDER BY p.path");
+    TStatement query(*this, StoreSql(TStoreSql::Folders, '?').c_str());
     query.Bind(1, snapshot);
     while (query.Step()) list.push_back({query.Bytes(0), query.Figures(1)});
     return list;
@@ -279,9 +275,7 @@ std::vector<TRecordedFolder> TSqliteStore::Folders(int64_t snapshot) {
 
 std::vector<TRecordedFile> TSqliteStore::LargestFiles(int64_t snapshot) {
     std::vector<TRecordedFile> list;
-    TStatement query(*this,
-                     "SELECT p.path, f.size, f.alloc FROM largest_files f "
-                     "JOIN paths p ON p.id = f.path_id WHERE f.snapshot_id = ?1 ORDER BY f.rank");
+    TStatement query(*this, StoreSql(TStoreSql::LargestFiles, '?').c_str());
     query.Bind(1, snapshot);
     while (query.Step()) list.push_back({query.Bytes(0), query.Int(1), query.Int(2)});
     return list;
@@ -303,9 +297,7 @@ std::vector<TFolderPoint> TSqliteStore::FolderHistory(const std::string& host,
 std::vector<TFolderGrowth> TSqliteStore::Growth(int64_t then, int64_t now,
                                                 const std::string& folder, size_t count) {
     std::vector<TFolderGrowth> rows;
-    TStatement root(*this,
-                    "SELECT s.root_id, p.path FROM snapshots s JOIN paths p ON p.id = s.root_id "
-                    "WHERE s.id = ?1");
+    TStatement root(*this, StoreSql(TStoreSql::SnapshotRoot, '?').c_str());
     if (count == 0 || !root.Bind(1, now).Step()) return rows;
     const int64_t rootId = root.Int(0);
     const TGrowthScope scope = GrowthScopeOf(root.Bytes(1), folder);
@@ -329,9 +321,9 @@ void TSqliteStore::Remove(const std::vector<int64_t>& snapshots) {
                        "INSERT OR IGNORE INTO gone_paths SELECT path_id FROM folders "
                        "WHERE snapshot_id = ?1 UNION SELECT path_id FROM largest_files "
                        "WHERE snapshot_id = ?1 UNION SELECT root_id FROM snapshots WHERE id = ?1");
-    TStatement dropFolders(*this, "DELETE FROM folders WHERE snapshot_id = ?1");
-    TStatement dropFiles(*this, "DELETE FROM largest_files WHERE snapshot_id = ?1");
-    TStatement dropSnapshot(*this, "DELETE FROM snapshots WHERE id = ?1");
+    TStatement dropFolders(*this, StoreSql(TStoreSql::DropFolders, '?').c_str());
+    TStatement dropFiles(*this, StoreSql(TStoreSql::DropLargestFiles, '?').c_str());
+    TStatement dropSnapshot(*this, StoreSql(TStoreSql::DropSnapshot, '?').c_str());
     for (const int64_t id : snapshots) {
         collect.Bind(1, id).Run();
         for (TStatement* drop : {&dropFolders, &dropFiles, &dropSnapshot}) drop->Bind(1, id).Run();

@@ -83,4 +83,10 @@ std::vector<int64_t> SnapshotsToThin(const std::vector<TSnapshotInfo>& snapshots
     return ids;
 }
 
+size_t ThinStore(IHistoryStore& store, const TThinPlan& plan, int64_t now) {
+    const std::vector<int64_t> thinned = SnapshotsToThin(store.Snapshots(), plan, now);
+    store.Remove(thinned);
+    return thinned.size();
+}
+
 }  // namespace fscope

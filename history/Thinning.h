@@ -18,6 +18,11 @@ struct TThinPlan {
     int64_t weeklyDays = 365;
 };
 
+// What a plan must be, as the messages refusing one say it.
+inline constexpr const char* kThinPlanRule =
+    "The thinning plan must be two numbers of days, the second not below the first (such as "
+    "14,365)";
+
 // "DAYS,DAYS" (as "14,365"): whole numbers, the second not below the first; nullopt otherwise.
 std::optional<TThinPlan> ParseThinPlan(std::string_view text);
 
@@ -25,5 +30,8 @@ std::optional<TThinPlan> ParseThinPlan(std::string_view text);
 // 1970, UTC), in their order.
 std::vector<int64_t> SnapshotsToThin(const std::vector<TSnapshotInfo>& snapshots,
                                      const TThinPlan& plan, int64_t now);
+
+// Removes from `store` the snapshots `plan` thins at time `now`; returns how many.
+size_t ThinStore(IHistoryStore& store, const TThinPlan& plan, int64_t now);
 
 }  // namespace fscope

@@ -140,7 +140,7 @@ QString TChangesModel::Text(uint32_t folder, TChangesColumn column) const {
     switch (column) {
         case TChangesColumn::Folder:
             return PathText(folder == top_ ? tree_->FolderPath(folder)
-                                           : std::string(change.Name()));
+                                           : std::string(tree_->FolderName(folder)));
         case TChangesColumn::Then:
             return PathText(Size(change.then.size));
         case TChangesColumn::Now:
@@ -150,9 +150,12 @@ QString TChangesModel::Text(uint32_t folder, TChangesColumn column) const {
         case TChangesColumn::ChangePercent:
             return QString::fromStdString(PercentText(change.then.size, change.now.size));
         case TChangesColumn::New:
+            // A comparison at folder level knows no file: its counts are not shown as zero.
+            if (tree_->FolderLevel()) return {};
             return QString::fromStdString(
                 CountText(change.changes.newFiles, change.changes.newFolders));
         case TChangesColumn::Removed:
+            if (tree_->FolderLevel()) return {};
             return QString::fromStdString(
                 CountText(change.changes.removedFiles, change.changes.removedFolders));
     }

@@ -194,6 +194,7 @@ void TChangesTab::JobStarted() {
 
 void TChangesTab::FollowSelection() {
     if (!comparison_) return;
+    if (!comparison_->newer) return ShowStoredComparison();
     const TScope scope = view_.SelectedScope();
     if (scope != TScope::Report && scope != TScope::Folder) return;  // "My Reports": kept
     const TChangeTree& tree = comparison_->tree;
@@ -223,14 +224,34 @@ void TChangesTab::FollowSelection() {
     UpdateButtons();
 }
 
+void TChangesTab::ShowStoredComparison() {
+    const TChangeTree& tree = comparison_->tree;
+    model_->Show(&tree, 0);
+    const TFolderChange& top = tree.Root();
+    lblChanges_->setText(
+        "Changes in \"" + PathText(tree.RootPath()) + "\" from " +
+        PathText(comparison_->olderCaption) + " to " + PathText(comparison_->newerCaption) +
+        " (recorded folders only): " + PathText(model_->ChangeText(top.SizeChange())) + "; " +
+        QString::number(top.changes.newFolders) + " new and " +
+        QString::number(top.changes.removedFolders) + " removed folders.");
+    const QModelIndex index = model_->TopIndex();
+    tvwChanges_->expand(index);
+    tvwChanges_->setCurrentIndex(index);
+    UpdateButtons();
+}
+
 void TChangesTab::UpdateButtons() {
-    btnFiles_->setEnabled(tvwChanges_->currentIndex().isValid());
+    // A comparison from the history store knows folders only.
+    const bool files = comparison_ && !comparison_->tree.FolderLevel();
+    btnFiles_->setEnabled(files && tvwChanges_->currentIndex().isValid());
     btnExport_->setEnabled(comparison_ != nullptr);
 }
 
 TFileList TChangesTab::ChangedFiles(uint32_t folder) const {
     TFileList list;
-    if (!comparison_ || folder >= comparison_->tree.Folders().size()) return list;
+    if (!comparison_ || comparison_->tree.FolderLevel() ||
+        folder >= comparison_->tree.Folders().size())
+        return list;
     const TChangeTree& tree = comparison_->tree;
     const auto& folders = tree.Folders();
     const auto& files = tree.Files();
@@ -274,7 +295,7 @@ TFileList TChangesTab::ChangedFiles(uint32_t folder) const {
 
 void TChangesTab::ViewChangedFiles() {
     const uint32_t folder = model_->FolderOf(tvwChanges_->currentIndex());
-    if (!comparison_ || folder == kNoFolder) return;
+    if (!comparison_ || folder == kNoFolder || comparison_->tree.FolderLevel()) return;
     if (view_.Reports().InUse(comparison_->newer) || view_.Reports().InUse(comparison_->older)) {
         ShowMessageBox(kJobRunningMessage);
         return;

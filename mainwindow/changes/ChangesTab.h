@@ -5,7 +5,9 @@
 // folder's changes, its report node the whole. A double-click (or View Changed Files) opens the
 // File Viewer with the new, grown and removed files below the row's folder; Export as CSV
 // writes every changed folder and file. The comparison is dropped when either report leaves the
-// tree or is updated, since the change tree points into both.
+// tree or is updated, since the change tree points into both. A comparison of two snapshots of
+// the history store (from the History tab) stays on its folder whatever the tree selects, and
+// lists no files.
 
 #include <QWidget>
 #include <memory>
@@ -27,12 +29,14 @@ class TChangesModel;
 class TFolioscope;
 
 // Two reports compared: `newer` is a report of the folder tree, `older` the report it was
-// compared with (owned here when it was loaded for the comparison).
+// compared with (owned here when it was loaded for the comparison). Or two snapshots of the
+// history store compared at folder level: no report (both null), the tree FolderLevel().
 struct TComparison {
     TFolioscope* newer = nullptr;
     const TFolioscope* older = nullptr;
     std::unique_ptr<TFolioscope> ownedOlder;
-    std::string olderCaption;  // how the older report is named to the user
+    std::string olderCaption;  // how the older report (or snapshot) is named to the user
+    std::string newerCaption;  // how the newer snapshot is named (history comparisons only)
     TChangeTree tree;
     TComparison();
     ~TComparison();
@@ -76,6 +80,7 @@ private:
     void JobStarted();
     bool Uses(const TFolioscope* report) const;
     void IndexFolders();
+    void ShowStoredComparison();
     void UpdateButtons();
 
     IMainView& view_;

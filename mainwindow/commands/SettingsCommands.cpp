@@ -28,6 +28,7 @@ void TSettingsCommands::ShowOptions() {
     TOptions& options = Options();
     const std::string colVisible = options.Reginfo.ColVisible;
     const std::string afColVisible = options.Reginfo.AFColVisible;
+    const std::string historyStore = options.Reginfo.HistoryStore;
     TfrmOptions dialog(LoadOptionsForm(options, CustTypes(), ExplorerColumnsShown()),
                        view_.Window());
     if (ExecModal(dialog) != QDialog::Accepted) return;
@@ -40,6 +41,7 @@ void TSettingsCommands::ShowOptions() {
     view_.RefreshView();
     if (options.Reginfo.ColVisible != colVisible) explorer_.LoadColumns();
     if (options.Reginfo.AFColVisible != afColVisible) reportTabs_.LoadColumns();
+    if (options.Reginfo.HistoryStore != historyStore) historyChanged_();
 }
 
 void TSettingsCommands::SyncLinksOnce() {

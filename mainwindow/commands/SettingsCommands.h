@@ -1,7 +1,7 @@
 #pragma once
 // The Tools > Options command: the Options dialog over the settings record and the custom
 // types, and what the window shows again after Save (font, size unit, tree prefixes, lists,
-// column layouts).
+// column layouts, the History tab's store).
 
 #include <functional>
 #include <vector>
@@ -14,13 +14,15 @@ class TReportTabs;
 
 class TSettingsCommands {
 public:
-    // `showSizeUnit` checks the View > Size Unit item of the SizeType in force.
+    // `showSizeUnit` checks the View > Size Unit item of the SizeType in force; `historyChanged`
+    // reads the history store again after Save.
     TSettingsCommands(IMainView& view, TExplorerTab& explorer, TReportTabs& reportTabs,
-                      std::function<void()> showSizeUnit)
+                      std::function<void()> showSizeUnit, std::function<void()> historyChanged)
         : view_(view),
           explorer_(explorer),
           reportTabs_(reportTabs),
-          showSizeUnit_(std::move(showSizeUnit)) {}
+          showSizeUnit_(std::move(showSizeUnit)),
+          historyChanged_(std::move(historyChanged)) {}
 
     // Shows the Options dialog; after Save, writes the settings and the custom types and
     // refreshes the window. Cancel changes nothing.
@@ -37,6 +39,7 @@ private:
     TExplorerTab& explorer_;
     TReportTabs& reportTabs_;
     std::function<void()> showSizeUnit_;
+    std::function<void()> historyChanged_;
 };
 
 }  // namespace fscope

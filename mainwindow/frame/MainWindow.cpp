@@ -44,6 +44,7 @@
 #include "mainwindow/frame/MainMenus.h"
 #include "mainwindow/frame/MainStatusBar.h"
 #include "mainwindow/frame/OptionsInForce.h"
+#include "mainwindow/history/HistoryTab.h"
 #include "mainwindow/reporttabs/ReportTabs.h"
 #include "mainwindow/treemap/TreemapPanel.h"
 #include "mainwindow/view/ListFocus.h"
@@ -116,6 +117,8 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     reportTabs_ = std::make_unique<TReportTabs>(*this, *actions_, *pcMain_);
     exportCommands_ = std::make_unique<TExportCommands>(*this, *reportTabs_, *explorerTab_);
     changesTab_ = new TChangesTab(*this, *pcMain_);
+    historyTab_ = new THistoryTab(*this, *changesTab_, *pcMain_);
+    pcMain_->addTab(historyTab_, THistoryTab::kCaption);
     listFocus_->Add(explorerTab_,
                     TFocusList(
                         &explorerTab_->List(), [this] { shellCommands_->CopySelectedPaths(); },
@@ -123,9 +126,11 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
                         [this] { fileCommands_->Properties(); }));
     reportTabs_->AddLists(*listFocus_);
     listFocus_->Add(changesTab_, TFocusList(&changesTab_->Tree()));
+    listFocus_->Add(historyTab_, TFocusList(&historyTab_->Times()));
     compareCommands_ = std::make_unique<TCompareCommands>(*this, *changesTab_);
-    settingsCommands_ = std::make_unique<TSettingsCommands>(*this, *explorerTab_, *reportTabs_,
-                                                            [this] { ShowSizeUnit(); });
+    settingsCommands_ = std::make_unique<TSettingsCommands>(
+        *this, *explorerTab_, *reportTabs_, [this] { ShowSizeUnit(); },
+        [this] { historyTab_->Reload(); });
 
     splMain_ = new QSplitter(Qt::Horizontal, this);
     splMain_->setObjectName("splMain");
@@ -192,6 +197,7 @@ void TfrmMain::ConnectParts() {
         RunCommand([this] {
             ShowSelectedNode();
             changesTab_->FollowSelection();
+            historyTab_->FollowSelection();
         });
     });
     connect(explorerTab_, &TExplorerTab::openRequested, this,

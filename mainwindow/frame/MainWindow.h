@@ -35,6 +35,7 @@ class TFolderTreeModel;
 class TFolderTreePanel;
 class TGapCommands;
 class THelpCommands;
+class THistoryTab;
 class TListCommands;
 class TMainStatusBar;
 class TReportTabs;
@@ -107,6 +108,7 @@ public:
     // The treemap panel (null while the window is being built).
     TTreemapPanel* Treemap() const { return treemap_; }
     TChangesTab& ChangesTab() const { return *changesTab_; }
+    THistoryTab& HistoryTab() const { return *historyTab_; }
     TCompareCommands& CompareCommands() const { return *compareCommands_; }
     TGapCommands& GapCommands() const { return *gapCommands_; }
     TFolderTreeModel& TreeModel() const { return *treeModel_; }
@@ -196,6 +198,7 @@ private:
     QSplitter* splRight_ = nullptr;
     TTreemapPanel* treemap_ = nullptr;
     TChangesTab* changesTab_ = nullptr;  // a child of pcMain_
+    THistoryTab* historyTab_ = nullptr;  // a page of pcMain_
     std::unique_ptr<TCompareCommands> compareCommands_;
     std::unique_ptr<TMainStatusBar> statusBar_;
     QFrame* pnlProg_ = nullptr;

@@ -67,19 +67,21 @@ TEST_F(OptionsTest, MissingStoreIsCreatedWithTheInstallationDefaults) {
     EXPECT_EQ(o.Reginfo.OldFilesTime, "1");
     EXPECT_EQ(o.Reginfo.OldFilesUnit, "Years");
     EXPECT_EQ(o.Reginfo.CSVSep, ",");
+    EXPECT_EQ(o.Reginfo.HistoryStore, "");  // the default SQLite file
+    EXPECT_EQ(o.Reginfo.HistoryKeep, "14,365");
     EXPECT_EQ(RawValue("SizeType"), "GEN");
     EXPECT_TRUE(ScanSettingsFrom(o).LinksOnce);       // hard-linked files count once at first
     EXPECT_FALSE(ScanSettingsFrom(o).OneFileSystem);  // scans enter every file system at first
     const std::vector<std::string> order = {
-        "Decimals",      "ShowTips",     "QuickHelp",     "SizeType",     "FTSizeType",
-        "SBSizeType",    "TreeFilter",   "TreeSort",      "BigFileSize",  "BigFileUnit",
-        "OldFilesDType", "OldFilesTime", "OldFilesUnit",  "ExPaths",      "ExFiles",
-        "SIcons",        "LinksOnce",    "OneFileSystem", "FontName",     "FontSize",
-        "CSVSep",        "ColWidths",    "VColWidths",    "AFColWidths",  "ColVisible",
-        "VColVisible",   "AFColVisible", "HistoryPaths",  "CustPaths",    "LVSort1",
-        "LVSort2",       "LVSort8",      "LVSort9",       "LVSortOrder1", "LVSortOrder2",
-        "LVSortOrder8",  "LVSortOrder9", "VSort",         "VSortOrder",   "Theme",
-        "DefExpPath",    "ShowTreemap",  "TreemapColours"};
+        "Decimals",      "ShowTips",     "QuickHelp",      "SizeType",     "FTSizeType",
+        "SBSizeType",    "TreeFilter",   "TreeSort",       "BigFileSize",  "BigFileUnit",
+        "OldFilesDType", "OldFilesTime", "OldFilesUnit",   "ExPaths",      "ExFiles",
+        "SIcons",        "LinksOnce",    "OneFileSystem",  "FontName",     "FontSize",
+        "CSVSep",        "ColWidths",    "VColWidths",     "AFColWidths",  "ColVisible",
+        "VColVisible",   "AFColVisible", "HistoryPaths",   "CustPaths",    "LVSort1",
+        "LVSort2",       "LVSort8",      "LVSort9",        "LVSortOrder1", "LVSortOrder2",
+        "LVSortOrder8",  "LVSortOrder9", "VSort",          "VSortOrder",   "Theme",
+        "DefExpPath",    "ShowTreemap",  "TreemapColours", "HistoryStore", "HistoryKeep"};
     EXPECT_EQ(KeysInFile(Store()), order);
 }
 

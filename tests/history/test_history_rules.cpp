@@ -9,6 +9,7 @@
 #include "history/OpenStore.h"
 #include "history/PostgresStore.h"
 #include "history/Thinning.h"
+#include "support/TempTree.h"
 
 using namespace fscope;
 
@@ -136,6 +137,35 @@ TEST(StoreName, AConnectionStringWithAPasswordIsRefusedBeforeConnectingAndMasked
         } catch (const EHistoryError& e) {
             const std::string what = e.what();
             EXPECT_EQ(what.find("s3cret"), std::string::npos) << what;
+        }
+    }
+}
+
+TEST(StoreName, TheWindowsHistorySettingsAreCheckedWithoutOpeningTheStore) {
+    test::TempTree folder;
+    struct TCase {
+        std::string store, keep;
+        const char* problem;  // a part of the message; "" when the settings are accepted
+    };
+    const TCase cases[] = {
+        {"", "14,365", ""},
+        {"service=fleet", "7,30", ""},
+        {"/var/lib/fscope/history.db", "0,0", ""},
+        {"host=db password=s3cret", "14,365", "holds a password"},
+        {"postgresql://me:s3cret@db/h", "14,365", "holds a password"},
+        {"history.db", "14,365", "full path"},
+        {folder.Root(), "14,365", "is a folder"},
+        {"", "365,14", kThinPlanRule},
+        {"", "", kThinPlanRule},
+        {"", "14", kThinPlanRule},
+    };
+    for (const TCase& c : cases) {
+        const std::string problem = HistorySettingsProblem(c.store, c.keep);
+        if (*c.problem == '\0') {
+            EXPECT_EQ(problem, "") << c.store << " " << c.keep;
+        } else {
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+            EXPECT_EQ(problem.find("s3cret"), std::string::npos) << problem;
         }
     }
 }

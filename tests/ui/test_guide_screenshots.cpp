@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -23,16 +24,21 @@
 #include "FakeEntrySource.h"
 #include "WindowFixture.h"
 #include "dialogs/FolderBrowser.h"
+#include "history/OpenStore.h"
 #include "mainwindow/commands/ListCommands.h"
 #include "mainwindow/explorer/ExplorerTab.h"
 #include "mainwindow/fileviewer/FileViewer.h"
 #include "mainwindow/foldertree/FolderTreeModel.h"
+#include "mainwindow/foldertree/FolderTreePanel.h"
+#include "mainwindow/foldertree/FolderTreeView.h"
 #include "mainwindow/gap/ExplainGapWindow.h"
+#include "mainwindow/history/HistoryTab.h"
 #include "mainwindow/reporttabs/ReportTab.h"
 #include "mainwindow/reporttabs/ReportTabs.h"
 #include "mainwindow/treemap/TreemapPanel.h"
 #include "mainwindow/treemap/TreemapView.h"
 #include "uikit/ActionTable.h"
+#include "workspace/HistoryWorker.h"
 
 namespace fscope::test {
 namespace {
@@ -56,6 +62,7 @@ const std::vector<std::string>& ShotNames() {
                                                    "options-misc.png",
                                                    "options-columns.png",
                                                    "options-export.png",
+                                                   "options-history.png",
                                                    "report-file-types.png",
                                                    "report-file-size.png",
                                                    "report-custom-types.png",
@@ -64,6 +71,7 @@ const std::vector<std::string>& ShotNames() {
                                                    "content-duplicates.png",
                                                    "treemap.png",
                                                    "changes.png",
+                                                   "history.png",
                                                    "explain-gap.png"};
     return names;
 }
@@ -147,7 +155,9 @@ protected:
             settingsEdit_(options);
             options.Reginfo.ExPaths = "/home/me/.cache/|";
             options.Reginfo.ExFiles = "*.tmp|Thumbs.db|";
+            options.Reginfo.HistoryStore = historyStore_;
         });
+        RecordHomeHistory();
         auto window = Start();
         if (!window) return nullptr;
         window->SetEntrySource(&source_);
@@ -159,7 +169,33 @@ protected:
         return window;
     }
 
+    // Nine snapshots of the home folder four days apart from 2026-11-02: the videos grow, the
+    // downloads come and go.
+    void RecordHomeHistory() {
+        const auto store = OpenHistoryStore(historyStore_);
+        constexpr int64_t kStart = 1793620800, kMB = 1'000'000;
+        for (int64_t n = 0; n < 9; ++n) {
+            const int64_t videos = (100 + n * n * 20) * kMB, downloads = (n % 3) * 40 * kMB,
+                          pictures = (8 + n) * kMB, music = 60 * kMB, documents = 2 * kMB + n;
+            const auto folder = [](const char* name, int64_t size, int64_t files) {
+                return TRecordedFolder{std::string("/home/me/") + name,
+                                       {size, size + files * 4096, files, 1}};
+            };
+            store->Record(
+                {"desktop",
+                 "3.4",
+                 kStart + n * 4 * 86400,
+                 {folder("", videos + downloads + pictures + music + documents, 40 + n),
+                  folder("Documents/", documents, 3), folder("Downloads/", downloads, n % 3),
+                  folder("Music/", music, 12), folder("Pictures/", pictures, 8 + n),
+                  folder("Videos/", videos, 1 + n / 2)},
+                 {}});
+        }
+    }
+
     TFakeEntrySource source_;
+    TempTree history_;
+    std::string historyStore_ = history_.Path("history.db");
 };
 
 TEST_F(GuideScreenshots, TakeEveryPictureOfTheGuide) {
@@ -181,10 +217,12 @@ TEST_F(GuideScreenshots, TakeEveryPictureOfTheGuide) {
     Trigger(*window, "actAbout");
 
     modals_.Script("frmOptions", [](QDialog& d) {
+        // The History page with the example of a fleet's store rather than the test's file.
+        d.findChild<QLineEdit*>("edHistoryStore")->setText("service=fleet");
         auto* tree = d.findChild<QTreeWidget*>("tvwOptions");
         const char* pages[] = {"general", "units",   "exclude", "filters",
-                               "misc",    "columns", "export"};
-        for (int n = 0; n < 7; ++n) {
+                               "misc",    "columns", "export",  "history"};
+        for (int n = 0; n < 8; ++n) {
             tree->setCurrentItem(tree->topLevelItem(n));
             QCoreApplication::processEvents();
             Save(d, std::string("options-") + pages[n] + ".png");
@@ -254,6 +292,13 @@ TEST_F(GuideScreenshots, TakeEveryPictureOfTheGuide) {
     window->findChild<QTreeView*>("tvwChanges")->expandAll();
     QCoreApplication::processEvents();
     Save(*window, "changes.png");
+    window->TreePanel().Tree().setCurrentIndex(ReportNode(*window));
+    window->Pages().setCurrentWidget(&window->HistoryTab());
+    for (int round = 0; round < 3; ++round) {
+        window->HistoryTab().Worker().WaitForIdle();
+        QCoreApplication::processEvents();
+    }
+    Save(*window, "history.png");
     // Same Content reads the files themselves: a small real tree, always at the same place.
     const std::string home = "/tmp/fscope-guide-duplicates/";
     if (std::filesystem::exists(home)) RemoveTree(home);

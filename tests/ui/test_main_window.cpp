@@ -74,7 +74,7 @@ TEST_F(MainWindowTest, StartWithoutStoreCreatesItAndShowsGettingStartedBeforeThe
     EXPECT_EQ(prompt_.calls[0].caption, "Folder Browser");
     EXPECT_FALSE(window->ScanRunning());
     EXPECT_EQ(window->windowTitle(), "Folioscope Pro 3.4");
-    EXPECT_EQ(window->findChild<QTabWidget*>("pcMain")->count(), 9);
+    EXPECT_EQ(window->findChild<QTabWidget*>("pcMain")->count(), 10);  // History included
 }
 
 TEST_F(MainWindowTest, CommandLineScanAddsExpandedReportAndFillsTheLists) {

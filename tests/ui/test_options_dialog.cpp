@@ -84,9 +84,9 @@ TEST_F(OptionsDialogTest, EveryPageChangedAndSaved) {
         auto* tree = Child<QTreeWidget>(d, "tvwOptions");
         auto* pages = Child<QStackedWidget>(d, "pnlPages");
         const char* pageNames[] = {"gbGeneral",  "gbSZU",     "gbExclude", "gbFilters",
-                                   "gbMiscFilt", "gbColumns", "gbExport"};
-        ASSERT_EQ(tree->topLevelItemCount(), 7);
-        for (int n = 0; n < 7; ++n) {
+                                   "gbMiscFilt", "gbColumns", "gbExport",  "gbHistory"};
+        ASSERT_EQ(tree->topLevelItemCount(), 8);
+        for (int n = 0; n < 8; ++n) {
             tree->setCurrentItem(tree->topLevelItem(n));
             EXPECT_EQ(pages->currentWidget()->objectName(), pageNames[n]);
             d.grab().save(QString(FSCOPE_BINARY_DIR "/tests/ui/options_%1.png").arg(pageNames[n]));
@@ -194,6 +194,46 @@ TEST_F(OptionsDialogTest, EveryPageChangedAndSaved) {
     const QString folderText =
         window->TreeModel().index(0, 0, ReportNode(*window)).data().toString();
     EXPECT_TRUE(folderText.contains(" KB")) << folderText.toStdString();
+}
+
+TEST_F(OptionsDialogTest, TheHistoryPageSavesOnlyAStoreAndAPlanThatCanBeUsed) {
+    auto window = ScannedWindow();
+    ASSERT_NE(window, nullptr);
+    // Each refused with its message, the dialog open, nothing saved; then one that is saved.
+    struct TCase {
+        QString store, keep;
+        const char* message;  // a part of it
+    };
+    const TCase refused[] = {
+        {"host=db password=s3cret", "14,365", "holds a password"},
+        {"history.db", "14,365", "full path"},
+        {"", "365,14", "The thinning plan must be"},
+    };
+    std::vector<std::string> messages;
+    bool stayedOpen = true;
+    modals_.Script("frmOptions", [&](QDialog& d) {
+        EXPECT_EQ(Child<QLineEdit>(d, "edHistoryKeep")->text(), "14,365");  // the default
+        EXPECT_EQ(Child<QLineEdit>(d, "edHistoryStore")->text(), "");
+        for (const TCase& c : refused) {
+            SetText(d, "edHistoryStore", c.store);
+            SetText(d, "edHistoryKeep", c.keep);
+            Click(d, "btnSave");
+            stayedOpen = stayedOpen && d.isVisible();
+        }
+        messages = prompt_.Messages();
+        SetText(d, "edHistoryStore", " service=fleet ");
+        SetText(d, "edHistoryKeep", "7,90");
+        Click(d, "btnSave");
+    });
+    Trigger(*window, "actOptions");
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(messages.size(), std::size(refused));
+    for (size_t n = 0; n < messages.size(); ++n) {
+        EXPECT_NE(messages[n].find(refused[n].message), std::string::npos) << messages[n];
+        EXPECT_EQ(messages[n].find("s3cret"), std::string::npos) << messages[n];
+    }
+    EXPECT_EQ(Options().Reginfo.HistoryStore, "service=fleet");
+    EXPECT_EQ(Options().Reginfo.HistoryKeep, "7,90");
 }
 
 TEST_F(OptionsDialogTest, HardLinkChoiceRecountsTheOpenReport) {

@@ -54,6 +54,17 @@ public:
     // an exponent or a value above 2^64 - 1.
     uint64_t Whole(std::string_view what) const;
 
+    // The bytes after the token returned last that the buffer holds already (none are read for
+    // it): a caller may read a run of tokens there itself and Skip them.
+    std::string_view Ahead() const { return {p_, static_cast<size_t>(end_ - p_)}; }
+    // Consumes the first `bytes` of Ahead, which must hold no line break.
+    void Skip(size_t bytes) { p_ += bytes; }
+    // Where the run of bytes that stand for themselves in a string, from `s`, ends: at its
+    // closing '"', a '\\', a control character (not allowed raw), or `end`.
+    static const char* PlainRunEnd(const char* s, const char* end);
+    // The longest string the lexer takes.
+    size_t MaxString() const { return maxString_; }
+
     // Where the token returned last begins.
     uint64_t Line() const { return tokenLine_; }
     uint64_t Column() const { return tokenColumn_; }

@@ -10,6 +10,7 @@
 // token that broke the rule; the source's own exceptions pass through.
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -62,6 +63,24 @@ public:
     // Where the run of bytes that stand for themselves in a string, from `s`, ends: at its
     // closing '"', a '\\', a control character (not allowed raw), or `end`.
     static const char* PlainRunEnd(const char* s, const char* end);
+    // Consumes `text` (structural characters and blanks, ending in a token) when the bytes
+    // ahead begin with it, as Next would return its tokens one by one; false, with nothing
+    // consumed, when they do not (or the buffer does not hold them yet).
+    template <size_t N>
+    bool TakeAhead(const char (&text)[N]) {
+        constexpr size_t size = N - 1;  // a literal's bytes
+        if (static_cast<size_t>(end_ - p_) < size || std::memcmp(p_, text, size) != 0) return false;
+        for (size_t i = 0; i + 1 < size; ++i)
+            if (text[i] == '\n') {
+                ++line_;
+                lineStart_ = Offset() + i + 1;
+            }
+        p_ += size - 1;
+        tokenLine_ = line_;
+        tokenColumn_ = Offset() - lineStart_ + 1;
+        ++p_;
+        return true;
+    }
     // The longest string the lexer takes.
     size_t MaxString() const { return maxString_; }
 

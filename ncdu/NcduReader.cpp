@@ -116,19 +116,23 @@ private:
         std::vector<TLevel> levels{{nullptr, info_.dev.value_or(0)}};
         for (;;) {
             if (report_.FStop.load(std::memory_order_relaxed)) return false;
-            TToken t = lex_.Next();
-            if (t == TToken::EndArray) {
-                levels.pop_back();
-                if (levels.empty()) return true;
-                continue;
+            // The next entry's start in ncdu's layout is taken at once, else token by token.
+            bool folder = false;
+            if (!lex_.TakeAhead(",\n{") && !(folder = lex_.TakeAhead(",\n[{"))) {
+                TToken t = lex_.Next();
+                if (t == TToken::EndArray) {
+                    levels.pop_back();
+                    if (levels.empty()) return true;
+                    continue;
+                }
+                if (t != TToken::Comma) lex_.Fail("expected ',' or ']' after an entry");
+                t = lex_.Next();
+                folder = t == TToken::BeginArray;
+                if (folder)
+                    Expect(TToken::BeginObject, "a folder's info object ('{') after its '['");
+                else if (t != TToken::BeginObject)
+                    lex_.Fail("expected an entry: '{' for a file, '[' for a folder");
             }
-            if (t != TToken::Comma) lex_.Fail("expected ',' or ']' after an entry");
-            t = lex_.Next();
-            const bool folder = t == TToken::BeginArray;
-            if (folder)
-                Expect(TToken::BeginObject, "a folder's info object ('{') after its '['");
-            else if (t != TToken::BeginObject)
-                lex_.Fail("expected an entry: '{' for a file, '[' for a folder");
             ReadInfo();
             const TLevel& level = levels.back();
             const uint64_t dev = info_.dev.value_or(level.dev);

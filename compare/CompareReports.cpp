@@ -70,7 +70,10 @@ std::optional<TFileChangeKind> FileChangeOf(const TFoldInfo& older, const TFoldI
     if (newer.AllocSize() != older.AllocSize())
         return newer.AllocSize() > older.AllocSize() ? TFileChangeKind::Grown
                                                      : TFileChangeKind::Shrunk;
-    if (!SameTime(older.FModified, newer.FModified)) return TFileChangeKind::TimeOnly;
+    // A time one of the reports does not know (an ncdu export's without -e) shows no change.
+    if (older.FModified != kInvalidDateTime && newer.FModified != kInvalidDateTime &&
+        !SameTime(older.FModified, newer.FModified))
+        return TFileChangeKind::TimeOnly;
     return std::nullopt;
 }
 

@@ -11,7 +11,8 @@
 //   shows as a removed file and a new folder (and the other way round).
 // - A file is grown or shrunk by its size (by its size on disk when the size is the same), and
 //   changed in time only when both sizes are the same and its last-write time differs by a
-//   second or more (saved reports keep times to the second, scans finer).
+//   second or more (saved reports keep times to the second, scans finer); a time one report
+//   does not know (kInvalidDateTime: an ncdu export made without -e) is no change.
 // - A folder recorded in one report only (it appeared or vanished, or one scan excluded it:
 //   saved reports do not say which) counts with everything in it as new or removed.
 // - A custom report holds only the files that passed its criteria, so it is compared only with

@@ -5,9 +5,11 @@
 // the hard-link record is; a node without a mark is an entry recorded in full.
 //
 // Owned by its report and freed with its tree; touched by the thread that owns the report.
-// Disk reports (.mxf) do not store marks yet: a saved and reloaded report has none.
+// Disk reports (.mxf) store a mark as the Mark attribute of its entry's element, by the names
+// below (engine/ReportXmlWriter.h).
 
 #include <cstdint>
+#include <string_view>
 #include <unordered_map>
 
 namespace fscope {
@@ -21,6 +23,32 @@ enum class TEntryMark : uint8_t {
     KernelFileSystem,  // a kernel pseudo file system, not entered
     ExcludedOther,     // left out for a reason this program does not know
 };
+
+// A mark's name in a disk report: a stored file's word for it, so never renamed.
+constexpr std::string_view EntryMarkName(TEntryMark mark) {
+    switch (mark) {
+        case TEntryMark::Unreadable:
+            return "Unreadable";
+        case TEntryMark::ExcludedPattern:
+            return "ExcludedPattern";
+        case TEntryMark::OtherFileSystem:
+            return "OtherFileSystem";
+        case TEntryMark::KernelFileSystem:
+            return "KernelFileSystem";
+        case TEntryMark::ExcludedOther:
+            break;
+    }
+    return "Excluded";
+}
+
+// The mark a name stands for. A name this program does not know (a later one's) is an entry
+// left out for a reason it does not know: its contents are missing all the same.
+constexpr TEntryMark EntryMarkOfName(std::string_view name) {
+    for (const TEntryMark mark : {TEntryMark::Unreadable, TEntryMark::ExcludedPattern,
+                                  TEntryMark::OtherFileSystem, TEntryMark::KernelFileSystem})
+        if (name == EntryMarkName(mark)) return mark;
+    return TEntryMark::ExcludedOther;
+}
 
 class TEntryMarks {
 public:

@@ -124,16 +124,17 @@ private:
     // allocator's share (estimates on the safe side).
     static constexpr uint64_t kTypeEntryBytes = sizeof(TExtInfo) + 128;
     static constexpr uint64_t kTypeNameEntryBytes = sizeof(TTypeRecord) + 128;
-    static constexpr uint64_t kLinkEntryBytes = 64;
+    static constexpr uint64_t kRecordEntryBytes = 64;  // a hard link's or a mark's
 
     // Bytes the load holds: nodes and names, the child pointers of the folders' lists (with
     // their growth), the type entries, the type names it added to the shared table, the
-    // hard-link record and the folder levels open.
+    // hard-link record, the marks and the folder levels open.
     double HeldBytes() const {
         return static_cast<double>(report_.ArenaBytes()) +
                2.0 * sizeof(void*) * (report_.FFileCount + report_.FFolderCount) +
                static_cast<double>(tableBytes_) +
-               static_cast<double>(kLinkEntryBytes * report_.Links().size()) +
+               static_cast<double>(kRecordEntryBytes *
+                                   (report_.Links().size() + report_.Marks().size())) +
                static_cast<double>(levels_.capacity() * sizeof(TLevel));
     }
 
@@ -278,11 +279,13 @@ private:
         TLevel& level = levels_.back();
         switch (name[0]) {
             case 'F':
-                if (name == "File")
+                if (name == "File") {
                     File(level, CheckedName(), tok_.Attribute("Type"));
-                else if (name == "Folder")
+                    ReadMark(level.item);
+                } else if (name == "Folder") {
                     Folder(level, CheckedName(), tok_.Attribute("Type"), OwnAlloc());
-                else if (name == "Filters" && tok_.HasAttributes())
+                    ReadMark(levels_.back().item);  // `level` is the folder's parent's
+                } else if (name == "Filters" && tok_.HasAttributes())
                     Filters();
                 break;
             case 'A':
@@ -326,6 +329,13 @@ private:
     double OwnAlloc() const {
         const std::string_view text = tok_.Attribute("Alloc");
         return text.empty() ? 0 : Size(text);
+    }
+
+    // The mark of an entry recorded without its contents (engine/EntryMarks.h): written on
+    // marked entries only; disk reports that predate the attribute hold none.
+    void ReadMark(const TFoldInfo* node) {
+        const std::string_view text = tok_.Attribute("Mark");
+        if (!text.empty()) report_.Marks().Set(node, EntryMarkOfName(text));
     }
 
     void SetDate(TLevel& level, TNodeTime TFoldInfo::*field) {

@@ -13,12 +13,13 @@
 // Sizes go up to 2^64 - 1 bytes (engine/ByteCount.h); a repeated Size of a file replaces its
 // size in the type totals as in the file; a second Drive (two roots) fails the load; so does a
 // Type text longer than kMaxTypeNameBytes (the type names this program writes have at most 79).
+// A File's or Folder's Mark attribute marks its entry (engine/EntryMarks.h: EntryMarkOfName).
 //
 // Memory: a load charges a memory budget with what it holds (the tree, the type entries, the
-// type names it adds to the shared table, the hard-link record) and fails as soon as that would
-// pass the budget, projected from the part of the document read when its length is known. By
-// default the budget is the process's room when the load starts (MemoryRoom); loads that run
-// at once may share one. A complete load leaves what its report holds charged, so later loads
+// type names it adds to the shared table, the hard-link record, the marks) and fails as soon as
+// that would pass the budget, projected from the part of the document read when its length is
+// known. By default the budget is the process's room when the load starts (MemoryRoom); loads that
+// run at once may share one. A complete load leaves what its report holds charged, so later loads
 // on the same budget count it too; a failed or stopped one gives its charge back.
 //
 // Errors: LoadFromXml throws EReportFormatError for a value that does not convert or a

@@ -218,7 +218,10 @@ private:
 class TDocumentWriter {
 public:
     TDocumentWriter(const TFolioscope& report, const TXmlSink& sink)
-        : report_(report), sink_(sink), links_(report.Links().empty() ? nullptr : &report.Links()) {
+        : report_(report),
+          sink_(sink),
+          links_(report.Links().empty() ? nullptr : &report.Links()),
+          marks_(report.Marks().empty() ? nullptr : &report.Marks()) {
         buffer_.reserve(kPieceBytes + kGrowBytes);
     }
 
@@ -242,8 +245,8 @@ public:
     }
     void WriteEpilogue() { Done(Put(Room(16), "</Root>\r\n")); }
     void WriteFolderOpen(const TFoldInfo* folder) {
-        char tagEnd[kOwnAllocRoom + 2] = "\"";
-        char* end = PutOwnAlloc(tagEnd + 1, *folder->FItems);
+        char tagEnd[kOwnAllocRoom + kMarkRoom + 2] = "\"";
+        char* end = PutMark(PutOwnAlloc(tagEnd + 1, *folder->FItems), folder);
         *end++ = '>';
         char* p = WriteHead(folder, std::string_view(tagEnd, static_cast<size_t>(end - tagEnd)));
         Done(Put(p, "\r\n"));
@@ -259,6 +262,16 @@ public:
                                   SizeText(own) + ") is more than any disk report can hold");
         p = Put(p, " Alloc=\"");
         p = PutSize(p, own);
+        return Put(p, "\"");
+    }
+    // The entry's mark (engine/EntryMarks.h), where it has one, as an attribute that readers
+    // which do not know it skip. Room: kMarkRoom.
+    static constexpr size_t kMarkRoom = 32;
+    char* PutMark(char* p, const TFoldInfo* node) const {
+        const TEntryMark* mark = marks_ ? marks_->Of(node) : nullptr;
+        if (!mark) return p;
+        p = Put(p, " Mark=\"");
+        p = Put(p, EntryMarkName(*mark));
         return Put(p, "\"");
     }
     void WriteFolderClose() { Done(Put(Room(16), "</Folder>\r\n")); }
@@ -396,7 +409,11 @@ private:
         const double alloc = file->AllocSize();
         if (!IsFileByteCount(size) || !IsFileByteCount(alloc)) RefuseSizes(file, size, alloc);
         const std::string_view owner = OwnerText(file);
-        char* p = WriteHead(file, topLevel ? "\">" : "\"/>", owner.size());
+        char tagEnd[kMarkRoom + 3] = "\"";
+        char* end = PutMark(tagEnd + 1, file);
+        end = topLevel ? Put(end, ">") : Put(end, "/>");
+        char* p = WriteHead(file, std::string_view(tagEnd, static_cast<size_t>(end - tagEnd)),
+                            owner.size());
         p = Put(p, "<Size File=\"");
         p = PutSize(p, size);
         p = Put(p, "\" Alloc=\"");
@@ -423,8 +440,9 @@ private:
 
     const TFolioscope& report_;
     const TXmlSink& sink_;
-    const THardLinks* links_;  // null when no file has several names
-    std::string buffer_;       // the text is its first used_ bytes
+    const THardLinks* links_;   // null when no file has several names
+    const TEntryMarks* marks_;  // null when no entry is marked
+    std::string buffer_;        // the text is its first used_ bytes
     size_t used_ = 0;
     TTimeTexts times_;
     TInternedTexts types_;

@@ -6,6 +6,10 @@
 // control characters as numeric references, so every name and root path reads back byte for
 // byte; in the Drive content the spaces that the reader's white-space normalisation would
 // trim or collapse are written as &#32;. Whole byte counts are written as exact integers.
+// What only some entries have is written on those alone, as attributes or elements that readers
+// which do not know them skip: a folder's own blocks (Alloc), a marked entry's mark (Mark, by
+// EntryMarkName), a hard-linked file's identity (HardLink). A report without them gives the
+// document it gave before they existed.
 
 #include <functional>
 #include <string>

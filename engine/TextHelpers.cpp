@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/ByteWords.h"
 #include "platform/Utf8.h"
 
 namespace fscope {
@@ -187,8 +188,15 @@ bool TMaskList::MatchesLenient(std::string_view name, bool utf8) const {
 
 bool IsValidEntryName(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
-    for (const char c : name)  // one pass: find_first_of would search the set once per byte
-        if (c == '/' || c == '\0') return false;
+    // One pass (find_first_of would search the set once per byte), eight bytes at a time.
+    const char* p = name.data();
+    const char* const end = p + name.size();
+    for (; end - p >= 8; p += 8) {
+        const uint64_t x = WordAt(p);
+        if ((BytesEqual(x, '/') | BytesEqual(x, '\0')) != 0) return false;
+    }
+    for (; p != end; ++p)
+        if (*p == '/' || *p == '\0') return false;
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "platform/ByteWords.h"
+
 namespace fscope {
 
 namespace {
@@ -21,11 +23,6 @@ constexpr std::array<bool, 256> kStringStops = [] {
     return stops;
 }();
 
-const char* PlainRunEnd(const char* s, const char* end) {
-    while (s < end && !kStringStops[static_cast<unsigned char>(*s)]) ++s;
-    return s;
-}
-
 // A byte as a message shows it: itself when printable, else its value.
 std::string Shown(char c) {
     const auto b = static_cast<unsigned char>(c);
@@ -34,6 +31,18 @@ std::string Shown(char c) {
     return std::string("byte 0x") + kHex[b >> 4] + kHex[b & 15];
 }
 }  // namespace
+
+const char* TJsonLexer::PlainRunEnd(const char* s, const char* end) {
+    // Eight bytes at a time while none of them stops the run (names run long); the word
+    // that holds a stop is looked at byte by byte.
+    while (end - s >= 8) {
+        const uint64_t x = WordAt(s);
+        if ((BytesBelow(x, 0x20) | BytesEqual(x, '"') | BytesEqual(x, '\\')) != 0) break;
+        s += 8;
+    }
+    while (s < end && !kStringStops[static_cast<unsigned char>(*s)]) ++s;
+    return s;
+}
 
 TJsonLexer::TJsonLexer(TSource source, size_t maxString)
     : source_(std::move(source)), maxString_(maxString), buffer_(kBufferBytes) {

@@ -10,6 +10,7 @@
 // token that broke the rule; the source's own exceptions pass through.
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,35 @@ public:
     // The Number returned last as a whole number; fails (naming `what`) for a sign, a fraction,
     // an exponent or a value above 2^64 - 1.
     uint64_t Whole(std::string_view what) const;
+
+    // The bytes after the token returned last that the buffer holds already (none are read for
+    // it): a caller may read a run of tokens there itself and Skip them.
+    std::string_view Ahead() const { return {p_, static_cast<size_t>(end_ - p_)}; }
+    // Consumes the first `bytes` of Ahead, which must hold no line break.
+    void Skip(size_t bytes) { p_ += bytes; }
+    // Where the run of bytes that stand for themselves in a string, from `s`, ends: at its
+    // closing '"', a '\\', a control character (not allowed raw), or `end`.
+    static const char* PlainRunEnd(const char* s, const char* end);
+    // Consumes `text` (structural characters and blanks, ending in a token) when the bytes
+    // ahead begin with it, as Next would return its tokens one by one; false, with nothing
+    // consumed, when they do not (or the buffer does not hold them yet).
+    template <size_t N>
+    bool TakeAhead(const char (&text)[N]) {
+        constexpr size_t size = N - 1;  // a literal's bytes
+        if (static_cast<size_t>(end_ - p_) < size || std::memcmp(p_, text, size) != 0) return false;
+        for (size_t i = 0; i + 1 < size; ++i)
+            if (text[i] == '\n') {
+                ++line_;
+                lineStart_ = Offset() + i + 1;
+            }
+        p_ += size - 1;
+        tokenLine_ = line_;
+        tokenColumn_ = Offset() - lineStart_ + 1;
+        ++p_;
+        return true;
+    }
+    // The longest string the lexer takes.
+    size_t MaxString() const { return maxString_; }
 
     // Where the token returned last begins.
     uint64_t Line() const { return tokenLine_; }

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <array>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "engine/LoadInto.h"
 #include "engine/TextHelpers.h"
 #include "ncdu/CompressedInput.h"
+#include "platform/ByteWords.h"
 #include "platform/FileAttributes.h"
 #include "platform/Paths.h"
 #include "platform/SystemMemory.h"
@@ -44,7 +47,7 @@ TEntryMark ExcludedMark(std::string_view reason) {
 // What one info object says.
 struct TInfo {
     uint64_t line = 0, column = 0;  // where the object begins
-    std::string name;
+    std::string_view name;          // valid until the lexer reads on
     bool hasName = false;
     uint64_t asize = 0, dsize = 0, ino = 0, nlink = 0, mtime = 0;
     std::optional<uint64_t> dev;
@@ -113,19 +116,23 @@ private:
         std::vector<TLevel> levels{{nullptr, info_.dev.value_or(0)}};
         for (;;) {
             if (report_.FStop.load(std::memory_order_relaxed)) return false;
-            TToken t = lex_.Next();
-            if (t == TToken::EndArray) {
-                levels.pop_back();
-                if (levels.empty()) return true;
-                continue;
+            // The next entry's start in ncdu's layout is taken at once, else token by token.
+            bool folder = false;
+            if (!lex_.TakeAhead(",\n{") && !(folder = lex_.TakeAhead(",\n[{"))) {
+                TToken t = lex_.Next();
+                if (t == TToken::EndArray) {
+                    levels.pop_back();
+                    if (levels.empty()) return true;
+                    continue;
+                }
+                if (t != TToken::Comma) lex_.Fail("expected ',' or ']' after an entry");
+                t = lex_.Next();
+                folder = t == TToken::BeginArray;
+                if (folder)
+                    Expect(TToken::BeginObject, "a folder's info object ('{') after its '['");
+                else if (t != TToken::BeginObject)
+                    lex_.Fail("expected an entry: '{' for a file, '[' for a folder");
             }
-            if (t != TToken::Comma) lex_.Fail("expected ',' or ']' after an entry");
-            t = lex_.Next();
-            const bool folder = t == TToken::BeginArray;
-            if (folder)
-                Expect(TToken::BeginObject, "a folder's info object ('{') after its '['");
-            else if (t != TToken::BeginObject)
-                lex_.Fail("expected an entry: '{' for a file, '[' for a folder");
             ReadInfo();
             const TLevel& level = levels.back();
             const uint64_t dev = info_.dev.value_or(level.dev);
@@ -205,43 +212,112 @@ private:
         Excluded,
         Other
     };
+    static constexpr uint64_t kMaxMode = 0xFFFF;
 
-    // By length and first letter, then the whole name: one comparison per member.
-    static TKey KeyOf(std::string_view member) {
-        const auto is = [&](std::string_view name, TKey key) {
-            return member == name ? key : TKey::Other;
-        };
-        if (member.empty()) return TKey::Other;
-        switch (member[0]) {
-            case 'n':
-                return member.size() == 4   ? is("name", TKey::Name)
-                       : member.size() == 5 ? is("nlink", TKey::Nlink)
-                                            : is("notreg", TKey::Notreg);
-            case 'a':
-                return is("asize", TKey::Asize);
-            case 'd':
-                return member.size() == 3 ? is("dev", TKey::Dev) : is("dsize", TKey::Dsize);
-            case 'i':
-                return is("ino", TKey::Ino);
-            case 'm':
-                return member.size() == 4 ? is("mode", TKey::Mode) : is("mtime", TKey::Mtime);
-            case 'h':
-                return is("hlnkc", TKey::Hlnkc);
-            case 'r':
-                return is("read_error", TKey::ReadError);
-            case 'e':
-                return is("excluded", TKey::Excluded);
+    // The kind of value a member takes (Other: any, skipped).
+    enum class TKind { String, Number, Bool, Any };
+    static TKind KindOf(TKey key) {
+        switch (key) {
+            case TKey::Name:
+            case TKey::Excluded:
+                return TKind::String;
+            case TKey::Hlnkc:
+            case TKey::ReadError:
+            case TKey::Notreg:
+                return TKind::Bool;
+            case TKey::Other:
+                return TKind::Any;
             default:
-                return TKey::Other;
+                return TKind::Number;
         }
+    }
+    // The setters of info_ from a member's value of its kind, for both readings of an object.
+    void SetString(TKey key, std::string_view text) {
+        if (key == TKey::Name) {
+            info_.name = text;
+            info_.hasName = true;
+        } else {
+            info_.excluded = ExcludedMark(text);
+        }
+    }
+    // False for a value the member cannot take: a mode beyond 16 bits.
+    bool SetNumber(TKey key, uint64_t value) {
+        switch (key) {
+            case TKey::Asize:
+                info_.asize = value;
+                break;
+            case TKey::Dsize:
+                info_.dsize = value;
+                break;
+            case TKey::Dev:
+                info_.dev = value;
+                break;
+            case TKey::Ino:
+                info_.ino = value;
+                break;
+            case TKey::Nlink:
+                info_.nlink = value;
+                break;
+            case TKey::Mtime:
+                info_.mtime = value;
+                info_.hasMtime = true;
+                break;
+            case TKey::Mode:
+                if (value > kMaxMode) return false;
+                info_.mode = static_cast<uint32_t>(value);
+                break;
+            default:
+                break;
+        }
+        return true;
+    }
+    void SetBool(TKey key, bool value) {
+        if (key == TKey::Hlnkc)
+            info_.hlnkc = value;
+        else if (key == TKey::ReadError)
+            info_.readError = value;
+        else
+            info_.notreg = value;
+    }
+
+    // The members this reader takes, each as it stands in the document with its colon, those
+    // every entry of ncdu's has first; ncdu's owner ids, which it skips, too.
+    struct TMember {
+        std::string_view text;  // `"name":`
+        TKey key;
+        std::string_view Name() const { return text.substr(1, text.size() - 3); }
+        std::string_view Quoted() const { return text.substr(0, text.size() - 1); }
+    };
+    static constexpr TMember kMembers[] = {
+        {"\"name\":", TKey::Name},     {"\"asize\":", TKey::Asize},
+        {"\"dsize\":", TKey::Dsize},   {"\"dev\":", TKey::Dev},
+        {"\"ino\":", TKey::Ino},       {"\"uid\":", TKey::Other},
+        {"\"gid\":", TKey::Other},     {"\"mode\":", TKey::Mode},
+        {"\"mtime\":", TKey::Mtime},   {"\"nlink\":", TKey::Nlink},
+        {"\"hlnkc\":", TKey::Hlnkc},   {"\"read_error\":", TKey::ReadError},
+        {"\"notreg\":", TKey::Notreg}, {"\"excluded\":", TKey::Excluded},
+    };
+
+    static TKey KeyOf(std::string_view member) {
+        for (const TMember& m : kMembers)
+            if (member == m.Name()) return m.key;
+        return TKey::Other;
+    }
+
+    // The member's name as a message quotes it.
+    static std::string_view QuotedName(TKey key) {
+        for (const TMember& m : kMembers)
+            if (m.key == key) return m.Quoted();
+        return "a member";
     }
 
     // Reads an info object (its '{' just returned) into info_.
     void ReadInfo() {
-        std::string name = std::move(info_.name);  // its buffer is kept from entry to entry
-        name.clear();
         info_ = TInfo{};
-        info_.name = std::move(name);
+        info_.line = lex_.Line();
+        info_.column = lex_.Column();
+        if (ReadPlainInfo()) return;
+        info_ = TInfo{};  // what the plain reading took before it gave up
         info_.line = lex_.Line();
         info_.column = lex_.Column();
         TToken t = lex_.Next();
@@ -251,52 +327,29 @@ private:
             const TKey key = KeyOf(lex_.Text());
             Expect(TToken::Colon, "':' after a member name");
             t = lex_.Next();
-            switch (key) {
-                case TKey::Name:
-                    if (t != TToken::String) lex_.Fail("\"name\" must be a string");
-                    info_.name.assign(lex_.Text());
-                    info_.hasName = true;
+            switch (KindOf(key)) {
+                case TKind::String:
+                    if (t != TToken::String)
+                        lex_.Fail(std::string(QuotedName(key)) + " must be a string");
+                    if (key == TKey::Name) {
+                        // Kept apart: the lexer's text changes with the members after it.
+                        nameStore_.assign(lex_.Text());
+                        SetString(key, nameStore_);
+                    } else {
+                        SetString(key, lex_.Text());
+                    }
                     break;
-                case TKey::Asize:
-                    info_.asize = WholeValue(t, "\"asize\"");
-                    break;
-                case TKey::Dsize:
-                    info_.dsize = WholeValue(t, "\"dsize\"");
-                    break;
-                case TKey::Dev:
-                    info_.dev = WholeValue(t, "\"dev\"");
-                    break;
-                case TKey::Ino:
-                    info_.ino = WholeValue(t, "\"ino\"");
-                    break;
-                case TKey::Nlink:
-                    info_.nlink = WholeValue(t, "\"nlink\"");
-                    break;
-                case TKey::Mtime:
-                    info_.mtime = WholeValue(t, "\"mtime\"");
-                    info_.hasMtime = true;
-                    break;
-                case TKey::Mode: {
-                    const uint64_t mode = WholeValue(t, "\"mode\"");
-                    if (mode > 0xFFFF)
-                        lex_.Fail("\"mode\" " + std::to_string(mode) + " is no file mode");
-                    info_.mode = static_cast<uint32_t>(mode);
+                case TKind::Number: {
+                    const uint64_t value = WholeValue(t, QuotedName(key));
+                    if (!SetNumber(key, value))
+                        lex_.Fail(std::string(QuotedName(key)) + " " + std::to_string(value) +
+                                  " is no file mode");
                     break;
                 }
-                case TKey::Hlnkc:
-                    info_.hlnkc = BoolValue(t, "\"hlnkc\"");
+                case TKind::Bool:
+                    SetBool(key, BoolValue(t, QuotedName(key)));
                     break;
-                case TKey::ReadError:
-                    info_.readError = BoolValue(t, "\"read_error\"");
-                    break;
-                case TKey::Notreg:
-                    info_.notreg = BoolValue(t, "\"notreg\"");
-                    break;
-                case TKey::Excluded:
-                    if (t != TToken::String) lex_.Fail("\"excluded\" must be a string");
-                    info_.excluded = ExcludedMark(lex_.Text());
-                    break;
-                case TKey::Other:
+                case TKind::Any:
                     SkipValue(t);
                     break;
             }
@@ -307,12 +360,126 @@ private:
         }
     }
 
-    uint64_t WholeValue(TToken t, const char* what) {
+    // The info object as ncdu writes it, read straight from the lexer's buffer: no blanks,
+    // strings without escapes, whole numbers of up to 19 digits, true and false, its '}' among
+    // the bytes read already. Anything else, every fault included, is left to the general
+    // reading, which starts over at the same '{' (false): for any object both give one result.
+    // Names are not copied: info_.name is a view of the buffer, which holds until the lexer
+    // reads on.
+    bool ReadPlainInfo() {
+        const std::string_view ahead = lex_.Ahead();
+        const char* p = ahead.data();
+        const char* const end = p + ahead.size();
+        if (p != end && *p == '}') {
+            lex_.Skip(1);
+            return true;
+        }
+        for (;;) {
+            TKey key;
+            if (!MemberName(p, end, key) || p == end) return false;
+            const TKind kind = KindOf(key);
+            const char c = *p;
+            if (c == '"') {
+                std::string_view text;
+                if (!PlainString(p, end, text)) return false;
+                if (kind == TKind::String)
+                    SetString(key, text);
+                else if (kind != TKind::Any)
+                    return false;
+            } else if (c >= '0' && c <= '9') {
+                uint64_t value;
+                if (!PlainWhole(p, end, value)) return false;
+                if (kind == TKind::Number) {
+                    if (!SetNumber(key, value)) return false;
+                } else if (kind != TKind::Any) {
+                    return false;
+                }
+            } else if (c == 't' || c == 'f') {
+                const std::string_view word = c == 't' ? "true" : "false";
+                if (static_cast<size_t>(end - p) < word.size() ||
+                    std::string_view(p, word.size()) != word)
+                    return false;
+                p += word.size();
+                if (kind == TKind::Bool)
+                    SetBool(key, c == 't');
+                else if (kind != TKind::Any)
+                    return false;
+            } else {
+                return false;
+            }
+            // A value ends at ',' or '}' (a word such as "truex" does not).
+            if (p == end) return false;
+            const char next = *p++;
+            if (next == '}') break;
+            if (next != ',') return false;
+        }
+        lex_.Skip(static_cast<size_t>(p - ahead.data()));
+        return true;
+    }
+
+    // `"K":` at `p`, K a member's name: the members of kMembers matched whole in place, as
+    // two words compared under a mask; any other through its string.
+    bool MemberName(const char*& p, const char* end, TKey& key) const {
+        struct TWords {
+            uint64_t word[2] = {}, mask[2] = {};
+        };
+        static const auto kWords = [] {
+            std::array<TWords, std::size(kMembers)> words{};
+            for (size_t i = 0; i < words.size(); ++i) {
+                char text[16] = {}, mask[16] = {};
+                std::memcpy(text, kMembers[i].text.data(), kMembers[i].text.size());
+                std::memset(mask, 0xFF, kMembers[i].text.size());
+                std::memcpy(words[i].word, text, sizeof text);
+                std::memcpy(words[i].mask, mask, sizeof mask);
+            }
+            return words;
+        }();
+        if (end - p >= 16) {
+            const uint64_t first = WordAt(p), second = WordAt(p + 8);
+            for (size_t i = 0; i < kWords.size(); ++i)
+                if ((first & kWords[i].mask[0]) == kWords[i].word[0] &&
+                    (second & kWords[i].mask[1]) == kWords[i].word[1]) {
+                    p += kMembers[i].text.size();
+                    key = kMembers[i].key;
+                    return true;
+                }
+        }
+        std::string_view member;
+        if (!PlainString(p, end, member) || p == end || *p++ != ':') return false;
+        key = KeyOf(member);
+        return true;
+    }
+
+    // `"S"` at `p`, S of bytes that stand for themselves, no longer than the lexer's strings.
+    bool PlainString(const char*& p, const char* end, std::string_view& text) const {
+        if (p == end || *p != '"') return false;
+        const char* s = TJsonLexer::PlainRunEnd(p + 1, end);
+        if (s == end || *s != '"' || static_cast<size_t>(s - p - 1) > lex_.MaxString())
+            return false;
+        text = std::string_view(p + 1, static_cast<size_t>(s - p - 1));
+        p = s + 1;
+        return true;
+    }
+
+    // A whole number at `p` as JSON writes it (no leading zero), of up to 19 digits: below
+    // 2^64 whatever the digits.
+    static bool PlainWhole(const char*& p, const char* end, uint64_t& value) {
+        const char* s = p;
+        const char* const last = end - p > 19 ? p + 19 : end;
+        value = 0;
+        while (s != last && static_cast<unsigned char>(*s - '0') <= 9)
+            value = value * 10 + static_cast<unsigned>(*s++ - '0');
+        if (s == p || (*p == '0' && s - p > 1)) return false;
+        p = s;
+        return true;
+    }
+
+    uint64_t WholeValue(TToken t, std::string_view what) {
         if (t != TToken::Number) lex_.Fail(std::string(what) + " must be a whole number");
         return lex_.Whole(what);
     }
 
-    bool BoolValue(TToken t, const char* what) {
+    bool BoolValue(TToken t, std::string_view what) {
         if (t != TToken::True && t != TToken::False)
             lex_.Fail(std::string(what) + " must be true or false");
         return t == TToken::True;
@@ -391,6 +558,8 @@ private:
     TNcduLimits limits_;
     uint32_t folderTypeId_ = 0;
     TInfo info_;
+    std::string
+        nameStore_;  // a name the general reading took (its buffer kept from entry to entry)
     uint64_t entries_ = 0;
     uint64_t records_ = 0;
     TStringMap<TExtInfo*> types_;  // type entry per extension, by its exact bytes

@@ -80,6 +80,7 @@ TDateRanges::TDateRanges(TDateTime now) {
 }
 
 uint32_t TDateRanges::BucketsOf(TDateTime stamp) const {
+    if (stamp == kInvalidDateTime) return 0;
     const TStampDay f = DayOf(stamp);
     const long long d = today_ - f.day;
     const long long m = 12LL * (year_ - f.year) + (month_ - f.month);
@@ -109,6 +110,7 @@ const std::array<std::string_view, kHourBucketCount> kHourLabels = {
     "7 pm - 8 pm", "8 pm - 9 pm", "9 pm - 10 pm", "10 pm - 11 pm", "11 pm - 12 am", "12 am - 1 am"};
 
 int HourBucketOf(TDateTime stamp) {
+    if (stamp == kInvalidDateTime) return kNoHourBucket;
     const int hour = DecodeDateTime(stamp).hour;
     return hour == 0 ? 23 : hour - 1;
 }

@@ -39,7 +39,9 @@ extern const std::array<std::string_view, kDateBucketCount> kDateLabels;
 // between them: "Today" d = 0, "Yesterday" d = 1, "Last 7 Days" 0 <= d <= 7, "Last 15 Days"
 // 0 <= d <= 15, "Last month" m = 1, "Last 3 months" 0 <= m <= 3 and d >= 0, "Last 6 months" 0 <= m
 // <= 6 and d >= 0; "This month", "This year", "Last year" and "More than 2 years" compare calendar
-// fields. Nothing in the future counts as recent.
+// fields. Nothing in the future counts as recent. A stamp of no known time (kInvalidDateTime:
+// one the source did not give, as an ncdu export leaves every time but the last write, or one
+// that could not be converted) is in no bucket: it would otherwise pass for 1900.
 class TDateRanges {
 public:
     explicit TDateRanges(TDateTime now);
@@ -55,6 +57,8 @@ private:
 inline constexpr int kHourBucketCount = 24;
 extern const std::array<std::string_view, kHourBucketCount> kHourLabels;
 // Bucket of the stamp's hour (truncated to the second): hour h goes to h - 1, midnight to 23.
+// kNoHourBucket for a stamp of no known time (see TDateRanges), which would show as midnight.
+inline constexpr int kNoHourBucket = -1;
 int HourBucketOf(TDateTime stamp);
 
 // ---- the time stamp a date or hour report looks at -----------------------------------------

@@ -40,6 +40,7 @@ TOldFileTest::TOldFileTest(std::string_view dateType, std::string_view time, std
 bool TOldFileTest::IsOld(const TFoldInfo& file) const {
     if (!active_) return false;
     const TDateTime stamp = accessed_ ? file.FAccessed : file.FModified;
+    if (stamp == kInvalidDateTime) return false;
     // Whole milliseconds, so an age of exactly the limit is never taken for a hair more.
     const double ageMs = std::round((now_ - stamp) * 86400000.0);
     return ageMs > limitMs_;

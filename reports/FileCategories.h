@@ -27,7 +27,8 @@ double BigFileThreshold(std::string_view bigFileSize, std::string_view bigFileUn
 // The old-file test. The age is `now` minus FAccessed when `dateType` is "Accessed", else minus
 // FModified, to the millisecond; "Days" compares it in days, "Months" in 30 days, "Years" in
 // 365 days; a file is old when its age is strictly greater than `time` units. Any other unit,
-// and a `time` that is not a whole number, make no file old.
+// and a `time` that is not a whole number, make no file old; so does a time not known
+// (kInvalidDateTime), whose age would be counted from 1900.
 class TOldFileTest {
 public:
     TOldFileTest(std::string_view dateType, std::string_view time, std::string_view unit,

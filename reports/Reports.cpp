@@ -323,6 +323,7 @@ void TReports::CollectDate(const TReportScope& scope, int basis) {
 void TReports::CollectTime(const TReportScope& scope, int basis) {
     ForEachFile(scope, [&](const TFoldInfo* file) {
         const int bucket = HourBucketOf(StampOf(*file, basis));
+        if (bucket == kNoHourBucket) return;
         AddToBucket(timeList_, kHourLabels[bucket], *file, bucket);
     });
 }

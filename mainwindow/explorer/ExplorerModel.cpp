@@ -9,6 +9,7 @@
 #include "platform/DateTimeText.h"
 #include "platform/Paths.h"
 #include "reports/ReportRows.h"
+#include "uikit/EntryMarkText.h"
 #include "uikit/FileIcons.h"
 #include "uikit/LinkMark.h"
 #include "uikit/Utf8Text.h"
@@ -105,8 +106,11 @@ QString TExplorerModel::Text(const TFoldInfo& item, TExplorerColumn column) cons
         case TExplorerColumn::SizeOnDisk: {
             const TSizeFormat format = format_();
             const double value = column == TExplorerColumn::Size ? item.FSize : item.AllocSize();
-            return WithLinkMark(
+            QString text = WithLinkMark(
                 item, FromUtf8(FormatSize(format.unit, kListSizeMask, format.decimals, value)));
+            if (const TEntryMark* mark = MarkOf(item))
+                text += QLatin1String(EntryMarkSuffix(*mark));
+            return text;
         }
         case TExplorerColumn::Folders:
             return QString::number(item.FolderCount());
@@ -146,6 +150,9 @@ QVariant TExplorerModel::data(const QModelIndex& index, int role) const {
                        ? GenericFolderIcon()
                        : FileIcon(item->FImageIndex(), report_ && report_->FSIcons == "1");
         case Qt::ToolTipRole:
+            if (const TEntryMark* mark = MarkOf(*item);
+                mark && (column == TExplorerColumn::Size || column == TExplorerColumn::SizeOnDisk))
+                return QString(EntryMarkHint(*mark));
             if (item->IsLinkRepeat() &&
                 (column == TExplorerColumn::Size || column == TExplorerColumn::SizeOnDisk ||
                  column == TExplorerColumn::PercentOfParent))

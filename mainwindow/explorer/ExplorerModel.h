@@ -63,6 +63,10 @@ public:
 
 private:
     QString Text(const TFoldInfo& item, TExplorerColumn column) const;
+    // The item's mark (an entry recorded without its contents), or null.
+    const TEntryMark* MarkOf(const TFoldInfo& item) const {
+        return report_ ? report_->Marks().Of(&item) : nullptr;
+    }
 
     TFormatSource format_;
     const TFolioscope* report_ = nullptr;

@@ -322,6 +322,7 @@ TEST(CompareReports, FileChangeKinds) {
         double size, alloc, newSize, newAlloc;
         double secondsLater;
         std::optional<TFileChangeKind> kind;
+        bool olderTimeUnknown = false, newerTimeUnknown = false;
     };
     using K = TFileChangeKind;
     const Case cases[] = {
@@ -333,6 +334,10 @@ TEST(CompareReports, FileChangeKinds) {
         {"shrunk although later", 10, 4096, 9, 4096, 60, K::Shrunk},
         {"same length, more on disk", 10, 4096, 10, 8192, 0, K::Grown},
         {"same length, less on disk", 10, 8192, 10, 4096, 0, K::Shrunk},
+        // An ncdu export made without -e knows no times: an unknown time is no change.
+        {"time not known before", 10, 4096, 10, 4096, 0, std::nullopt, true, false},
+        {"time not known after", 10, 4096, 10, 4096, 0, std::nullopt, false, true},
+        {"time not known, grown", 10, 4096, 12, 4096, 0, K::Grown, true, true},
     };
     for (const Case& c : cases) {
         TFolioscope older, newer;
@@ -345,6 +350,8 @@ TEST(CompareReports, FileChangeKinds) {
         b->SetAllocSize(c.newAlloc);
         a->FModified = 45000.5;  // whole seconds: as read from a saved report
         b->FModified = 45000.5 + c.secondsLater / 86400.0;
+        if (c.olderTimeUnknown) a->FModified = kInvalidDateTime;
+        if (c.newerTimeUnknown) b->FModified = kInvalidDateTime;
         const TChangeTree tree = CompareReports(older, newer);
         if (!c.kind) {
             EXPECT_TRUE(tree.Files().empty()) << c.what;

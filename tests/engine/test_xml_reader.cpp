@@ -104,6 +104,36 @@ TEST(XmlReader, TheElementDecidesWhatIsAFolderNotTheType) {
     EXPECT_EQ(report.FullPathOf((*report.FItems[0]->FItems)[0]), "/data/f/inner");
 }
 
+// A File's or Folder's Mark attribute marks its entry, wherever it stands among the attributes
+// and whatever line the element is on; an unknown name is a reason this program does not know.
+TEST(XmlReader, MarkAttributesMarkTheirEntries) {
+    const std::string markedFolder =
+        "<Folder Name=\"f\" Type=\"File Folder\" Alloc=\"4096\" Mark=\"Unreadable\">"
+        "<Attr>16</Attr><LAD Low=\"2024-01-02\"/><LMD Low=\"2024-01-02\"/>"
+        "<CreaD Low=\"2024-01-02\"/>\r\n</Folder>\r\n";
+    const std::string plain = FileLine("plain");
+    std::string pattern = FileLine("pattern");
+    pattern.insert(pattern.find("/>"), " Mark=\"ExcludedPattern\"");
+    std::string later = FileLine("later");
+    later.insert(later.find(" Type="), " Mark=\"SomeLaterReason\"");
+    std::string empty = FileLine("empty");
+    empty.insert(empty.find("/>"), " Mark=\"\"");
+    TFolioscope report;
+    ASSERT_TRUE(LoadText(report, Document(markedFolder + plain + pattern + later + empty)));
+    ASSERT_EQ(report.FItems.size(), 5u);
+    const auto markOf = [&](size_t i) {
+        const TEntryMark* mark = report.Marks().Of(report.FItems[i]);
+        return mark ? static_cast<int>(*mark) : -1;
+    };
+    EXPECT_EQ(markOf(0), static_cast<int>(TEntryMark::Unreadable));
+    EXPECT_EQ(report.FItems[0]->FItems->OwnAlloc(), 4096);
+    EXPECT_EQ(markOf(1), -1);
+    EXPECT_EQ(markOf(2), static_cast<int>(TEntryMark::ExcludedPattern));
+    EXPECT_EQ(markOf(3), static_cast<int>(TEntryMark::ExcludedOther));
+    EXPECT_EQ(markOf(4), -1);
+    EXPECT_EQ(report.Marks().size(), 3u);
+}
+
 // Every case must fail with a message containing `needle` and leave the report empty.
 TEST(XmlReader, BadDocumentsFailClearlyAndLeaveNoHalfReport) {
     const std::string good = FileLine("ok.txt");

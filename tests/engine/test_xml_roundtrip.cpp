@@ -1,5 +1,5 @@
 // Scan -> save -> load gives the same report: names with every awkward byte, empty folders,
-// huge sizes, every attribute bit, and custom reports with every criterion.
+// huge sizes, every attribute bit, marks, and custom reports with every criterion.
 
 #include <gtest/gtest.h>
 
@@ -77,6 +77,53 @@ TEST(XmlRoundTrip, ScannedTreeWithAwkwardNamesSurvivesByteForByte) {
     // Paths built from the loaded nodes name the real files.
     for (const TFoldInfo* node : loaded.FItems)
         EXPECT_EQ(access(loaded.FullPathOf(node).c_str(), F_OK), 0) << node->FName.str();
+}
+
+// Marks of every kind on files and folders, at the top and below, beside a folder's own blocks
+// and a hard link, come back from an archive; unmarked entries stay unmarked. (A scan marks
+// nothing itself: the marks are set as a loaded ncdu export holds them.)
+TEST(XmlRoundTrip, MarksOfEveryKindSurviveSaveAndLoad) {
+    FakeEntrySource source;
+    source.root.AddFolder("locked")->unreadable = true;
+    source.root.AddFolder("mnt");
+    source.root.AddFile("skipped.tmp", 0);
+    FakeNode* deep = source.root.AddFolder("deep");
+    deep->AddFolder("proc");
+    deep->AddFile("other", 0);
+    deep->AddFile("kept", 10);
+    deep->AddFolder("excluded")->AddFile("inside", 5);
+    TFolioscope report;
+    report.SetEntrySource(&source);
+    report.Scan(source.rootPath);
+    ASSERT_EQ(report.FItems.size(), 4u);
+    TFoldInfo* deepNode = report.FItems[3];
+    const TFoldList& deepItems = *deepNode->FItems;
+    ASSERT_EQ(deepItems.size(), 4u);
+    report.FItems[1]->FItems->SetOwnAlloc(8192);  // Alloc and Mark on one line
+    report.Links().Record(deepItems[2], {1, 2});
+    const std::pair<TFoldInfo*, TEntryMark> marks[] = {
+        {report.FItems[0], TEntryMark::Unreadable},
+        {report.FItems[1], TEntryMark::OtherFileSystem},
+        {report.FItems[2], TEntryMark::ExcludedPattern},
+        {deepItems[0], TEntryMark::KernelFileSystem},
+        {deepItems[1], TEntryMark::ExcludedOther},
+        {deepItems[3], TEntryMark::ExcludedPattern},
+    };
+    for (const auto& [node, mark] : marks) report.Marks().Set(node, mark);
+
+    TempTree tree;
+    TFolioscope loaded;
+    SaveAndLoad(report, loaded, tree.Path("snap.mxf"));
+    ExpectSameReport(report, loaded);  // marks included
+    EXPECT_EQ(loaded.Marks().size(), std::size(marks));
+    EXPECT_EQ(loaded.FItems[1]->FItems->OwnAlloc(), 8192);
+    EXPECT_EQ(loaded.Links().size(), 1u);
+    // The lines of marked entries are read part by part, the others straight from the buffer:
+    // both ways give one report.
+    TFolioscope partByPart;
+    TXmlTokenizer tokenizer = TXmlTokenizer::FromText(SaveText(report));
+    ASSERT_TRUE(LoadFromXml(partByPart, tokenizer, {.partByPart = true}));
+    ExpectSameReport(loaded, partByPart);
 }
 
 TEST(XmlRoundTrip, CustomReportKeepsEveryCriterion) {

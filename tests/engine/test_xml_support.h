@@ -87,7 +87,7 @@ inline long long WholeSeconds(TDateTime t) {
     return static_cast<long long>(std::floor(t * 86400.0 + 5e-6));
 }
 
-// Same shape, names, types, attributes, times to the second, sizes; same type totals.
+// Same shape, names, types, attributes, times to the second, sizes, marks; same type totals.
 inline void ExpectSameReport(const TFolioscope& a, const TFolioscope& b) {
     EXPECT_EQ(a.FRootPath, b.FRootPath);
     struct Pair {
@@ -117,9 +117,13 @@ inline void ExpectSameReport(const TFolioscope& a, const TFolioscope& b) {
             EXPECT_EQ(x->FileCount(), y->FileCount());
             EXPECT_EQ(y->FParent ? y->FParent->FName.str() : "",
                       x->FParent ? x->FParent->FName.str() : "");
+            const TEntryMark* markX = a.Marks().Of(x);
+            const TEntryMark* markY = b.Marks().Of(y);
+            EXPECT_EQ(markX ? static_cast<int>(*markX) : -1, markY ? static_cast<int>(*markY) : -1);
             if (x->IsFolder()) stack.push_back({x->FItems, y->FItems});
         }
     }
+    EXPECT_EQ(a.Marks().size(), b.Marks().size());
     ASSERT_EQ(a.FExtList.size(), b.FExtList.size());
     for (size_t i = 0; i < a.FExtList.size(); ++i) {
         const TExtInfo* x = a.FExtList[i];

@@ -56,6 +56,9 @@ void FillReport(TFolioscope& report, int variant) {
         ++i;
     }
     if (variant == 1) {
+        // Marks, so the seeds hold the attribute and the export members that carry them.
+        report.Marks().Set(deeper, TEntryMark::Unreadable);
+        report.Marks().Set(report.ListOf(folder)[1], TEntryMark::ExcludedPattern);  // a file
         report.CustScan = true;
         report.Criteria = "*.doc \"*&amp;*\" <x> [a-c-e]*";
         report.FAllFiles = false;

@@ -14,6 +14,7 @@
 #include "NcduTestSupport.h"
 #include "cmdline/ChildRun.h"
 #include "common/RunAsNobody.h"
+#include "engine/ReportArchive.h"
 #include "ncdu/NcduWriter.h"
 #include "ncdu/ReportFile.h"
 #include "platform/AtomicFile.h"
@@ -128,6 +129,29 @@ TEST_F(NcduPeer, NcduExportsLoadWithTheTotalsDuGives) {
         EXPECT_NE(marks.find(root_ + "excl F 0 0 mark 1"), std::string::npos) << marks;
         EXPECT_EQ(marks.find("secret"), std::string::npos);
     }
+}
+
+// ncdu's marks (the excluded entry, the unreadable folder) are kept in a disk report archive
+// and written back into an export from it, which ncdu reads with the same marks.
+TEST_F(NcduPeer, MarksSurviveAnArchiveAndGoBackIntoAnExport) {
+    WriteFileAtomically(out_.Path("theirs.json"), NcduExport());
+    TFolioscope theirs, archived;
+    ASSERT_TRUE(LoadReportFile(theirs, out_.Path("theirs.json")));
+    ASSERT_EQ(theirs.Marks().size(), 2u);
+    SaveReportArchive(theirs, out_.Path("kept.mxf"));
+    ASSERT_TRUE(LoadReportFile(archived, out_.Path("kept.mxf")));
+    EXPECT_EQ(EntriesText(archived), EntriesText(theirs));
+
+    ASSERT_EQ(RunFscopecmd(out_, {"/N", out_.Path("kept.mxf"), out_.Path("back.json")}).code, 0);
+    const std::string back = ReadWholeFile(out_.Path("back.json"));
+    EXPECT_NE(back.find("\"excluded\":\"pattern\""), std::string::npos) << back;
+    EXPECT_NE(back.find("\"read_error\":true"), std::string::npos) << back;
+    const std::string again = RunAsNobodyForOutput(
+        "ncdu --ignore-config -f " + Quoted(out_.Path("back.json")) + " -o -", out_.Root());
+    WriteFileAtomically(out_.Path("again.json"), again);
+    TFolioscope throughNcdu;
+    ASSERT_TRUE(LoadReportFile(throughNcdu, out_.Path("again.json")));
+    EXPECT_EQ(EntriesText(throughNcdu), EntriesText(theirs));
 }
 
 TEST_F(NcduPeer, NcduLoadsOurExportWithTheSameTotals) {

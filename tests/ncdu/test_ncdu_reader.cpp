@@ -47,12 +47,16 @@ std::string Write(const TFolioscope& report) {
     return text;
 }
 
-void Load(TFolioscope& report, const std::string& text) {
+// The two ways a document is read: a few bytes at a time, so tokens cross every buffer boundary
+// and every object is read token by token; and whole, so the objects in ncdu's own layout are
+// read straight from the buffer.
+constexpr size_t kPieces[] = {7, SIZE_MAX};
+
+void Load(TFolioscope& report, const std::string& text, size_t piece = 7) {
     size_t at = 0;
     TJsonLexer lexer(
         [&](char* buffer, size_t size) {
-            // A few bytes at a time: tokens cross every buffer boundary.
-            const size_t n = std::min({size, text.size() - at, size_t{7}});
+            const size_t n = std::min({size, text.size() - at, piece});
             text.copy(buffer, n, at);
             at += n;
             return n;
@@ -72,54 +76,57 @@ const TFoldInfo* Find(const TFolioscope& report, const std::string& path) {
 }  // namespace
 
 TEST(NcduReader, ReadsEveryFieldIntoTheReport) {
-    TFolioscope report;
-    Load(report, kDocument);
-    EXPECT_TRUE(report.FLoaded);
-    EXPECT_TRUE(report.FFileName.empty());
-    EXPECT_EQ(report.FRootPath, "/srv/data/");
-    EXPECT_EQ(report.FFolderCount, 3);  // mnt, locked, .sub
-    EXPECT_EQ(report.FFileCount, 10);
+    for (const size_t piece : kPieces) {
+        SCOPED_TRACE(piece);
+        TFolioscope report;
+        Load(report, kDocument, piece);
+        EXPECT_TRUE(report.FLoaded);
+        EXPECT_TRUE(report.FFileName.empty());
+        EXPECT_EQ(report.FRootPath, "/srv/data/");
+        EXPECT_EQ(report.FFolderCount, 3);  // mnt, locked, .sub
+        EXPECT_EQ(report.FFileCount, 10);
 
-    const TFoldInfo* plain = Find(report, "/srv/data/plain.txt");
-    ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(plain->FSize, 1000);
-    EXPECT_EQ(plain->AllocSize(), 4096);
-    EXPECT_EQ(plain->FAttr, kAttrArchive);
-    EXPECT_EQ(DateTimeToUnixSeconds(plain->FModified), 1700000000);
-    EXPECT_NE(Find(report, "/srv/data/q\"uote\\back\nline\xC3\xA9\xF0\x9F\x98\x80"), nullptr);
-    EXPECT_NE(Find(report, "/srv/data/raw\xff\xfe.bin"), nullptr);
-    EXPECT_EQ(Find(report, "/srv/data/link")->FAttr, kAttrReparsePoint);
-    EXPECT_EQ(Find(report, "/srv/data/dev")->FAttr, kAttrSystem);
-    EXPECT_EQ(Find(report, "/srv/data/.sub/")->FAttr, kAttrDirectory | kAttrHidden);
-    EXPECT_EQ(Find(report, "/srv/data/.sub/a")->FSize, 0x1.fffffffffffffp63);
+        const TFoldInfo* plain = Find(report, "/srv/data/plain.txt");
+        ASSERT_NE(plain, nullptr);
+        EXPECT_EQ(plain->FSize, 1000);
+        EXPECT_EQ(plain->AllocSize(), 4096);
+        EXPECT_EQ(plain->FAttr, kAttrArchive);
+        EXPECT_EQ(DateTimeToUnixSeconds(plain->FModified), 1700000000);
+        EXPECT_NE(Find(report, "/srv/data/q\"uote\\back\nline\xC3\xA9\xF0\x9F\x98\x80"), nullptr);
+        EXPECT_NE(Find(report, "/srv/data/raw\xff\xfe.bin"), nullptr);
+        EXPECT_EQ(Find(report, "/srv/data/link")->FAttr, kAttrReparsePoint);
+        EXPECT_EQ(Find(report, "/srv/data/dev")->FAttr, kAttrSystem);
+        EXPECT_EQ(Find(report, "/srv/data/.sub/")->FAttr, kAttrDirectory | kAttrHidden);
+        EXPECT_EQ(Find(report, "/srv/data/.sub/a")->FSize, 0x1.fffffffffffffp63);
 
-    // Marks: an excluded entry without a mode is a file, with a folder's mode a folder.
-    const auto markOf = [&](const char* path) {
-        const TEntryMark* mark = report.Marks().Of(Find(report, path));
-        return mark ? static_cast<int>(*mark) : -1;
-    };
-    EXPECT_EQ(markOf("/srv/data/excl"), static_cast<int>(TEntryMark::ExcludedPattern));
-    EXPECT_EQ(markOf("/srv/data/mnt/"), static_cast<int>(TEntryMark::OtherFileSystem));
-    EXPECT_EQ(markOf("/srv/data/locked/"), static_cast<int>(TEntryMark::Unreadable));
-    EXPECT_EQ(markOf("/srv/data/plain.txt"), -1);
+        // Marks: an excluded entry without a mode is a file, with a folder's mode a folder.
+        const auto markOf = [&](const char* path) {
+            const TEntryMark* mark = report.Marks().Of(Find(report, path));
+            return mark ? static_cast<int>(*mark) : -1;
+        };
+        EXPECT_EQ(markOf("/srv/data/excl"), static_cast<int>(TEntryMark::ExcludedPattern));
+        EXPECT_EQ(markOf("/srv/data/mnt/"), static_cast<int>(TEntryMark::OtherFileSystem));
+        EXPECT_EQ(markOf("/srv/data/locked/"), static_cast<int>(TEntryMark::Unreadable));
+        EXPECT_EQ(markOf("/srv/data/plain.txt"), -1);
 
-    // h1 and h2 are one file (device 9 inherited from .sub, and given); h3 has one name only.
-    const TFileId* h1 = report.Links().IdOf(Find(report, "/srv/data/.sub/h1"));
-    const TFileId* h2 = report.Links().IdOf(Find(report, "/srv/data/h2"));
-    ASSERT_TRUE(h1 && h2);
-    EXPECT_EQ(*h1, (TFileId{9, 42}));
-    EXPECT_EQ(*h2, (TFileId{9, 42}));
-    EXPECT_EQ(report.Links().IdOf(Find(report, "/srv/data/h3")), nullptr);
-    EXPECT_TRUE(Find(report, "/srv/data/h2")->IsLinkRepeat());
-    const TTotals totals = ReportTotals(report);
-    EXPECT_EQ(totals.size, 1000 + 1 + 2 + 5 + 0x1.fffffffffffffp63 + 5000 + 7);
-    EXPECT_EQ(totals.alloc, 4096 + 4096 + 8192 + 4096 + 4096 + 8192);  // root's and .sub's own
-    EXPECT_EQ(report.FItems.OwnAlloc(), 4096);
-    EXPECT_EQ(Find(report, "/srv/data/.sub/")->FItems->OwnAlloc(), 8192);
-    // The type totals agree with the files.
-    double typeSizes = 0;
-    for (const auto& type : report.FExtList) typeSizes += type->FSize;
-    EXPECT_EQ(typeSizes, totals.size);
+        // h1 and h2 are one file (device 9 inherited from .sub, and given); h3 has one name only.
+        const TFileId* h1 = report.Links().IdOf(Find(report, "/srv/data/.sub/h1"));
+        const TFileId* h2 = report.Links().IdOf(Find(report, "/srv/data/h2"));
+        ASSERT_TRUE(h1 && h2);
+        EXPECT_EQ(*h1, (TFileId{9, 42}));
+        EXPECT_EQ(*h2, (TFileId{9, 42}));
+        EXPECT_EQ(report.Links().IdOf(Find(report, "/srv/data/h3")), nullptr);
+        EXPECT_TRUE(Find(report, "/srv/data/h2")->IsLinkRepeat());
+        const TTotals totals = ReportTotals(report);
+        EXPECT_EQ(totals.size, 1000 + 1 + 2 + 5 + 0x1.fffffffffffffp63 + 5000 + 7);
+        EXPECT_EQ(totals.alloc, 4096 + 4096 + 8192 + 4096 + 4096 + 8192);  // root's and .sub's own
+        EXPECT_EQ(report.FItems.OwnAlloc(), 4096);
+        EXPECT_EQ(Find(report, "/srv/data/.sub/")->FItems->OwnAlloc(), 8192);
+        // The type totals agree with the files.
+        double typeSizes = 0;
+        for (const auto& type : report.FExtList) typeSizes += type->FSize;
+        EXPECT_EQ(typeSizes, totals.size);
+    }
 }
 
 TEST(NcduReader, BadDocumentsFailWithLineAndColumnAndLeaveTheReportEmpty) {
@@ -143,6 +150,10 @@ TEST(NcduReader, BadDocumentsFailWithLineAndColumnAndLeaveTheReportEmpty) {
         {head + ",{\"name\":\"a\",\"asize\":\"1\"}]]", "\"asize\" must be a whole number"},
         {head + ",{\"name\":\"a\",\"hlnkc\":1}]]", "\"hlnkc\" must be true or false"},
         {head + ",{\"name\":\"a\",\"mode\":99999999}]]", "is no file mode"},
+        {head + ",{\"name\":\"a\",\"mode\":65536}]]", "line 2, column 35: \"mode\" 65536 is no"},
+        {head + ",{\"na\\u006de\":\"a/b\"}]]", "line 2, column 16: an invalid name \"a/b\""},
+        {head + ",{\"name\":\"a\",\"hlnkc\":truex}]]", "unexpected 'x' after 'true'"},
+        {head + ",{\"name\":\"a\",\"asize\":1,}]]", "expected a member name"},
         {head + ",{\"name\":\"a\",\"x\":01}]]", "'01' is not a valid number"},
         {head + ",{\"name\":\"a\",\"x\":tru}]]", "(was 'true' meant?)"},
         {head + ",{\"name\":\"a\" \"asize\":1}]]", "expected ',' or '}' after a member"},
@@ -157,20 +168,21 @@ TEST(NcduReader, BadDocumentsFailWithLineAndColumnAndLeaveTheReportEmpty) {
         {head + ",{\"name\":\"" + std::string(kMaxNcduString + 1, 'n') + "\"}]]",
          "a string longer than 65536 bytes"},
     };
-    for (const auto& [text, message] : cases) {
-        TFolioscope report;
-        try {
-            Load(report, text);
-            ADD_FAILURE() << "loaded: " << text.substr(0, 80);
-        } catch (const EReportFormatError& e) {
-            EXPECT_NE(std::string(e.what()).find(message), std::string::npos)
-                << e.what() << "\nwanted: " << message;
+    for (const auto& [text, message] : cases)
+        for (const size_t piece : kPieces) {
+            TFolioscope report;
+            try {
+                Load(report, text, piece);
+                ADD_FAILURE() << "loaded: " << text.substr(0, 80);
+            } catch (const EReportFormatError& e) {
+                EXPECT_NE(std::string(e.what()).find(message), std::string::npos)
+                    << e.what() << "\nwanted: " << message;
+            }
+            EXPECT_TRUE(report.FItems.empty());
+            EXPECT_TRUE(report.FExtList.empty());
+            EXPECT_TRUE(report.FRootPath.empty());
+            EXPECT_FALSE(report.FLoaded);
         }
-        EXPECT_TRUE(report.FItems.empty());
-        EXPECT_TRUE(report.FExtList.empty());
-        EXPECT_TRUE(report.FRootPath.empty());
-        EXPECT_FALSE(report.FLoaded);
-    }
 }
 
 TEST(NcduReader, LoadBeyondTheMemoryLimitFails) {

@@ -109,21 +109,23 @@ TEST(DateRanges, WholeDaysAndMonthsAcrossCalendarEnds) {
         {EncodeDateTime(2023, 3, 20, 10, 0, 0),
          EncodeDateTime(2023, 3, 4, 10, 0, 0),
          {"This month", "Last 3 months", "Last 6 months", "This year"}},
-        // Seven months back; two calendar years back; the unconvertible-time stamp.
+        // Seven months back; two calendar years back; no known time (not a time in 1900).
         {EncodeDateTime(2023, 8, 15, 10, 0, 0),
          EncodeDateTime(2023, 1, 31, 10, 0, 0),
          {"This year"}},
         {EncodeDateTime(2023, 3, 15, 10, 0, 0),
          EncodeDateTime(2021, 12, 31, 10, 0, 0),
          {"More than 2 years"}},
-        {EncodeDateTime(2023, 3, 15, 10, 0, 0), kInvalidDateTime, {"More than 2 years"}},
+        {EncodeDateTime(2023, 3, 15, 10, 0, 0), kInvalidDateTime, {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DateLabelsFor(c.stamp, c.now), c.labels)
             << DateTimeToText(c.now) << " / " << DateTimeToText(c.stamp);
 }
 
-TEST(HourBuckets, MidnightComesLast) {
+TEST(HourBuckets, MidnightComesLastAndNoKnownTimeHasNoHour) {
+    EXPECT_EQ(HourBucketOf(kInvalidDateTime), kNoHourBucket);
+    EXPECT_EQ(HourBucketOf(kInvalidDateTime + 1.0 / 86400), 23);  // a real second after it
     EXPECT_EQ(kHourLabels[HourBucketOf(EncodeDateTime(2023, 1, 1, 0, 30, 0))], "12 am - 1 am");
     EXPECT_EQ(HourBucketOf(EncodeDateTime(2023, 1, 1, 0, 30, 0)), 23);
     EXPECT_EQ(kHourLabels[HourBucketOf(EncodeDateTime(2023, 1, 1, 12, 0, 0))], "12 pm - 1 pm");

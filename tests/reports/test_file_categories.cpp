@@ -51,6 +51,13 @@ TEST(OldFileTest, StrictlyOlderThanTheLimit) {
     age180->FModified = now - 180.01;
     EXPECT_TRUE(TOldFileTest("Modified", "6", "Months", now).IsOld(*age180));
 
+    // No known time (an ncdu export's access time) is no age: the file is not old.
+    TFoldInfo* unknown = t.File(nullptr, "e", 1);
+    unknown->FModified = kInvalidDateTime;
+    unknown->FAccessed = kInvalidDateTime;
+    EXPECT_FALSE(days.IsOld(*unknown));
+    EXPECT_FALSE(TOldFileTest("Accessed", "1", "Years", now).IsOld(*unknown));
+
     // Settings that cannot be used make no file old.
     for (const auto& [time, unit] : {std::pair{"abc", "Days"}, std::pair{"", "Days"},
                                      std::pair{"1.5", "Days"}, std::pair{"3", "Weeks"}}) {

@@ -194,6 +194,19 @@ TEST_F(ReportsTest, DateAndHourReportsByBasis) {
     EXPECT_EQ(hours["12 am - 1 am"].first, 1);
     EXPECT_EQ(hours["1 pm - 2 pm"].first, 2);
     EXPECT_EQ(reports->TimeList()[reports->TimeList().size() - 1]->FName, "12 am - 1 am");
+
+    // A file without a known time (as an ncdu export gives) is in no date and no hour row,
+    // neither "More than 2 years" nor the midnight hour.
+    c->FModified = kInvalidDateTime;
+    options.DateDone = options.TimeDone = false;
+    reports->LoadDateReport(1, true);
+    rows = Buckets(reports->DateList());
+    EXPECT_EQ(rows.count("More than 2 years"), 0u);
+    EXPECT_EQ(rows["Last year"].first, 1);  // README
+    reports->LoadTimeReport(1, true);
+    hours = Buckets(reports->TimeList());
+    EXPECT_EQ(hours["1 pm - 2 pm"].first, 1);   // README
+    EXPECT_EQ(hours["12 am - 1 am"].first, 1);  // a.TXT alone
 }
 
 TEST_F(ReportsTest, OwnerReportLooksUpEveryFileItself) {

@@ -146,5 +146,41 @@ TEST(ExplorerShare, ALaterNameOfALinkedFileShowsTheShareItAdds) {
     EXPECT_LT(CompareExplorerRows(*later, *first, column, false), 0);
 }
 
+// Entries recorded without their contents (an ncdu export's excluded and unreadable ones) say
+// so beside their sizes, and their hint says why; other entries show their sizes alone.
+TEST(ExplorerMarks, MarkedEntriesSayWhyTheirSizesHoldNothingInside) {
+    TFolioscope report;
+    TFoldInfo* unreadable = report.NewFolder(nullptr, "locked");
+    TFoldInfo* excluded = AddFile(report, nullptr, "skipped", 0);
+    TFoldInfo* mount = report.NewFolder(nullptr, "mnt");
+    TFoldInfo* plain = AddFile(report, nullptr, "plain", 10);
+    report.Marks().Set(unreadable, TEntryMark::Unreadable);
+    report.Marks().Set(excluded, TEntryMark::ExcludedPattern);
+    report.Marks().Set(mount, TEntryMark::OtherFileSystem);
+    TExplorerModel model([] { return TSizeFormat{"B", "0"}; });
+    model.SetRows(&report, {unreadable, excluded, mount, plain});
+    const struct {
+        int row;
+        const char* suffix;
+        const char* hint;
+    } cases[] = {{0, " (unreadable)", "Could not be read"},
+                 {1, " (excluded)", "Left out by a name pattern"},
+                 {2, " (other file system)", "Another file system"},
+                 {3, "", ""}};
+    for (const auto& c : cases)
+        for (const TExplorerColumn column : {TExplorerColumn::Size, TExplorerColumn::SizeOnDisk}) {
+            const QModelIndex index = model.index(c.row, static_cast<int>(column));
+            const QString text = model.data(index, Qt::DisplayRole).toString();
+            EXPECT_TRUE(*c.suffix ? text.endsWith(c.suffix) : !text.contains('('))
+                << text.toStdString();
+            const QString hint = model.data(index, Qt::ToolTipRole).toString();
+            EXPECT_TRUE(*c.hint ? hint.startsWith(c.hint) : hint.isEmpty()) << c.row;
+        }
+    // The name column stays the name.
+    EXPECT_EQ(model.data(model.index(0, static_cast<int>(TExplorerColumn::Name)), Qt::DisplayRole)
+                  .toString(),
+              "locked");
+}
+
 }  // namespace
 }  // namespace fscope

@@ -109,14 +109,6 @@ void TReportJobs::Poll() {
     Clear();
     if (done) done(std::move(result));
     emit finished();
-    if (whenIdle_ && !Running()) std::exchange(whenIdle_, nullptr)();
-}
-
-void TReportJobs::RunWhenIdle(std::function<void()> command) {
-    if (Running())
-        whenIdle_ = std::move(command);
-    else
-        command();
 }
 
 void TReportJobs::Clear() {

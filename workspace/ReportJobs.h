@@ -80,10 +80,6 @@ public:
     // The report being scanned, loaded, updated or saved; null when idle.
     TFolioscope* ScanReport() const { return report_; }
 
-    // Runs `command` now when no job runs, else right after the running job has been handed
-    // back (a later call replaces a waiting command).
-    void RunWhenIdle(std::function<void()> command);
-
     // Asks the running job to stop (its report's FStop); false when nothing runs.
     bool Stop();
     // Collects a finished job (what the runner's own timer does).
@@ -112,7 +108,6 @@ private:
     TFolioscope* report_ = nullptr;
     TJobKind kind_ = TJobKind::Scan;
     std::function<void(TJobResult)> done_;
-    std::function<void()> whenIdle_;
     bool workerLeftRunning_ = false;
 };
 

@@ -76,25 +76,23 @@ std::unique_ptr<TfrmMain> StartProgram(const QStringList& arguments, const TStar
     window->showMaximized();
     // The window takes its maximised size before any start-up dialog centres itself on it.
     QCoreApplication::processEvents();
-    if (Options().Reginfo.ShowTips == "1") {
-        if (hooks.showGettingStarted) hooks.showGettingStarted(*window);
-        window->RunCommand([&window] { window->ScanCommands().AnalyzeDrive(); });
+    if (arguments.isEmpty()) {
+        if (Options().Reginfo.ShowTips == "1") {
+            if (hooks.showGettingStarted) hooks.showGettingStarted(*window);
+            window->RunCommand([&window] { window->ScanCommands().AnalyzeDrive(); });
+        }
+        return window;
     }
-    if (!arguments.isEmpty()) {
-        const std::string path = PathBytes(arguments.front());
-        // A saved report (an archive or an ncdu export, opened from the file manager) is loaded;
-        // anything else is scanned.
-        // Either waits for a scan started from the Getting Started window.
-        TfrmMain* frame = window.get();
-        window->Jobs().RunWhenIdle([frame, path] {
-            frame->RunCommand([frame, &path] {
-                if (IsSavedReportFile(path))
-                    frame->DiskReportCommands().LoadSavedReport(path);
-                else
-                    frame->ScanCommands().ScanPath(path);
-            });
-        });
-    }
+    // The user already said what to open (a file manager's Open With, a command line): no
+    // Getting Started window and no Folder Browser stand before it. A saved report (an archive
+    // or an ncdu export) is loaded; anything else is scanned.
+    const std::string path = PathBytes(arguments.front());
+    window->RunCommand([&window, &path] {
+        if (IsSavedReportFile(path))
+            window->DiskReportCommands().LoadSavedReport(path);
+        else
+            window->ScanCommands().ScanPath(path);
+    });
     return window;
 }
 

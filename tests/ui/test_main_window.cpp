@@ -77,6 +77,24 @@ TEST_F(MainWindowTest, StartWithoutStoreCreatesItAndShowsGettingStartedBeforeThe
     EXPECT_EQ(window->findChild<QTabWidget*>("pcMain")->count(), 10);  // History included
 }
 
+// A folder or snapshot given to the program opens at once, even on a first start: no Getting
+// Started window and no Folder Browser stand before what the user asked for.
+TEST_F(MainWindowTest, APathGivenToTheProgramOpensWithoutGettingStartedOrTheFolderBrowser) {
+    BuildFixture();
+    WriteFilters();
+    WriteSettings([](TOptions& options) { options.Reginfo.ShowTips = "1"; });
+    bool gettingStarted = false;
+    TStartupHooks hooks;
+    hooks.showGettingStarted = [&](TfrmMain&) { gettingStarted = true; };
+    auto window = Start({QString::fromStdString(fixture_.Root())}, hooks);
+    ASSERT_NE(window, nullptr);
+    WaitForScan(*window);
+    EXPECT_FALSE(gettingStarted);
+    EXPECT_TRUE(prompt_.calls.empty());
+    ASSERT_EQ(window->ReportList().size(), 1u);
+    EXPECT_EQ(window->CurrentPath(), fixture_.Root());
+}
+
 TEST_F(MainWindowTest, CommandLineScanAddsExpandedReportAndFillsTheLists) {
     BuildFixture();
     // A relative path with a trailing separator: made absolute, the separator not doubled.

@@ -174,7 +174,7 @@ public:
     // What the node itself adds to the size on disk of the folders above it: a file's counted
     // allocation, a folder's own blocks (its children add theirs).
     double OwnCountedAlloc() const { return FItems ? FItems->OwnAlloc() : CountedAlloc(); }
-    const std::string& FTypeName() const { return TypeTable().Get(FTypeId).typeName; }
+    const std::string& FTypeName() const { return TypeTable().Get(FTypeId).TypeName(); }
     int FImageIndex() const { return TypeTable().Get(FTypeId).imageIndex; }
     // Extension of the name as ExtOfName gives it; "" for folders and dot-less names.
     std::string_view FExt() const;
@@ -212,13 +212,14 @@ std::string_view ExtOfName(std::string_view name);
 
 // Totals for one extension.
 struct TExtInfo {
-    std::string FTypeName;
+    // The type's name, of the interned type (asked of the shell on first read for a scanned one).
+    const std::string& FTypeName() const { return TypeTable().Get(FTypeId).TypeName(); }
     std::string FExt;
     int FImageIndex = 0;
     int32_t FCount = 0;
     double FSize = 0;
     double FAllocSize = 0;
-    uint32_t FTypeId = 0;  // FTypeName + FImageIndex interned, handed to the files of this type
+    uint32_t FTypeId = 0;  // the type (name + icon) interned, handed to the files of this type
 };
 
 // Type totals in the order the extensions were first met, indexed by the upper-cased

@@ -168,11 +168,11 @@ TEST(Scan, RecordsTreeCountsTypesAndTimes) {
     EXPECT_EQ(txt->FAllocSize, r.AllocSizeOf(10) + r.AllocSizeOf(5000));
     EXPECT_EQ(r.FExtList.size(), 4u);  // .txt, .gz, "", .profile
     const TFoldInfo* a = Child(r.FItems, "a.TXT");
-    EXPECT_EQ(a->FTypeName(), txt->FTypeName);
+    EXPECT_EQ(a->FTypeName(), txt->FTypeName());
     EXPECT_EQ(a->FSize, 10);
     EXPECT_EQ(a->FModified, FileTimeToDateTime(1236556740, 0));
     EXPECT_EQ(a->FUid(), 4321u);  // owner reports read the snapshot, not the disk
-    EXPECT_EQ(r.FindExt("")->FTypeName, "File");
+    EXPECT_EQ(r.FindExt("")->FTypeName(), "File");
 }
 
 TEST(Model, NodesBuiltByHandStartWithoutTypeOrOwner) {
@@ -576,7 +576,7 @@ std::string Dump(const TFolioscope& r) {
                 stack.push_back({*it, depth + 1});
     }
     for (auto& e : r.FExtList)
-        out += e->FExt + "|" + e->FTypeName + "|" + std::to_string(e->FCount) + "|" +
+        out += e->FExt + "|" + e->FTypeName() + "|" + std::to_string(e->FCount) + "|" +
                std::to_string(e->FSize) + "|" + std::to_string(e->FAllocSize) + "\n";
     out += std::to_string(r.FFileCount) + "/" + std::to_string(r.FFolderCount);
     return out;

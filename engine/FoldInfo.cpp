@@ -145,6 +145,21 @@ TNodeTime::operator TDateTime() const {
     return DateTimeOfWholeSeconds(kFirstSecond + code - 1);
 }
 
+TNodeAttr& TNodeAttr::operator=(uint32_t value) {
+    if (value < kOverflow) {
+        bits_ = static_cast<uint16_t>(value);
+    } else {
+        bits_ = kOverflow;
+        NodeOverflow::Put(this, value);
+    }
+    return *this;
+}
+
+TNodeAttr::operator uint32_t() const {
+    if (bits_ != kOverflow) return bits_;
+    return static_cast<uint32_t>(NodeOverflow::Get(this));
+}
+
 void TInlineName::Init(std::string_view name) {
     if (name.size() < kMoved) {
         tag_ = static_cast<unsigned char>(name.size());

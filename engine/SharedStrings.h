@@ -51,6 +51,9 @@ struct TOwnerRecord {
     uint32_t uid = kUnknownUid;
 };
 
+// The most ids a table gives (it throws std::length_error beyond).
+inline constexpr uint32_t kMaxInternIds = uint32_t{1} << 22;
+
 template <class Record>
 class TInternTable {
 public:
@@ -63,7 +66,7 @@ public:
 private:
     static constexpr unsigned kChunkBits = 10;
     static constexpr uint32_t kChunkMask = (1u << kChunkBits) - 1;
-    static constexpr size_t kMaxChunks = 1 << 12;
+    static constexpr size_t kMaxChunks = kMaxInternIds >> kChunkBits;
     std::mutex mutex_;
     std::unordered_map<std::string, uint32_t> ids_;
     uint32_t count_ = 0;

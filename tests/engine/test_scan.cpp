@@ -190,6 +190,31 @@ TEST(Model, NodesBuiltByHandStartWithoutTypeOrOwner) {
     EXPECT_TRUE(folder->FItems->empty());
 }
 
+TEST(Model, AttributesAndIdsReadBackExactly) {
+    // Two bytes hold a listing's bits; any other value (a saved report's) is kept aside. The
+    // neighbouring fields stay untouched by either.
+    TFolioscope r;
+    TFoldInfo* file = r.NewFile(nullptr, "f");
+    file->FTypeId = 7;
+    file->FOwnerId = 9;
+    for (const uint32_t attr : {0u, 0x20u, 0x4000u, 0xFFFEu, 0xFFFFu, 0x10000u, 0xFFFFFFFFu}) {
+        file->FAttr = attr;
+        EXPECT_EQ(file->FAttr, attr);
+        EXPECT_EQ(file->FTypeId, 7u);
+    }
+    file->FAttr = 0x21;
+    file->FAttr &= ~uint32_t{kAttrArchive};
+    EXPECT_EQ(file->FAttr, 0x01u);
+    // Three bytes hold every id the shared tables give.
+    for (const uint32_t id : {0u, 1u, 0xFFFFu, 0x10000u, kMaxInternIds - 1}) {
+        file->FTypeId = id;
+        file->FOwnerId = kMaxInternIds - 1 - id;
+        EXPECT_EQ(file->FTypeId, id);
+        EXPECT_EQ(file->FOwnerId, kMaxInternIds - 1 - id);
+        EXPECT_EQ(file->FAttr, 0x01u);
+    }
+}
+
 TEST(Model, FileSizesReadBackExactly) {
     // A size on disk is kept as a rule on the length where one fits (whole clusters of a power
     // of two, or none), else as the value itself: either way it reads back as set.

@@ -17,23 +17,6 @@ std::string_view ExtOfName(std::string_view name) {
     return name.substr(dot);
 }
 
-void CopyEntryDetails(TFoldInfo& node, const TDirEntry& e) {
-    node.FAttr = e.attr;
-    // A node keeps its owner while the user id stays; else the owner is looked up again by the
-    // new id. Neighbouring files mostly share an owner: skip the locked table for a repeated id.
-    if (node.FUid() != e.uid) {
-        thread_local uint32_t lastUid = kUnknownUid, lastId = 0;
-        if (e.uid != lastUid) {
-            lastId = InternOwner({}, {}, e.uid);
-            lastUid = e.uid;
-        }
-        node.FOwnerId = lastId;
-    }
-    node.FAccessed.SetFileTime(e.accessed);
-    node.FModified.SetFileTime(e.modified);
-    node.FCreated.SetFileTime(e.created);
-}
-
 std::string_view TFoldInfo::FExt() const {
     if (IsFolder()) return {};
     return ExtOfName(FName.view());
@@ -112,22 +95,46 @@ TNodeTime& TNodeTime::operator=(TDateTime value) {
 }
 
 void TNodeTime::SetWholeSeconds(long long seconds) {
+    // Seconds since kFirstSecond in unsigned arithmetic: an earlier second wraps above the range.
+    const uint64_t sinceFirst = static_cast<uint64_t>(seconds) - kFirstSecond;
     uint32_t code = kOverflowCode;
-    if (seconds >= kFirstSecond && seconds - kFirstSecond < kOverflowCode - 1)
-        code = static_cast<uint32_t>(seconds - kFirstSecond + 1);
+    if (sinceFirst < kOverflowCode - 1) [[likely]]
+        code = static_cast<uint32_t>(sinceFirst + 1);
     else
         NodeOverflow::Put(this, DateTimeOfWholeSeconds(seconds));
     std::memcpy(code_, &code, sizeof code);
 }
 
-void TNodeTime::SetFileTime(const TFileTime& time) {
-    // The scan's path: whole seconds straight from the listing, without the double when the
-    // result is certain to be the same.
+namespace {
+// A scan stores three times per entry: inlined into CopyEntryDetails.
+[[gnu::always_inline]] inline void StoreFileTime(TNodeTime& field, const TFileTime& time) {
+    // Whole seconds straight from the listing, without the double when the result is certain
+    // to be the same.
     int64_t whole;
-    if (FileTimeToWholeLocalSeconds(time.seconds, time.nanoseconds, whole))
-        SetWholeSeconds(whole);
+    if (FileTimeToWholeLocalSeconds(time.seconds, time.nanoseconds, whole)) [[likely]]
+        field.SetWholeSeconds(whole);
     else
-        *this = FileTimeToDateTime(time.seconds, time.nanoseconds);
+        field = FileTimeToDateTime(time.seconds, time.nanoseconds);
+}
+}  // namespace
+
+void TNodeTime::SetFileTime(const TFileTime& time) { StoreFileTime(*this, time); }
+
+void CopyEntryDetails(TFoldInfo& node, const TDirEntry& e) {
+    node.FAttr = e.attr;
+    // A node keeps its owner while the user id stays; else the owner is looked up again by the
+    // new id. Neighbouring files mostly share an owner: skip the locked table for a repeated id.
+    if (node.FUid() != e.uid) {
+        thread_local uint32_t lastUid = kUnknownUid, lastId = 0;
+        if (e.uid != lastUid) {
+            lastId = InternOwner({}, {}, e.uid);
+            lastUid = e.uid;
+        }
+        node.FOwnerId = lastId;
+    }
+    StoreFileTime(node.FAccessed, e.accessed);
+    StoreFileTime(node.FModified, e.modified);
+    StoreFileTime(node.FCreated, e.created);
 }
 
 TNodeTime::operator TDateTime() const {
@@ -136,6 +143,21 @@ TNodeTime::operator TDateTime() const {
     if (code == kInvalidCode) return kInvalidDateTime;
     if (code == kOverflowCode) return NodeOverflow::Get(this);
     return DateTimeOfWholeSeconds(kFirstSecond + code - 1);
+}
+
+TNodeAttr& TNodeAttr::operator=(uint32_t value) {
+    if (value < kOverflow) {
+        bits_ = static_cast<uint16_t>(value);
+    } else {
+        bits_ = kOverflow;
+        NodeOverflow::Put(this, value);
+    }
+    return *this;
+}
+
+TNodeAttr::operator uint32_t() const {
+    if (bits_ != kOverflow) return bits_;
+    return static_cast<uint32_t>(NodeOverflow::Get(this));
 }
 
 void TInlineName::Init(std::string_view name) {

@@ -1,7 +1,9 @@
 #pragma once
 // The report model: one TFoldInfo per file or folder, TExtInfo totals per extension.
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -80,6 +82,46 @@ private:
     unsigned char code_[4] = {};  // 0: kInvalidDateTime; all ones: in the overflow table
 };
 
+// A node's attribute bits (DirEntry.h) in two bytes: every bit a listing gives fits; another
+// value (read from a saved report) goes to the overflow table. Not copyable: the overflow is
+// found by the field's address, so read it into a number.
+class __attribute__((packed)) TNodeAttr {
+public:
+    TNodeAttr() = default;
+    TNodeAttr(const TNodeAttr&) = delete;
+    TNodeAttr& operator=(const TNodeAttr&) = delete;
+    TNodeAttr& operator=(uint32_t value);
+    operator uint32_t() const;
+    TNodeAttr& operator&=(uint32_t bits) { return *this = *this & bits; }
+    TNodeAttr& operator|=(uint32_t bits) { return *this = *this | bits; }
+
+private:
+    static constexpr uint16_t kOverflow = 0xFFFF;
+    uint16_t bits_ = 0;
+};
+
+// An id of the shared type or owner table (SharedStrings.h) in three bytes, which hold every
+// id the tables can give.
+class __attribute__((packed)) TNodeId {
+public:
+    TNodeId() = default;
+    TNodeId(uint32_t id) { *this = id; }
+    TNodeId& operator=(uint32_t id) {
+        std::memcpy(bytes_, &id, sizeof bytes_);  // little-endian: the low three bytes
+        return *this;
+    }
+    operator uint32_t() const {
+        uint32_t id = 0;
+        std::memcpy(&id, bytes_, sizeof bytes_);
+        return id;
+    }
+
+private:
+    unsigned char bytes_[3] = {};
+};
+static_assert(kMaxInternIds <= (1u << 24), "a node's ids hold every id of the shared tables");
+static_assert(std::endian::native == std::endian::little, "TNodeId keeps the low bytes");
+
 // A node's name: bytes exactly as listed, kept right behind the node (see TFolioscope::
 // MakeNode). This member is the length byte, the last byte of the node; the bytes follow it.
 // A name changed to a longer one lives elsewhere in the arena, its address in the node's
@@ -133,11 +175,11 @@ public:
     TNodeTime FAccessed;
     TNodeTime FModified;
     TNodeTime FCreated;
-    uint32_t FAttr = 0;
-    uint32_t FTypeId = 0;  // type name + icon index, see TypeTable()
+    TNodeAttr FAttr;
+    TNodeId FTypeId;  // type name + icon index, see TypeTable()
     // Owner + domain + the user id the scan saw (so owner reports need not touch the disk),
     // see OwnerTable(); 0 = not determined.
-    uint32_t FOwnerId = 0;
+    TNodeId FOwnerId;
 
 private:
     // A file's size on disk as a rule on its size (rounded up to 2^n bytes, or none) and
@@ -174,7 +216,7 @@ public:
     // What the node itself adds to the size on disk of the folders above it: a file's counted
     // allocation, a folder's own blocks (its children add theirs).
     double OwnCountedAlloc() const { return FItems ? FItems->OwnAlloc() : CountedAlloc(); }
-    const std::string& FTypeName() const { return TypeTable().Get(FTypeId).typeName; }
+    const std::string& FTypeName() const { return TypeTable().Get(FTypeId).TypeName(); }
     int FImageIndex() const { return TypeTable().Get(FTypeId).imageIndex; }
     // Extension of the name as ExtOfName gives it; "" for folders and dot-less names.
     std::string_view FExt() const;
@@ -200,7 +242,7 @@ private:
     static constexpr uint8_t kLinkRepeat = 0x80;
     double FileAlloc() const;
 };
-static_assert(sizeof(TFoldInfo) <= 50, "a node must stay small: the memory target is per entry");
+static_assert(sizeof(TFoldInfo) <= 46, "a node must stay small: the memory target is per entry");
 
 // Copies what a listing says of an entry into its node: attributes, owner id and the three
 // times in local time.
@@ -212,13 +254,14 @@ std::string_view ExtOfName(std::string_view name);
 
 // Totals for one extension.
 struct TExtInfo {
-    std::string FTypeName;
+    // The type's name, of the interned type (asked of the shell on first read for a scanned one).
+    const std::string& FTypeName() const { return TypeTable().Get(FTypeId).TypeName(); }
     std::string FExt;
     int FImageIndex = 0;
     int32_t FCount = 0;
     double FSize = 0;
     double FAllocSize = 0;
-    uint32_t FTypeId = 0;  // FTypeName + FImageIndex interned, handed to the files of this type
+    uint32_t FTypeId = 0;  // the type (name + icon) interned, handed to the files of this type
 };
 
 // Type totals in the order the extensions were first met, indexed by the upper-cased

@@ -53,14 +53,12 @@ void TFolioscope::FreeTree() {
 std::unique_ptr<TExtInfo> TFolioscope::NewExtInfo(std::string_view ext) const {
     auto fresh = std::make_unique<TExtInfo>();
     if (const TExtInfo* known = FExtList.Find(ext)) {
-        fresh->FTypeName = known->FTypeName;
         fresh->FImageIndex = known->FImageIndex;
         fresh->FTypeId = known->FTypeId;
     } else {
-        TShellTypeInfo shell = ShellTypeInfo(ext);
-        fresh->FTypeName = std::move(shell.typeName);
-        fresh->FImageIndex = FSIcons == "1" ? kFileIconIndex : shell.iconIndex;
-        fresh->FTypeId = InternType(fresh->FTypeName, fresh->FImageIndex);
+        // The icon now (cheap), the name when something shows it.
+        fresh->FImageIndex = FSIcons == "1" ? kFileIconIndex : ShellIconIndex(ext);
+        fresh->FTypeId = InternShellType(ext, fresh->FImageIndex);
     }
     fresh->FExt = std::string(ext);
     return fresh;

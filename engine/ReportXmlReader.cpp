@@ -372,17 +372,16 @@ private:
         TExtInfo* info = FindExt(ext);
         if (info) {
             ++info->FCount;
-            node->FTypeId = type == info->FTypeName
+            node->FTypeId = type == info->FTypeName()
                                 ? info->FTypeId
                                 : InternCharged(std::string(type), info->FImageIndex);
         } else {
             auto fresh = std::make_unique<TExtInfo>();
-            fresh->FTypeName = type;
             fresh->FExt = ext;
             fresh->FImageIndex = report_.FSIcons == "1" ? kFileIconIndex : ShellIconIndex(ext);
-            fresh->FTypeId = InternCharged(fresh->FTypeName, fresh->FImageIndex);
+            fresh->FTypeId = InternCharged(std::string(type), fresh->FImageIndex);
             fresh->FCount = 1;
-            tableBytes_ += kTypeEntryBytes + fresh->FExt.size() + fresh->FTypeName.size();
+            tableBytes_ += kTypeEntryBytes + fresh->FExt.size() + type.size();
             info = report_.FExtList.Append(std::move(fresh));
             node->FTypeId = info->FTypeId;
         }

@@ -2,7 +2,30 @@
 
 #include <stdexcept>
 
+#include "platform/TypeNames.h"
+
 namespace fscope {
+
+TTypeRecord& TTypeRecord::operator=(const TTypeRecord& other) {
+    typeName = other.typeName;
+    imageIndex = other.imageIndex;
+    shellExt = other.shellExt;
+    shell = other.shell;
+    shellName_.store(other.shellName_.load(std::memory_order_acquire), std::memory_order_release);
+    return *this;
+}
+
+const std::string& TTypeRecord::TypeName() const {
+    if (!shell) return typeName;
+    if (const std::string* known = shellName_.load(std::memory_order_acquire)) return *known;
+    // Two threads may ask at once: both get the same answer, the first one stored is kept.
+    auto* asked = new std::string(ShellTypeInfo(shellExt).typeName);
+    const std::string* expected = nullptr;
+    if (shellName_.compare_exchange_strong(expected, asked, std::memory_order_acq_rel))
+        return *asked;
+    delete asked;
+    return *expected;
+}
 
 template <class Record>
 uint32_t TInternTable<Record>::Intern(const Record& r, const std::string& key, bool* added) {
@@ -52,6 +75,15 @@ uint32_t InternType(const std::string& typeName, int imageIndex, bool* added) {
     key.push_back('\0');
     key += std::to_string(imageIndex);
     return TypeTable().Intern({typeName, imageIndex}, key, added);
+}
+
+uint32_t InternShellType(std::string_view ext, int imageIndex) {
+    // A leading NUL and a NUL before the icon: no key of InternType has both.
+    std::string key(1, '\0');
+    key += ext;
+    key.push_back('\0');
+    key += std::to_string(imageIndex);
+    return TypeTable().Intern(TTypeRecord::Shell(ext, imageIndex), key);
 }
 
 uint32_t InternOwner(const std::string& owner, const std::string& domain, uint32_t uid) {

@@ -29,7 +29,6 @@ void TFolioscope::CountIntoTotals(const TFoldInfo* node) {
         return;
     }
     auto fresh = std::make_unique<TExtInfo>();
-    fresh->FTypeName = node->FTypeName();
     fresh->FExt = std::string(node->FExt());
     fresh->FImageIndex = node->FImageIndex();
     fresh->FTypeId = node->FTypeId;

@@ -26,7 +26,7 @@ struct TSummaryRow {
 };
 
 inline TSummaryRow SummaryRowOf(const TExtInfo& r) {
-    return {r.FTypeName, r.FExt, r.FCount, r.FSize, r.FAllocSize};
+    return {r.FTypeName(), r.FExt, r.FCount, r.FSize, r.FAllocSize};
 }
 inline TSummaryRow SummaryRowOf(const TOwnerInfo& r) {
     return {r.FOwner, r.FDomain, r.FCount, r.FSize, r.FAllocSize};

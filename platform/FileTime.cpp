@@ -1,43 +1,25 @@
 #include "platform/FileTime.h"
 
-#include <array>
 #include <cmath>
 #include <ctime>
 
 namespace fscope {
 
-namespace {
-// -11644473600 is 1601-01-01 UTC, 253402300799 is 9999-12-31 23:59:59 UTC.
-constexpr int64_t kMinSeconds = -11644473600LL;
-constexpr int64_t kMaxSeconds = 253402300799LL;
-constexpr int64_t kBucketSeconds = 900;  // time-zone transitions fall on quarter hours
+namespace file_time_detail {
+thread_local constinit TOffsetEntry tOffsets[kOffsetEntries];
 
-struct OffsetCacheEntry {
-    int64_t bucket = INT64_MIN;
-    long offset = 0;
-    bool ok = false;
-};
-
-// Fills the cache entry of the quarter hour `bucket` from the time-zone rules.
-[[gnu::noinline]] void FillOffset(OffsetCacheEntry& e, int64_t bucket) {
-    std::time_t t = static_cast<std::time_t>(bucket * kBucketSeconds);
+void FillOffset(TOffsetEntry& e, uint64_t bucket) {
+    auto t = static_cast<std::time_t>(static_cast<int64_t>(bucket) * kBucketSeconds + kMinSeconds);
     std::tm tm{};
-    e.bucket = bucket;
+    e.key = bucket + 1;
     e.ok = localtime_r(&t, &tm) != nullptr;
     e.offset = e.ok ? tm.tm_gmtoff : 0;
 }
+}  // namespace file_time_detail
 
-// Runs three times for every entry a scan records: the cached case stays small enough to
-// inline, the time-zone look-up lives apart.
-inline bool LocalOffset(int64_t seconds, long& offset) {
-    thread_local std::array<OffsetCacheEntry, 256> cache;
-    const int64_t bucket = FloorDiv(seconds, kBucketSeconds);
-    OffsetCacheEntry& e = cache[static_cast<size_t>(bucket) & 255];
-    if (e.bucket != bucket) FillOffset(e, bucket);
-    offset = e.offset;
-    return e.ok;
-}
-}  // namespace
+using file_time_detail::kMaxSeconds;
+using file_time_detail::kMinSeconds;
+using file_time_detail::LocalOffset;
 
 TDateTime FileTimeToDateTime(int64_t seconds, uint32_t nanoseconds) {
     if (seconds < kMinSeconds || seconds > kMaxSeconds) return kInvalidDateTime;
@@ -50,20 +32,6 @@ TDateTime FileTimeToDateTime(int64_t seconds, uint32_t nanoseconds) {
     int64_t secOfDay = local - days * 86400;
     double frac = (static_cast<double>(secOfDay) + nanoseconds * 1e-9) / 86400.0;
     return static_cast<double>(days) + kUnixEpochDays + frac;
-}
-
-bool FileTimeToWholeLocalSeconds(int64_t seconds, uint32_t nanoseconds, int64_t& whole) {
-    // A date-time shows its second truncated after a few microseconds of slack for the error
-    // of the double (WholeSecondsOf). Below 2^16 days (the year 2079) that error stays under
-    // two microseconds, so below this fraction the truncation is certain.
-    constexpr uint32_t kCertainBelow = 999990000;
-    constexpr int64_t kCertainDays = 65536;
-    if (seconds < kMinSeconds || seconds > kMaxSeconds || nanoseconds >= kCertainBelow)
-        return false;
-    long offset = 0;
-    if (!LocalOffset(seconds, offset)) return false;
-    whole = seconds + offset + static_cast<int64_t>(kUnixEpochDays) * 86400;
-    return whole >= 0 && whole < kCertainDays * 86400;
 }
 
 int64_t DateTimeToUnixSeconds(TDateTime value) {

@@ -120,7 +120,8 @@ TShellTypeInfo ShellTypeInfo(std::string_view ext) {
 }
 
 int ShellIconIndex(std::string_view ext) {
-    if (ext.empty() || ext.size() > kMaxExtBytes) return 0;
+    // As ShellTypeInfo gives it: no type of its own for "" and ".".
+    if (ext.empty() || ext == "." || ext.size() > kMaxExtBytes) return 0;
     return KnownType(ext, false).iconIndex;
 }
 

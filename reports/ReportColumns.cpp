@@ -9,7 +9,7 @@
 namespace fscope {
 
 TReportRow RowOf(const TExtInfo& r) {
-    return {r.FTypeName, r.FExt, 0, r.FCount, 0, r.FSize, r.FAllocSize, 0};
+    return {r.FTypeName(), r.FExt, 0, r.FCount, 0, r.FSize, r.FAllocSize, 0};
 }
 TReportRow RowOf(const TAttrInfo& r) {
     return {r.FName, {}, 0, r.FCount, 0, r.FSize, r.FAllocSize, 0};

@@ -283,11 +283,11 @@ void TReports::CollectExt(const TReportScope& scope) {
         if (!info) {
             auto created = std::make_unique<TExtInfo>();
             // The service is asked once per extension: it answers the same for every file.
-            created->FTypeName = env_.typeInfo(ext).typeName;
             created->FExt = std::string(ext);
             for (char& c : created->FExt)
                 if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
             created->FImageIndex = file->FImageIndex();
+            created->FTypeId = InternType(env_.typeInfo(ext).typeName, created->FImageIndex);
             info = extList_.Append(std::move(created));
         }
         info->FCount += 1;

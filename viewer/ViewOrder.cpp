@@ -32,7 +32,7 @@ int CompareKeys(const TFoldInfo& a, const TFoldInfo& b, int column) {
         case 5:
             return CompareDates(a.FModified, b.FModified);
         case 6:
-            return CompareNumbers(a.FAttr, b.FAttr);
+            return CompareNumbers(static_cast<uint32_t>(a.FAttr), static_cast<uint32_t>(b.FAttr));
         case 7:
             return CompareDates(a.FCreated, b.FCreated);
         case 8:

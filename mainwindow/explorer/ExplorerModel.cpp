@@ -183,7 +183,7 @@ QVariant TExplorerModel::data(const QModelIndex& index, int role) const {
                 case TExplorerColumn::LastAccessed:
                     return TDateTime(item->FAccessed);
                 case TExplorerColumn::Attributes:
-                    return item->FAttr;
+                    return static_cast<uint32_t>(item->FAttr);
                 default:
                     return Text(*item, column);
             }

@@ -168,11 +168,11 @@ TEST(Scan, RecordsTreeCountsTypesAndTimes) {
     EXPECT_EQ(txt->FAllocSize, r.AllocSizeOf(10) + r.AllocSizeOf(5000));
     EXPECT_EQ(r.FExtList.size(), 4u);  // .txt, .gz, "", .profile
     const TFoldInfo* a = Child(r.FItems, "a.TXT");
-    EXPECT_EQ(a->FTypeName(), txt->FTypeName);
+    EXPECT_EQ(a->FTypeName(), txt->FTypeName());
     EXPECT_EQ(a->FSize, 10);
     EXPECT_EQ(a->FModified, FileTimeToDateTime(1236556740, 0));
     EXPECT_EQ(a->FUid(), 4321u);  // owner reports read the snapshot, not the disk
-    EXPECT_EQ(r.FindExt("")->FTypeName, "File");
+    EXPECT_EQ(r.FindExt("")->FTypeName(), "File");
 }
 
 TEST(Model, NodesBuiltByHandStartWithoutTypeOrOwner) {
@@ -188,6 +188,31 @@ TEST(Model, NodesBuiltByHandStartWithoutTypeOrOwner) {
     EXPECT_EQ(file->FName, "y.txt");
     r.Unlink(file);
     EXPECT_TRUE(folder->FItems->empty());
+}
+
+TEST(Model, AttributesAndIdsReadBackExactly) {
+    // Two bytes hold a listing's bits; any other value (a saved report's) is kept aside. The
+    // neighbouring fields stay untouched by either.
+    TFolioscope r;
+    TFoldInfo* file = r.NewFile(nullptr, "f");
+    file->FTypeId = 7;
+    file->FOwnerId = 9;
+    for (const uint32_t attr : {0u, 0x20u, 0x4000u, 0xFFFEu, 0xFFFFu, 0x10000u, 0xFFFFFFFFu}) {
+        file->FAttr = attr;
+        EXPECT_EQ(file->FAttr, attr);
+        EXPECT_EQ(file->FTypeId, 7u);
+    }
+    file->FAttr = 0x21;
+    file->FAttr &= ~uint32_t{kAttrArchive};
+    EXPECT_EQ(file->FAttr, 0x01u);
+    // Three bytes hold every id the shared tables give.
+    for (const uint32_t id : {0u, 1u, 0xFFFFu, 0x10000u, kMaxInternIds - 1}) {
+        file->FTypeId = id;
+        file->FOwnerId = kMaxInternIds - 1 - id;
+        EXPECT_EQ(file->FTypeId, id);
+        EXPECT_EQ(file->FOwnerId, kMaxInternIds - 1 - id);
+        EXPECT_EQ(file->FAttr, 0x01u);
+    }
 }
 
 TEST(Model, FileSizesReadBackExactly) {
@@ -253,16 +278,55 @@ TEST(Model, TimesKeepWholeSecondsAndAnyValueOutsideTheirRange) {
     file->FCreated = std::numeric_limits<double>::quiet_NaN();
     EXPECT_TRUE(std::isnan(file->FCreated));
 
-    // A listing's time stored straight as whole seconds is the time the date-time gives.
-    for (const int64_t seconds :
-         {int64_t{0}, int64_t{-1}, int64_t{1236556740}, int64_t{-11644473600},
-          int64_t{253402300799}, int64_t{253402300800}, int64_t{4102444800}, int64_t{3453148799},
-          int64_t{3453148800}}) {
-        for (const uint32_t nanoseconds :
-             {0u, 1u, 500000000u, 999989999u, 999990000u, 999994000u, 999995000u, 999999999u}) {
-            file->FAccessed.SetFileTime({seconds, nanoseconds});
-            file->FModified = FileTimeToDateTime(seconds, nanoseconds);
-            EXPECT_EQ(file->FAccessed, file->FModified) << seconds << "." << nanoseconds;
+    // A listing's time stored straight as whole seconds is the time the date-time gives, alone
+    // and as a scan stores an entry's three (each from another place of the table): the epoch
+    // and the second before it, leap days (2000, 2024, 1904), before 1950 and 1601, after 2079
+    // (where only the double decides) and 9999, beyond both ends, with fractions near a second.
+    const int64_t seconds[] = {0,
+                               -1,
+                               1236556740,
+                               -11644473600,
+                               -11644473601,
+                               253402300799,
+                               253402300800,
+                               4102444800,
+                               3453148799,
+                               3453148800,
+                               951868799,
+                               951868800,
+                               1709251199,
+                               1709251200,
+                               -2077747200,
+                               -631152001,
+                               -2208988800,
+                               3471292800,
+                               -9223372036854775807 - 1};
+    const uint32_t nanoseconds[] = {0u,         1u,         500000000u, 999989999u,
+                                    999990000u, 999994000u, 999995000u, 999999999u};
+    std::vector<TFileTime> times;
+    for (const int64_t s : seconds)
+        for (const uint32_t n : nanoseconds) times.push_back({s, n});
+    // The date-time stored through the double: what the whole seconds must equal.
+    TFoldInfo* reference = r.NewFile(nullptr, "g");
+    const auto viaDouble = [&](const TFileTime& t) -> TDateTime {
+        reference->FModified = FileTimeToDateTime(t.seconds, t.nanoseconds);
+        return reference->FModified;
+    };
+    TDirEntry entry;
+    for (size_t i = 0; i < times.size(); ++i) {
+        const TFileTime& t = times[i];
+        file->FAccessed.SetFileTime(t);
+        EXPECT_EQ(file->FAccessed, viaDouble(t)) << t.seconds << "." << t.nanoseconds;
+        entry.accessed = t;
+        entry.modified = times[(i + 7) % times.size()];
+        entry.created = times[(i + 29) % times.size()];
+        CopyEntryDetails(*file, entry);
+        for (const auto& [field, time] :
+             {std::pair<const TNodeTime*, TFileTime>{&file->FAccessed, entry.accessed},
+              {&file->FModified, entry.modified},
+              {&file->FCreated, entry.created}}) {
+            EXPECT_EQ(TDateTime(*field), viaDouble(time))
+                << time.seconds << "." << time.nanoseconds;
         }
     }
 }
@@ -576,7 +640,7 @@ std::string Dump(const TFolioscope& r) {
                 stack.push_back({*it, depth + 1});
     }
     for (auto& e : r.FExtList)
-        out += e->FExt + "|" + e->FTypeName + "|" + std::to_string(e->FCount) + "|" +
+        out += e->FExt + "|" + e->FTypeName() + "|" + std::to_string(e->FCount) + "|" +
                std::to_string(e->FSize) + "|" + std::to_string(e->FAllocSize) + "\n";
     out += std::to_string(r.FFileCount) + "/" + std::to_string(r.FFolderCount);
     return out;

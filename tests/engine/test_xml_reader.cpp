@@ -50,12 +50,12 @@ TEST(XmlReader, LoadsAnOriginalFormatDocument) {
     ASSERT_EQ(report.FExtList.size(), 3u);
     const TExtInfo* txt = report.FindExt(".txt");
     EXPECT_EQ(txt->FExt, ".txt");
-    EXPECT_EQ(txt->FTypeName, "Text");
+    EXPECT_EQ(txt->FTypeName(), "Text");
     EXPECT_EQ(txt->FCount, 2);
     EXPECT_EQ(txt->FSize, 1.5e15 + 10);
     EXPECT_EQ(txt->FAllocSize, 8192);
     EXPECT_EQ((*folder->FItems)[0]->FTypeName(), "Other text");
-    EXPECT_EQ(report.FindExt("")->FTypeName, "File");
+    EXPECT_EQ(report.FindExt("")->FTypeName(), "File");
 }
 
 TEST(XmlReader, CustomCriteriaReadBackAndPlainReportsLeaveThemAlone) {

@@ -129,7 +129,7 @@ inline void ExpectSameReport(const TFolioscope& a, const TFolioscope& b) {
         const TExtInfo* x = a.FExtList[i];
         const TExtInfo* y = b.FExtList[i];
         EXPECT_EQ(x->FExt, y->FExt);
-        EXPECT_EQ(x->FTypeName, y->FTypeName);
+        EXPECT_EQ(x->FTypeName(), y->FTypeName());
         EXPECT_EQ(x->FImageIndex, y->FImageIndex);
         EXPECT_EQ(x->FCount, y->FCount);
         EXPECT_EQ(x->FSize, y->FSize);

@@ -30,7 +30,7 @@ using TTypeTotals = std::map<std::string, std::tuple<std::string, int32_t, doubl
 inline TTypeTotals TypeTotalsOf(const TFolioscope& report) {
     TTypeTotals totals;
     for (const auto& info : report.FExtList)
-        totals[UpperAscii(info->FExt)] = {info->FTypeName, info->FCount, info->FSize,
+        totals[UpperAscii(info->FExt)] = {info->FTypeName(), info->FCount, info->FSize,
                                           info->FAllocSize};
     return totals;
 }

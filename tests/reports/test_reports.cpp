@@ -290,7 +290,7 @@ TEST_F(ReportsTest, FileTypesAtTheScanRootAndBelowIt) {
     EXPECT_EQ(txt.FExt, ".txt");
     EXPECT_EQ(txt.FCount, 2);
     EXPECT_EQ(txt.FSize, 16484);
-    EXPECT_EQ(txt.FTypeName, "Type of .TXT");
+    EXPECT_EQ(txt.FTypeName(), "Type of .TXT");
     EXPECT_EQ(reports->FileTypeRows()[1]->FCount, 1);
     EXPECT_EQ(t.report->FExtList[0]->FCount, 99);  // the scan's list is untouched
     EXPECT_EQ(ReportCellText(*reports, TReportKind::FileTypes, 0, 1, options), ".txt");

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <ctime>
+#include <iterator>
+#include <optional>
 
 namespace fscope {
 
@@ -34,13 +36,48 @@ TDateTime FileTimeToDateTime(int64_t seconds, uint32_t nanoseconds) {
     return static_cast<double>(days) + kUnixEpochDays + frac;
 }
 
-int64_t DateTimeToUnixSeconds(TDateTime value) {
-    // The calendar fields of the local date-time, handed to mktime, which reads them as local.
-    auto local = static_cast<std::time_t>(std::llround((value - kUnixEpochDays) * 86400.0));
+namespace {
+
+// mktime for the calendar fields of `local` read as local time; nullopt when they cannot be.
+std::optional<int64_t> LocalToUnix(std::time_t local) {
     std::tm tm{};
-    if (!gmtime_r(&local, &tm)) return static_cast<int64_t>(local);
+    if (!gmtime_r(&local, &tm)) return std::nullopt;
     tm.tm_isdst = -1;
     return static_cast<int64_t>(mktime(&tm));
+}
+
+// The offset (local minus UTC) mktime gives the start of one local quarter hour, cached per
+// thread: an export writes a time per entry, and mktime reads the time-zone rules each call.
+// Zone changes fall on quarter hours, so every second of the quarter takes the same offset.
+struct TLocalOffsetEntry {
+    int64_t bucket = 0;
+    int64_t offset = 0;
+    bool filled = false;
+};
+thread_local TLocalOffsetEntry tLocalOffsets[256];
+
+}  // namespace
+
+int64_t DateTimeToUnixSeconds(TDateTime value) {
+    // The calendar fields of the local date-time, handed to mktime, which reads them as local.
+    const auto local = static_cast<std::time_t>(std::llround((value - kUnixEpochDays) * 86400.0));
+    if (local < kMinSeconds || local > kMaxSeconds) {
+        const std::optional<int64_t> utc = LocalToUnix(local);
+        return utc ? *utc : static_cast<int64_t>(local);
+    }
+    const int64_t bucket = FloorDiv(local, file_time_detail::kBucketSeconds);
+    TLocalOffsetEntry& e = tLocalOffsets[static_cast<uint64_t>(bucket) % std::size(tLocalOffsets)];
+    if (!e.filled || e.bucket != bucket) {
+        const auto start = static_cast<std::time_t>(bucket * file_time_detail::kBucketSeconds);
+        const std::optional<int64_t> utc = LocalToUnix(start);
+        // A start mktime cannot place (-1 is also its error) is not cached.
+        if (!utc || *utc == -1) {
+            const std::optional<int64_t> direct = LocalToUnix(local);
+            return direct ? *direct : static_cast<int64_t>(local);
+        }
+        e = {bucket, static_cast<int64_t>(start) - *utc, true};
+    }
+    return static_cast<int64_t>(local) - e.offset;
 }
 
 }  // namespace fscope

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <ctime>
+#include <vector>
+
 #include "engine/TextHelpers.h"
 #include "platform/DateTimeText.h"
 #include "platform/FileTime.h"
@@ -96,6 +100,39 @@ TEST(FileTimeToDateTime, ConvertsAndRejectsOutOfRange) {
     EXPECT_DOUBLE_EQ(FileTimeToDateTime(-20000000000LL, 0), kInvalidDateTime);
     EXPECT_DOUBLE_EQ(FileTimeToDateTime(300000000000LL, 0), kInvalidDateTime);
     EXPECT_EQ(DateTimeToText(kInvalidDateTime), "1900-01-01");
+}
+
+// Local date-times back to UTC seconds, as mktime places them, in a zone with summer time (a
+// POSIX rule, so no zone database is needed): every 7 minutes across both 2024 transitions and
+// over the years. The repeated hour of the autumn change is left out: either answer is right.
+TEST(DateTimeToUnixSeconds, EqualsMktimeAcrossZoneChanges) {
+    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+    tzset();
+    const auto direct = [](TDateTime value) {
+        auto local = static_cast<std::time_t>(std::llround((value - kUnixEpochDays) * 86400.0));
+        std::tm tm{};
+        gmtime_r(&local, &tm);
+        tm.tm_isdst = -1;
+        return static_cast<int64_t>(mktime(&tm));
+    };
+    const TDateTime repeatedFrom = EncodeDateTime(2024, 10, 27, 2, 0, 0);
+    const TDateTime repeatedTo = EncodeDateTime(2024, 10, 27, 3, 0, 0);
+    std::vector<TDateTime> times;
+    for (const TDateTime day :
+         {EncodeDateTime(2024, 3, 30, 0, 0, 0), EncodeDateTime(2024, 10, 26, 0, 0, 0)})
+        for (int minute = 0; minute < 3 * 24 * 60; minute += 7)
+            times.push_back(day + minute / 1440.0 + 13 / 86400.0);
+    for (int year = 1950; year <= 2090; year += 7)
+        times.push_back(EncodeDateTime(year, 7, 1, 12, 30, 45));
+    int compared = 0;
+    for (const TDateTime t : times) {
+        if (t >= repeatedFrom && t < repeatedTo) continue;
+        EXPECT_EQ(DateTimeToUnixSeconds(t), direct(t)) << DateTimeToText(t);
+        ++compared;
+    }
+    EXPECT_GT(compared, 1200);
+    setenv("TZ", "UTC", 1);
+    tzset();
 }
 
 TEST(DateTimeText, RoundTripsAndRejectsGarbage) {
